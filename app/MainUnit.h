@@ -1,0 +1,256 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/Seams.h"
+#include "device/ComPort.h"
+#include "device/domain/Timing.h"
+#include "rdstext/domain/TxtOptions.h"
+#include "station/domain/AdvOptions.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QSlider;
+class QStatusBar;
+class QSystemTrayIcon;
+class QTabWidget;
+class QTimer;
+class QAction;
+class TProgressForm;
+class RdsStatePicture;
+class ClickableLabel;
+class AnchorLayout;
+
+// The main window and the program's controller. Its methods are spread over the
+// subsystem folders: app/ (shell), device/ (link), rdstext/ (text), station/
+// (station parameters), settings/ (settings file, log, options dialog).
+class TVexaRDSMainForm : public QMainWindow {
+    Q_OBJECT
+
+public:
+    static constexpr const char* kApplicationTitle = "Vexa RDS";
+
+    explicit TVexaRDSMainForm(MainFormSeams seams, QWidget* parent = nullptr);
+    ~TVexaRDSMainForm() override;
+
+    // The session is ending (SIGTERM, SIGHUP, session manager): close without asking.
+    void EndSession();
+    // A second start asked this copy to come forward.
+    void MnuRestoreAppClick();
+
+    // The executable's version ("1.0.0.1"), or empty when it cannot be had.
+    [[nodiscard]] static std::string GetVersionString();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class MainFormTestAccess;
+
+    // --- app/: shell ---------------------------------------------------------
+    void BuildUi();
+    void BuildTextTab();
+    void BuildStationTab();
+    void BuildConsoleTab();
+    void FormCreate();
+    void FormCloseQuery(bool& canClose);
+    void FormDestroy();
+    void MnuExitClick();
+    void SetStatus(const QString& text);
+    [[nodiscard]] QString StatusText() const;
+    void SetEditState(bool textTabEditing, bool stationTabEditing);
+    void TrayIcon1Click();
+    void TrayIcon1DblClick();
+    void MnuAbboutClick();
+    void ImgAboutClick();
+    void ApplicationEventsMinimize();
+    // Connects a handler so that an exception escaping it becomes an error box.
+    template <typename Sender, typename Signal, typename Handler>
+    void Wire(Sender* sender, Signal signal, Handler handler);
+
+    // The frame every transfer runs in: opening log line, overlay, window disabled
+    // and FTimerBusy held, and on every way out the guard given back, the window
+    // enabled, the overlay freed and the closing log line written.
+    void RunTransfer(const char* openingLine, const QString& caption, int steps,
+                     const char* closingLine, const std::function<void(TProgressForm&)>& body);
+
+    // --- device/: serial link, transport, supervisor, console ----------------
+    void BtnConnectClick();
+    void ComPortAfterOpen();
+    void ComPortAfterClose();
+    void ComPortRxChar(int count);
+    void ComPortLost(const QString& message);
+    int SendCommand(const std::string& command);
+    std::string QueryCommand(const std::string& command);
+    std::string ExtractValue(const std::string& echo, const std::string& reply);
+    void WaitMs(int32_t milliseconds);
+    [[nodiscard]] TDateTime Now() const;
+    void MainTimerTimer();
+    void BtnTestSendClick();
+    // Enter in the console edit; returns true when the key was swallowed.
+    bool EdTestCmdKeyPress(int key);
+
+    // --- rdstext/: text settings, transfer, scroller, file source, tab, pacing --
+    void FormToOptions();
+    void TxtOptionsToForm(TRDSTxtOptions options, bool setMode);
+    void WriteTextValues();
+    bool ReadTextValues(TRDSTxtOptions& options);
+    void RefreshRDSState();
+    void SendScrollText(const std::string& text, bool changed);
+    void SendPS(const std::string& blocks);
+    std::string ReadTextFile();
+    void ChkTextFromFileClick();
+    void BtnTextFromFileClick();
+    void BtnTxtEditClick();
+    void BtnTxtOkClick();
+    void BtnTxtCancelClick();
+    void BtnTxtReadFromRDSClick();
+    void CBoxTextModeChange();
+    void CBoxScrollTextModeChange();
+    void ChkScrollTextClick();
+    void TrkDRTSChange();
+    void ShowStaticTextLayout();
+    void ShowDynamicTextLayout();
+    void DynamicTextStep();
+
+    // --- station/: station parameters ----------------------------------------
+    void FillAFLists();
+    void AdvOptionsToForm(TRDSAdvOptions options);
+    void StationFormToOptions();
+    void BtnAdvEditClick();
+    void BtnAdvOkClick();
+    void BtnAdvCancelClick();
+    void BtnAdvReadFromRDSClick();
+    void BtnAdvRestoreDefaultClick();
+    // Typed character into the PI field; returns true when it is refused.
+    bool EdAdvPIKeyPress(const QString& typed);
+    void WriteAdvValues();
+    bool ReadAdvValues(TRDSAdvOptions& options);
+    bool ReadAllValues(TRDSTxtOptions& text, TRDSAdvOptions& options);
+
+    // --- settings/: settings file, debug log, options dialog ------------------
+    [[nodiscard]] std::string IniPath() const;
+    void LoadSettings();
+    void SaveSettings();
+    bool ReadConnectedState();
+    void WriteConnectedState(bool connected);
+    void WriteLog(const std::string& text);
+    void BtnOptionsClick();
+
+    // --- seams ---------------------------------------------------------------
+    MainFormSeams seams_;
+    Clock& clock_;
+    Prompts& prompts_;
+
+    // --- state ---------------------------------------------------------------
+    bool FSessionEnding = false;
+    bool FTimerBusy = false;
+    bool FEditing = false;
+    bool FDebugMode = false;
+    std::string FLogDir;
+    bool FDevicePresent = false;
+    bool FSyncPending = false;
+    TDateTime FLastPollTime = 0;
+    std::string FRxBuffer;
+    bool FAwaitingReply = false;
+    TRDSTxtOptions FTxtOptions;
+    TRDSAdvOptions FAdvOptions;
+    TDateTime FLastBlockTime = 0;
+    int32_t FBlockIndex = 0;
+    TDateTime FLastFileCheck = 0;
+    TDateTime FFileAge = 0;
+    std::string FFileText;
+    std::string FLastSentText;
+    bool FInRxChar = false;  // ComPortRxChar never runs inside itself
+
+    // --- components ------------------------------------------------------------
+    ComPort* Port = nullptr;  // the component named ComPort
+    QTimer* MainTimer = nullptr;
+    QFrame* Panel1 = nullptr;
+    QPushButton* BtnConnect = nullptr;
+    QPushButton* BtnOptions = nullptr;
+    ClickableLabel* ImgAbout = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TBBasic = nullptr;
+    QWidget* TBAdvanced = nullptr;
+    QWidget* TBTest = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QLabel* StatusText1 = nullptr;
+    QSystemTrayIcon* TrayIcon1 = nullptr;
+    int TrayIcon1Tag = 0;  // 1 once the balloon has been shown
+    QMenu* PopupMenu1 = nullptr;
+    QAction* MnuRestoreApp = nullptr;
+    QAction* MnuAbbout = nullptr;
+    QAction* MnuExit = nullptr;
+
+    // Text tab.
+    QLabel* Label24 = nullptr;
+    QFrame* Bevel5 = nullptr;
+    QLabel* Label23 = nullptr;
+    QComboBox* CBoxTextMode = nullptr;
+    QLabel* LblPS = nullptr;
+    QLineEdit* EdPS = nullptr;
+    QLabel* LblDRTS = nullptr;
+    QSlider* TrkDRTS = nullptr;
+    QLabel* LblDRTSValue = nullptr;
+    QLabel* LblRT = nullptr;
+    QLineEdit* EdRT = nullptr;
+    QLabel* LblRTGrid = nullptr;
+    QPushButton* BtnTxtReadFromRDS = nullptr;
+    QLabel* LblTextFromFile = nullptr;
+    QCheckBox* ChkTextFromFile = nullptr;
+    QLineEdit* EdTextFromFile = nullptr;
+    QPushButton* BtnTextFromFile = nullptr;
+    QLabel* LblScrollText = nullptr;
+    QCheckBox* ChkScrollText = nullptr;
+    QComboBox* CBoxScrollTextMode = nullptr;
+    QLabel* LblSecsPerBlock = nullptr;
+    QComboBox* CBoxSecsPerBlock = nullptr;
+    QLabel* LblCharsPerBlock = nullptr;
+    QComboBox* CBoxCharsPerBlock = nullptr;
+    QLabel* LblCharsPerBlock2 = nullptr;
+    QLabel* LblRDSState = nullptr;
+    QFrame* BvbRDSState = nullptr;
+    RdsStatePicture* ImgRDSState = nullptr;
+    QLabel* LblRDSStatePS = nullptr;
+    QLabel* LblRDSStateRT1 = nullptr;
+    QLabel* LblRDSStateRT2 = nullptr;
+    QPushButton* BtnTxtEdit = nullptr;
+    QPushButton* BtnTxtOk = nullptr;
+    QPushButton* BtnTxtCancel = nullptr;
+
+    // Station tab.
+    QLineEdit* EdAdvPI = nullptr;
+    QComboBox* CBoxAdvDI = nullptr;
+    QComboBox* CBoxAdvPTY = nullptr;
+    QComboBox* CBoxAdvMS = nullptr;
+    QCheckBox* ChkAdvTP = nullptr;
+    QCheckBox* ChkAdvTA = nullptr;
+    QComboBox* CBoxAdvAF[9] = {};
+    QPushButton* BtnAdvReadFromRDS = nullptr;
+    QPushButton* BtnAdvRestoreDefault = nullptr;
+    QPushButton* BtnAdvOk = nullptr;
+    QPushButton* BtnAdvCancel = nullptr;
+    QPushButton* BtnAdvEdit = nullptr;
+
+    // Console tab.
+    QLineEdit* EdTestCmd = nullptr;
+    QPushButton* BtnTestSend = nullptr;
+    QPlainTextEdit* LogMemo = nullptr;
+
+    AnchorLayout* TextTabAnchors = nullptr;
+    AnchorLayout* StationTabAnchors = nullptr;
+    AnchorLayout* ConsoleTabAnchors = nullptr;
+};

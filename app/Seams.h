@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "device/domain/Timing.h"
+
+class QWidget;
+class ComPort;
+
+// Wall clock and the plain sleep, injected so that tests run in virtual time.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    [[nodiscard]] virtual TDateTime Now() = 0;
+    // A pause that processes no window messages.
+    virtual void Sleep(int ms) = 0;
+};
+
+class SystemClock final : public Clock {
+public:
+    TDateTime Now() override;
+    void Sleep(int ms) override;
+};
+
+// Message boxes and file dialogs, injected so that tests can answer them.
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+    virtual void Warning(QWidget* parent, const QString& text) = 0;
+    // Yes/No question; true for "Sí".
+    [[nodiscard]] virtual bool Confirm(QWidget* parent, const QString& text) = 0;
+    virtual void Error(QWidget* parent, const QString& text) = 0;
+    // Open-file dialog; returns the chosen path, or an empty string on cancel.
+    [[nodiscard]] virtual QString OpenFile(QWidget* parent, const QString& fileName,
+                                           const QString& filter, const QString& defaultSuffix) = 0;
+};
+
+class WidgetPrompts final : public Prompts {
+public:
+    void Warning(QWidget* parent, const QString& text) override;
+    bool Confirm(QWidget* parent, const QString& text) override;
+    void Error(QWidget* parent, const QString& text) override;
+    QString OpenFile(QWidget* parent, const QString& fileName, const QString& filter,
+                     const QString& defaultSuffix) override;
+};
+
+// Everything the main window takes from outside.
+struct MainFormSeams {
+    std::shared_ptr<Clock> clock;
+    std::shared_ptr<Prompts> prompts;
+    QString executablePath;  // the INI file and Logs/ live beside it
+    ComPort* port = nullptr;  // taken over by the main window; a real port when null
+};

@@ -1,0 +1,3 @@
+#include "rdstext/domain/TxtOptions.h"
+
+void InitTxtOptions(TRDSTxtOptions& options) { options = TRDSTxtOptions{}; }

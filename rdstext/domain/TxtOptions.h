@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// What the operator chooses on the text tab. Strings are Windows-1252 bytes,
+// held exactly as typed; nothing is normalised until it goes to the device.
+struct TRDSTxtOptions {
+    uint8_t TextMode = 0;  // 0 static, 1 dynamic
+    std::string PSText;
+    std::string RTText;
+    int32_t DRTS = 0;
+    bool ReadFromFile = false;
+    std::string TextFileName;
+    bool ScrollText = true;
+    uint8_t TextScrollMode = 0;  // 0 formatted, 1 unformatted, other: characters
+    int32_t SecsPerBlock = 10;
+    int32_t CharsPerBlock = 2;
+
+    bool operator==(const TRDSTxtOptions&) const = default;
+};
+
+constexpr uint8_t kStaticTextMode = 0;
+constexpr uint8_t kDynamicTextMode = 1;
+
+void InitTxtOptions(TRDSTxtOptions& options);

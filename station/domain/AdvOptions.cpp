@@ -1,0 +1,3 @@
+#include "station/domain/AdvOptions.h"
+
+void InitAdvOptions(TRDSAdvOptions& options) { options = TRDSAdvOptions{}; }

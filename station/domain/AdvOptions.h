@@ -1,0 +1,20 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// Station parameters as the program believes the encoder holds them.
+// Never stored in the settings file.
+struct TRDSAdvOptions {
+    int32_t PI = 0xFFFF;
+    int32_t DI = 1;   // 0 mono, 1 stereo
+    int32_t PTY = 0;  // RBDS programme type 0..31
+    int32_t MS = 0;   // 0 music, 1 speech
+    bool TP = false;
+    bool TA = false;
+    std::array<double, 9> AF{};  // AF1..AF9 in MHz at [0]..[8]; 0.0 = not used
+
+    bool operator==(const TRDSAdvOptions&) const = default;
+};
+
+void InitAdvOptions(TRDSAdvOptions& options);
