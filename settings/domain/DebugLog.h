@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "device/domain/Timing.h"
+
+// The hourly debug log files: naming, line format, trimming and appending. Pure file
+// work with no window; the main window's WriteLog puts these together.
+
+constexpr int kMaxLogFiles = 360;
+constexpr int kMaxLogMemoLines = 300;
+constexpr int kLogOpenAttempts = 4;
+constexpr int kLogRetryWaitMs = 5;
+
+// "VexaRDS_yyyy-mm-dd_HH.log" for the local date-time.
+[[nodiscard]] std::string LogFileName(TDateTime now);
+// "HH:nn:ss.zzz: " + text + "\r\n".
+[[nodiscard]] std::string FormatLogLine(TDateTime now, std::string_view text);
+// The same line as the console memo shows it: no CR, no LF at all.
+[[nodiscard]] std::string MemoLine(TDateTime now, std::string_view text);
+// Deletes the entries "VexaRDS_*.log" of dir that sort first (ascending, without
+// regard to case) until at most maxFiles remain. Failed deletions are ignored.
+void TrimLogFolder(const std::filesystem::path& dir, int maxFiles = kMaxLogFiles);
+// Appends the bytes, opening the file up to kLogOpenAttempts times with `sleep`
+// (kLogRetryWaitMs) after each failed try. Returns false when the line was lost.
+[[nodiscard]] bool AppendLogLine(const std::filesystem::path& file, std::string_view bytes,
+                                 const std::function<void(int ms)>& sleep);
