@@ -5,10 +5,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Seams.h"
 #include "device/ComPort.h"
 #include "device/domain/Timing.h"
+#include "rdstext/domain/TextShaping.h"
 #include "rdstext/domain/TxtOptions.h"
 #include "station/domain/AdvOptions.h"
 
@@ -76,6 +78,7 @@ private:
     void MnuAbboutClick();
     void ImgAboutClick();
     void ApplicationEventsMinimize();
+    void ForceUpperCase(QLineEdit* edit);
     // Connects a handler so that an exception escaping it becomes an error box.
     template <typename Sender, typename Signal, typename Handler>
     void Wire(Sender* sender, Signal signal, Handler handler);
@@ -109,7 +112,7 @@ private:
     bool ReadTextValues(TRDSTxtOptions& options);
     void RefreshRDSState();
     void SendScrollText(const std::string& text, bool changed);
-    void SendPS(const std::string& blocks);
+    void SendPS(ScrollMode mode, const std::string& text);
     std::string ReadTextFile();
     void ChkTextFromFileClick();
     void BtnTextFromFileClick();
@@ -123,7 +126,13 @@ private:
     void TrkDRTSChange();
     void ShowStaticTextLayout();
     void ShowDynamicTextLayout();
+    [[nodiscard]] QList<QWidget*> StaticRowWidgets() const;
+    [[nodiscard]] QList<QWidget*> FileAndScrollWidgets() const;
+    void ArrangeTextRows(int rtTop, QWidget* stateAnchor, int stateGap);
     void DynamicTextStep();
+    // An operator action that starts a transfer while a dynamic text step waits runs
+    // right after the step instead of inside it; true when the action was put off.
+    bool DeferDuringTextStep(void (TVexaRDSMainForm::*handler)());
 
     // --- station/: station parameters ----------------------------------------
     void FillAFLists();
@@ -174,6 +183,8 @@ private:
     std::string FFileText;
     std::string FLastSentText;
     bool FInRxChar = false;  // ComPortRxChar never runs inside itself
+    bool FInTextStep = false;
+    std::vector<void (TVexaRDSMainForm::*)()> FDeferredActions;
 
     // --- components ------------------------------------------------------------
     ComPort* Port = nullptr;  // the component named ComPort

@@ -1,0 +1,459 @@
+// Builds the main window's controls at their design places. Handlers are wired in
+// MainUnit.cpp; this file only creates, names, captions and places.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/AppIcon.h"
+#include "app/MainUnit.h"
+#include "app/Widgets.h"
+#include "station/domain/AfCodes.h"
+
+namespace {
+
+// Design size of a tab page; controls anchored right or bottom keep their distance
+// to that edge as the window grows.
+constexpr QSize kTabDesignSize(682, 452);
+constexpr int kLabelRight = 117;  // first-column labels end here
+constexpr int kInputLeft = 123;   // first-column inputs start here
+constexpr int kRowHeight = 21;
+
+template <typename W>
+W* Make(QWidget* parent, const char* name) {
+    auto* w = new W(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+// A label whose text ends at x = right, level with a field whose top is y - 3.
+QLabel* RightLabel(QWidget* parent, const char* name, const QString& caption, int right, int y,
+                   int width = 117) {
+    auto* label = Make<QLabel>(parent, name);
+    label->setText(caption);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setGeometry(right - width, y - 3, width, kRowHeight);
+    return label;
+}
+
+QLabel* LeftLabel(QWidget* parent, const char* name, const QString& caption, int x, int y) {
+    auto* label = Make<QLabel>(parent, name);
+    label->setText(caption);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->adjustSize();
+    label->setGeometry(x, y - 3, label->width() + 4, kRowHeight);
+    return label;
+}
+
+QComboBox* DropDown(QWidget* parent, const char* name, const QStringList& items, int x, int y,
+                    int width) {
+    auto* box = Make<QComboBox>(parent, name);
+    box->setEditable(false);
+    box->addItems(items);
+    box->setGeometry(x, y, width, kRowHeight + 1);
+    box->setMaxVisibleItems(16);
+    return box;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption, int x, int y,
+                    int width, int height = 23) {
+    auto* button = Make<QPushButton>(parent, name);
+    button->setText(caption);
+    button->setGeometry(x, y, width, height);
+    return button;
+}
+
+QFont FixedFont(int pixelSize, bool bold = false) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+void Hint(const QString& hint, std::initializer_list<QWidget*> widgets) {
+    for (QWidget* w : widgets) {
+        w->setToolTip(hint);
+    }
+}
+
+template <size_t N>
+QStringList FromUtf8List(const std::array<std::string_view, N>& items) {
+    QStringList list;
+    for (const auto item : items) {
+        list << QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size()));
+    }
+    return list;
+}
+
+}  // namespace
+
+void TVexaRDSMainForm::BuildUi() {
+    setObjectName(QStringLiteral("TVexaRDSMainForm"));
+    setWindowIcon(AppIcon());
+
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    setCentralWidget(central);
+
+    Panel1 = Make<QFrame>(central, "Panel1");
+    Panel1->setFixedHeight(35);
+    Panel1->setAutoFillBackground(true);
+    QPalette panelPalette = Panel1->palette();
+    panelPalette.setColor(QPalette::Window, QColor(0x6d, 0x6d, 0x6d));  // grey text colour
+    Panel1->setPalette(panelPalette);
+    BtnConnect = Button(Panel1, "BtnConnect", QStringLiteral("Conectar"), 8, 6, 90);
+    BtnOptions = Button(Panel1, "BtnOptions", QStringLiteral("Configuración..."), 104, 6, 90);
+    ImgAbout = Make<ClickableLabel>(Panel1, "ImgAbout");
+    ImgAbout->setCursor(Qt::PointingHandCursor);
+    ImgAbout->setPixmap(AppIcon().pixmap(31, 31));
+    ImgAbout->setAlignment(Qt::AlignCenter);
+    ImgAbout->setAccessibleName(QStringLiteral("Acerca de"));
+    auto* panelRow = new QHBoxLayout(Panel1);
+    panelRow->setContentsMargins(0, 0, 0, 0);
+    panelRow->addStretch(1);
+    ImgAbout->setFixedSize(62, 35);
+    panelRow->addWidget(ImgAbout);
+    column->addWidget(Panel1);
+
+    PageControl1 = Make<QTabWidget>(central, "PageControl1");
+    column->addWidget(PageControl1, 1);
+    TBBasic = Make<QWidget>(nullptr, "TBBasic");
+    TBAdvanced = Make<QWidget>(nullptr, "TBAdvanced");
+    TBTest = Make<QWidget>(nullptr, "TBTest");
+    PageControl1->addTab(TBBasic, QStringLiteral("Texto RDS"));
+    PageControl1->addTab(TBAdvanced, QStringLiteral("Opciones Avanzadas"));
+    PageControl1->addTab(TBTest, QStringLiteral("Prueba de Comandos"));
+    BuildTextTab();
+    BuildStationTab();
+    BuildConsoleTab();
+    PageControl1->setCurrentIndex(0);
+
+    StatusBar1 = Make<QStatusBar>(this, "StatusBar1");
+    StatusBar1->setSizeGripEnabled(true);
+    StatusText1 = Make<QLabel>(StatusBar1, "StatusText1");
+    StatusText1->setText(QStringLiteral("Sistema detenido"));
+    StatusBar1->addWidget(StatusText1, 1);
+    setStatusBar(StatusBar1);
+
+    MainTimer = new QTimer(this);
+    MainTimer->setObjectName(QStringLiteral("MainTimer"));
+    MainTimer->setInterval(500);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    MnuRestoreApp = PopupMenu1->addAction(QStringLiteral("Vexa RDS..."));
+    MnuRestoreApp->setObjectName(QStringLiteral("MnuRestoreApp"));
+    QFont bold = MnuRestoreApp->font();
+    bold.setBold(true);
+    MnuRestoreApp->setFont(bold);
+    PopupMenu1->setDefaultAction(MnuRestoreApp);
+    PopupMenu1->addSeparator();
+    MnuAbbout = PopupMenu1->addAction(QStringLiteral("Acerca de..."));
+    MnuAbbout->setObjectName(QStringLiteral("MnuAbbout"));
+    PopupMenu1->addSeparator();
+    MnuExit = PopupMenu1->addAction(QStringLiteral("Salir"));
+    MnuExit->setObjectName(QStringLiteral("MnuExit"));
+
+    TrayIcon1 = new QSystemTrayIcon(AppIcon(), this);
+    TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
+    TrayIcon1->setToolTip(QString::fromLatin1(kApplicationTitle));
+    TrayIcon1->setContextMenu(PopupMenu1);
+
+    // Client area 690 x 536 as designed; never smaller, so nothing is cut.
+    resize(690, 536);
+    setMinimumSize(690, 536);
+}
+
+void TVexaRDSMainForm::BuildTextTab() {
+    QWidget* tab = TBBasic;
+    const QFont fixed = FixedFont(12);
+
+    Label24 = RightLabel(tab, "Label24", QStringLiteral("Texto:"), kLabelRight, 10);
+    Bevel5 = MakeBevelLine(tab, "Bevel5", kInputLeft, 10, 544);
+
+    Label23 = RightLabel(tab, "Label23", QStringLiteral("Modo:"), kLabelRight, 35);
+    CBoxTextMode =
+        DropDown(tab, "CBoxTextMode",
+                 {QStringLiteral("Estático (no requiere conexión continua con el equipo)"),
+                  QStringLiteral("Dinámico (requiere conexión continua con el equipo)")},
+                 kInputLeft, 32, 360);
+    Label23->setBuddy(CBoxTextMode);
+
+    LblPS = RightLabel(tab, "LblPS", QStringLiteral("PS:"), kLabelRight, 62);
+    EdPS = Make<QLineEdit>(tab, "EdPS");
+    EdPS->setMaxLength(8);
+    EdPS->setFont(fixed);
+    EdPS->setGeometry(kInputLeft, 59, 86, kRowHeight);
+    LblPS->setBuddy(EdPS);
+    LblDRTS = RightLabel(tab, "LblDRTS", QStringLiteral("DRTS:"), 331, 62, 100);
+    TrkDRTS = Make<QSlider>(tab, "TrkDRTS");
+    TrkDRTS->setOrientation(Qt::Horizontal);
+    TrkDRTS->setRange(0, 4);
+    TrkDRTS->setPageStep(1);
+    TrkDRTS->setTickPosition(QSlider::TicksBelow);
+    TrkDRTS->setTickInterval(1);
+    TrkDRTS->setGeometry(337, 56, 130, 27);
+    LblDRTS->setBuddy(TrkDRTS);
+    LblDRTSValue = LeftLabel(tab, "LblDRTSValue", QStringLiteral("0"), 473, 62);
+
+    LblRT = RightLabel(tab, "LblRT", QStringLiteral("RT:"), kLabelRight, 89);
+    EdRT = Make<QLineEdit>(tab, "EdRT");
+    EdRT->setMaxLength(64);
+    EdRT->setFont(fixed);
+    const int charWidth = QFontMetrics(fixed).horizontalAdvance(QLatin1Char('M'));
+    EdRT->setGeometry(kInputLeft, 86, 64 * charWidth + 14, kRowHeight);
+    LblRT->setBuddy(EdRT);
+    LblRTGrid = Make<QLabel>(tab, "LblRTGrid");
+    LblRTGrid->setFont(fixed);
+    LblRTGrid->setText(QStringLiteral(
+        "|.......|.......|.......|.......|.......|.......|.......|.......|"));
+    // Under the edit's text: the edit draws its text a frame and a margin in.
+    LblRTGrid->setGeometry(kInputLeft + 3, 107, 65 * charWidth + 4, 14);
+
+    BtnTxtReadFromRDS =
+        Button(tab, "BtnTxtReadFromRDS", QStringLiteral("Leer desde RDS"), kInputLeft, 130, 150);
+
+    const QString fileHint = QStringLiteral(
+        "Esta opción permite reemplazar el campo RT por el contenido de la primer línea de un "
+        "archivo de texto");
+    LblTextFromFile =
+        RightLabel(tab, "LblTextFromFile", QStringLiteral("Leer desde archivo:"), kLabelRight, 135);
+    ChkTextFromFile = Make<QCheckBox>(tab, "ChkTextFromFile");
+    ChkTextFromFile->setGeometry(kInputLeft, 132, 18, kRowHeight);
+    ChkTextFromFile->setAccessibleName(QStringLiteral("Leer desde archivo"));
+    EdTextFromFile = Make<QLineEdit>(tab, "EdTextFromFile");
+    EdTextFromFile->setGeometry(145, 132, 494, kRowHeight);
+    EdTextFromFile->setAccessibleName(QStringLiteral("Archivo de texto"));
+    BtnTextFromFile = Button(tab, "BtnTextFromFile", QStringLiteral("..."), 643, 131, 24);
+    BtnTextFromFile->setAccessibleName(QStringLiteral("Elegir archivo de texto"));
+    Hint(fileHint, {LblTextFromFile, ChkTextFromFile});
+
+    LblScrollText =
+        RightLabel(tab, "LblScrollText", QStringLiteral("Desplazar texto:"), kLabelRight, 162);
+    ChkScrollText = Make<QCheckBox>(tab, "ChkScrollText");
+    ChkScrollText->setGeometry(kInputLeft, 159, 18, kRowHeight);
+    ChkScrollText->setChecked(true);
+    ChkScrollText->setAccessibleName(QStringLiteral("Desplazar texto"));
+    CBoxScrollTextMode = DropDown(tab, "CBoxScrollTextMode",
+                                  {QStringLiteral("Por bloques formateados"),
+                                   QStringLiteral("Por bloques no formateados"),
+                                   QStringLiteral("Por caracteres")},
+                                  145, 159, 180);
+    LblSecsPerBlock = RightLabel(tab, "LblSecsPerBlock", QStringLiteral("Segundos por bloque:"),
+                                 461, 162, 130);
+    QStringList seconds;
+    for (int s = 4; s <= 30; ++s) seconds << QString::number(s);
+    CBoxSecsPerBlock = DropDown(tab, "CBoxSecsPerBlock", seconds, 467, 159, 48);
+    CBoxSecsPerBlock->setCurrentIndex(6);  // "10"
+    LblSecsPerBlock->setBuddy(CBoxSecsPerBlock);
+    LblCharsPerBlock = RightLabel(tab, "LblCharsPerBlock", QStringLiteral("de:"), 545, 162, 28);
+    QStringList chars;
+    for (int c = 1; c <= 8; ++c) chars << QString::number(c);
+    CBoxCharsPerBlock = DropDown(tab, "CBoxCharsPerBlock", chars, 551, 159, 40);
+    LblCharsPerBlock->setBuddy(CBoxCharsPerBlock);
+    LblCharsPerBlock2 = LeftLabel(tab, "LblCharsPerBlock2", QStringLiteral("caracteres"), 597, 162);
+
+    LblRDSState = RightLabel(tab, "LblRDSState", QStringLiteral("Estado RDS:"), kLabelRight, 169);
+    BvbRDSState = MakeBevelLine(tab, "BvbRDSState", kInputLeft, 169, 544);
+    ImgRDSState = Make<RdsStatePicture>(tab, "ImgRDSState");
+    ImgRDSState->setGeometry(kInputLeft + (544 - 494) / 2, 192, 494, 139);
+    ImgRDSState->setAccessibleName(QStringLiteral("Estado RDS"));
+    const QRect display = ImgRDSState->DisplayRect().translated(ImgRDSState->pos());
+    const QString stateStyle =
+        QStringLiteral("color: #A7A7A7; background-color: #0B0C0E;");
+    LblRDSStatePS = Make<QLabel>(tab, "LblRDSStatePS");
+    LblRDSStatePS->setFont(FixedFont(32, true));
+    LblRDSStatePS->setStyleSheet(stateStyle);
+    LblRDSStatePS->setAlignment(Qt::AlignCenter);
+    LblRDSStatePS->setGeometry(display.left() + 4, display.top() + 6, display.width() - 8, 40);
+    LblRDSStateRT1 = Make<QLabel>(tab, "LblRDSStateRT1");
+    LblRDSStateRT1->setFont(FixedFont(19 * 2 / 3 + 1, true));
+    LblRDSStateRT1->setStyleSheet(stateStyle);
+    LblRDSStateRT1->setAlignment(Qt::AlignCenter);
+    LblRDSStateRT1->setGeometry(display.left() + 4, display.top() + 50, display.width() - 8, 19);
+    LblRDSStateRT2 = Make<QLabel>(tab, "LblRDSStateRT2");
+    LblRDSStateRT2->setFont(LblRDSStateRT1->font());
+    LblRDSStateRT2->setStyleSheet(stateStyle);
+    LblRDSStateRT2->setAlignment(Qt::AlignCenter);
+    LblRDSStateRT2->setGeometry(display.left() + 4, display.top() + 70, display.width() - 8, 19);
+    Hint(QStringLiteral("Estado actual de los campos PS y RT dentro del dispositivo RDS"),
+         {ImgRDSState, LblRDSStatePS, LblRDSStateRT1, LblRDSStateRT2});
+
+    BtnTxtOk = Button(tab, "BtnTxtOk", QStringLiteral("Aceptar"), 515, 408, 73);
+    BtnTxtCancel = Button(tab, "BtnTxtCancel", QStringLiteral("Cancelar"), 594, 408, 73);
+    BtnTxtEdit = Button(tab, "BtnTxtEdit", QStringLiteral("Editar"), 594, 424, 73);
+    for (QPushButton* b : {BtnTxtOk, BtnTxtCancel}) {
+        b->setEnabled(false);
+        b->setVisible(false);
+    }
+
+    Hint(QStringLiteral("Modo de emisión de texto del RDS, el modo dinámico requiere una "
+                        "conexión constante con el equipo RDS para realizar el scroll"),
+         {Label23, CBoxTextMode});
+    Hint(QStringLiteral(
+             "Texto estático de 8 caracteres que normalmente muestra el nombre de la emisora"),
+         {LblPS});
+    Hint(QStringLiteral("Text de 64 caracteres que se mostrará en el receptor de forma completa "
+                        "o en bloques de 8 caracteres según la configuración elegida"),
+         {LblRT});
+    Hint(QStringLiteral("Velocidad de texto dinámico (0 deshabbilitado, 4 más rápido), esta "
+                        "opción permite hacer dinámico el campo PS, mostrar el campo TEXT en el "
+                        "campo PS en bloques de 8 caractres."),
+         {LblDRTS, TrkDRTS, LblDRTSValue});
+    Hint(QStringLiteral("Esta opción permite cambiar automáticamente al campo PS / RT y de esta "
+                        "forma mostrar más de 8 caracteres en los receptores RDS"),
+         {LblScrollText, ChkScrollText});
+    Hint(QStringLiteral("Tipo de formato que se le dará al campo RT al distribuirse en los 8 "
+                        "caracteres del campo PS"),
+         {CBoxScrollTextMode});
+
+    TextTabAnchors = new AnchorLayout(tab, kTabDesignSize);
+    using A = AnchorLayout;
+    TextTabAnchors->Add(Bevel5, A::StretchX);
+    TextTabAnchors->Add(BvbRDSState, A::StretchX);
+    TextTabAnchors->Add(EdTextFromFile, A::StretchX);
+    TextTabAnchors->Add(BtnTextFromFile, A::Right);
+    for (QPushButton* b : {BtnTxtOk, BtnTxtCancel, BtnTxtEdit}) {
+        TextTabAnchors->Add(b, A::Right | A::Bottom);
+    }
+}
+
+void TVexaRDSMainForm::BuildStationTab() {
+    QWidget* tab = TBAdvanced;
+
+    RightLabel(tab, "Label2", QStringLiteral("General:"), kLabelRight, 10);
+    auto* bevel1 = MakeBevelLine(tab, "Bevel1", kInputLeft, 10, 544);
+
+    const QString piHint = QStringLiteral("Identificación de la red de emisoras");
+    auto* label1 = RightLabel(tab, "Label1", QStringLiteral("PI:"), kLabelRight, 35);
+    EdAdvPI = Make<QLineEdit>(tab, "EdAdvPI");
+    EdAdvPI->setGeometry(kInputLeft, 32, 44, kRowHeight);
+    EdAdvPI->setMaxLength(4);
+    QFont courier = FixedFont(12);
+    EdAdvPI->setFont(courier);
+    EdAdvPI->setText(QStringLiteral("FFFF"));
+    label1->setBuddy(EdAdvPI);
+    Hint(piHint, {label1, EdAdvPI});
+
+    const QString diHint = QStringLiteral("Tipo de señal estereo");
+    auto* label5 = RightLabel(tab, "Label5", QStringLiteral("DI:"), 325, 35, 60);
+    CBoxAdvDI = DropDown(tab, "CBoxAdvDI", FromUtf8List(kDiItems), 331, 32, 154);
+    label5->setBuddy(CBoxAdvDI);
+    Hint(diHint, {label5, CBoxAdvDI});
+
+    const QString ptyHint = QStringLiteral("Tipo de programación");
+    auto* label4 = RightLabel(tab, "Label4", QStringLiteral("PTY:"), kLabelRight, 62);
+    CBoxAdvPTY = DropDown(tab, "CBoxAdvPTY", FromUtf8List(kPtyItems), kInputLeft, 59, 154);
+    label4->setBuddy(CBoxAdvPTY);
+    Hint(ptyHint, {label4, CBoxAdvPTY});
+
+    const QString msHint = QStringLiteral("Tipo de emisión (música / conversación)");
+    auto* label6 = RightLabel(tab, "Label6", QStringLiteral("MS:"), 325, 62, 60);
+    CBoxAdvMS = DropDown(tab, "CBoxAdvMS", FromUtf8List(kMsItems), 331, 59, 154);
+    label6->setBuddy(CBoxAdvMS);
+    Hint(msHint, {label6, CBoxAdvMS});
+
+    RightLabel(tab, "Label7", QStringLiteral("Info de Tráfico:"), kLabelRight, 97);
+    auto* bevel2 = MakeBevelLine(tab, "Bevel2", kInputLeft, 97, 544);
+    const QString tpHint = QStringLiteral("La emisora brinda información de tráfico");
+    auto* label8 = RightLabel(tab, "Label8", QStringLiteral("TP:"), kLabelRight, 122);
+    ChkAdvTP = Make<QCheckBox>(tab, "ChkAdvTP");
+    ChkAdvTP->setGeometry(kInputLeft, 119, 18, kRowHeight);
+    ChkAdvTP->setAccessibleName(QStringLiteral("TP"));
+    label8->setBuddy(ChkAdvTP);
+    Hint(tpHint, {label8, ChkAdvTP});
+    const QString taHint = QStringLiteral("La emisora brinda alertas de tráfico");
+    auto* label10 = RightLabel(tab, "Label10", QStringLiteral("TA:"), 179, 122, 40);
+    ChkAdvTA = Make<QCheckBox>(tab, "ChkAdvTA");
+    ChkAdvTA->setGeometry(185, 119, 18, kRowHeight);
+    ChkAdvTA->setAccessibleName(QStringLiteral("TA"));
+    label10->setBuddy(ChkAdvTA);
+    Hint(taHint, {label10, ChkAdvTA});
+
+    RightLabel(tab, "Label3", QStringLiteral("Frec. Alternativas:"), kLabelRight, 157);
+    auto* bevel4 = MakeBevelLine(tab, "Bevel4", kInputLeft, 157, 544);
+    const QString afHint = QStringLiteral("Frecuencia alternativa dentro de la red de emisoras");
+    const int rows[] = {182, 209, 236};
+    const int labelRights[] = {117, 253, 389};
+    const int boxLefts[] = {123, 259, 395};
+    for (int n = 0; n < 9; ++n) {
+        const int row = n / 3;
+        const int col = n % 3;
+        const QByteArray labelName = "LblAF" + QByteArray::number(n + 1);
+        const QByteArray boxName = "CBoxAdvAF" + QByteArray::number(n + 1);
+        auto* label = RightLabel(tab, labelName.constData(),
+                                 QStringLiteral("AF %1:").arg(n + 1), labelRights[col], rows[row],
+                                 60);
+        CBoxAdvAF[n] = DropDown(tab, boxName.constData(), {}, boxLefts[col], rows[row] - 3, 90);
+        label->setBuddy(CBoxAdvAF[n]);
+        Hint(afHint, {label, CBoxAdvAF[n]});
+    }
+
+    RightLabel(tab, "Label9", QStringLiteral("Mantenimiento:"), kLabelRight, 271);
+    auto* bevel6 = MakeBevelLine(tab, "Bevel6", kInputLeft, 271, 544);
+    BtnAdvReadFromRDS =
+        Button(tab, "BtnAdvReadFromRDS", QStringLiteral("Leer desde RDS"), kInputLeft, 296, 150);
+    BtnAdvRestoreDefault = Button(tab, "BtnAdvRestoreDefault",
+                                  QStringLiteral("Cargar valores por defecto"), 279, 296, 150);
+
+    BtnAdvOk = Button(tab, "BtnAdvOk", QStringLiteral("Aceptar"), 515, 408, 73);
+    BtnAdvCancel = Button(tab, "BtnAdvCancel", QStringLiteral("Cancelar"), 594, 408, 73);
+    BtnAdvEdit = Button(tab, "BtnAdvEdit", QStringLiteral("Editar"), 594, 424, 73);
+    for (QPushButton* b : {BtnAdvOk, BtnAdvCancel}) {
+        b->setEnabled(false);
+        b->setVisible(false);
+    }
+
+    StationTabAnchors = new AnchorLayout(tab, kTabDesignSize);
+    using A = AnchorLayout;
+    for (QFrame* bevel : {bevel1, bevel2, bevel4, bevel6}) {
+        StationTabAnchors->Add(bevel, A::StretchX);
+    }
+    for (QPushButton* b : {BtnAdvOk, BtnAdvCancel, BtnAdvEdit}) {
+        StationTabAnchors->Add(b, A::Right | A::Bottom);
+    }
+}
+
+void TVexaRDSMainForm::BuildConsoleTab() {
+    QWidget* tab = TBTest;
+    RightLabel(tab, "Label11", QStringLiteral("General:"), kLabelRight, 10);
+    auto* bevel3 = MakeBevelLine(tab, "Bevel3", kInputLeft, 10, 544);
+    auto* label12 = RightLabel(tab, "Label12", QStringLiteral("Comando:"), kLabelRight, 35);
+    EdTestCmd = Make<QLineEdit>(tab, "EdTestCmd");
+    EdTestCmd->setGeometry(kInputLeft, 32, 544, kRowHeight);
+    EdTestCmd->setText(QStringLiteral("PS?"));
+    label12->setBuddy(EdTestCmd);
+    BtnTestSend = Button(tab, "BtnTestSend", QStringLiteral("Enviar"), kInputLeft, 59, 73);
+    auto* label25 = RightLabel(tab, "Label25", QStringLiteral("Log:"), kLabelRight, 97);
+    auto* bevel7 = MakeBevelLine(tab, "Bevel7", kInputLeft, 97, 544);
+    LogMemo = Make<QPlainTextEdit>(tab, "LogMemo");
+    LogMemo->setGeometry(kInputLeft, 121, 544, 315);
+    LogMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    LogMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    LogMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    LogMemo->setMaximumBlockCount(300);
+    LogMemo->setFont(FixedFont(11));
+    label25->setBuddy(LogMemo);
+    setTabOrder(EdTestCmd, BtnTestSend);
+    setTabOrder(BtnTestSend, LogMemo);
+
+    ConsoleTabAnchors = new AnchorLayout(tab, kTabDesignSize);
+    using A = AnchorLayout;
+    ConsoleTabAnchors->Add(bevel3, A::StretchX);
+    ConsoleTabAnchors->Add(bevel7, A::StretchX);
+    ConsoleTabAnchors->Add(EdTestCmd, A::StretchX);
+    ConsoleTabAnchors->Add(LogMemo, A::StretchX | A::StretchY);
+}

@@ -1,0 +1,310 @@
+#include "app/MainUnit.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QTimer>
+#include <type_traits>
+
+#include "app/Application.h"
+#include "app/ProgressUnit.h"
+#include "app/Widgets.h"
+#include "device/domain/SerialSettings.h"
+
+namespace {
+
+MainFormSeams WithDefaults(MainFormSeams seams) {
+    if (!seams.clock) seams.clock = std::make_shared<SystemClock>();
+    if (!seams.prompts) seams.prompts = std::make_shared<WidgetPrompts>();
+    if (seams.executablePath.isEmpty()) seams.executablePath = QStringLiteral("vexa-rds");
+    return seams;
+}
+
+// A key that types a character into a field (not navigation, editing or a shortcut).
+bool IsTypedCharacter(const QKeyEvent& key) {
+    switch (key.key()) {
+        case Qt::Key_Delete:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Escape:
+            return false;
+        default:
+            return !key.text().isEmpty() &&
+                   !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    }
+}
+
+constexpr const char* kLogSeparator = "-------------------------------------------------------";
+
+}  // namespace
+
+template <typename Sender, typename Signal, typename Handler>
+void TVexaRDSMainForm::Wire(Sender* sender, Signal signal, Handler handler) {
+    connect(sender, signal, this, [handler](auto&&... args) {
+        RunGuarded([&] {
+            if constexpr (std::is_invocable_v<Handler, decltype(args)...>) {
+                handler(args...);
+            } else {
+                handler();
+            }
+        });
+    });
+}
+
+TVexaRDSMainForm::TVexaRDSMainForm(MainFormSeams seams, QWidget* parent)
+    : QMainWindow(parent),
+      seams_(WithDefaults(std::move(seams))),
+      clock_(*seams_.clock),
+      prompts_(*seams_.prompts) {
+    BuildUi();
+    Port = seams_.port != nullptr ? seams_.port : new ComPort(this);
+    Port->setParent(this);
+    Port->setObjectName(QStringLiteral("ComPort"));
+    SetUnhandledErrorSink([this](const QString& message) { prompts_.Error(this, message); });
+
+    Wire(BtnConnect, &QPushButton::clicked, [this] { BtnConnectClick(); });
+    Wire(BtnOptions, &QPushButton::clicked, [this] { BtnOptionsClick(); });
+    Wire(ImgAbout, &ClickableLabel::clicked, [this] { ImgAboutClick(); });
+    Wire(Port, &ComPort::AfterOpen, [this] { ComPortAfterOpen(); });
+    Wire(Port, &ComPort::AfterClose, [this] { ComPortAfterClose(); });
+    Wire(Port, &ComPort::RxChar, [this](int count) { ComPortRxChar(count); });
+    Wire(Port, &ComPort::PortLost, [this](const QString& m) { ComPortLost(m); });
+    Wire(MainTimer, &QTimer::timeout, [this] { MainTimerTimer(); });
+    Wire(MnuRestoreApp, &QAction::triggered, [this] { MnuRestoreAppClick(); });
+    Wire(MnuAbbout, &QAction::triggered, [this] { MnuAbboutClick(); });
+    Wire(MnuExit, &QAction::triggered, [this] { MnuExitClick(); });
+    Wire(TrayIcon1, &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason r) {
+        if (r == QSystemTrayIcon::Trigger) TrayIcon1Click();
+        if (r == QSystemTrayIcon::DoubleClick) TrayIcon1DblClick();
+    });
+
+    Wire(BtnTxtEdit, &QPushButton::clicked, [this] { BtnTxtEditClick(); });
+    Wire(BtnTxtOk, &QPushButton::clicked, [this] { BtnTxtOkClick(); });
+    Wire(BtnTxtCancel, &QPushButton::clicked, [this] { BtnTxtCancelClick(); });
+    Wire(BtnTxtReadFromRDS, &QPushButton::clicked, [this] { BtnTxtReadFromRDSClick(); });
+    Wire(CBoxTextMode, &QComboBox::activated, [this] { CBoxTextModeChange(); });
+    Wire(CBoxScrollTextMode, &QComboBox::activated, [this] { CBoxScrollTextModeChange(); });
+    Wire(CBoxSecsPerBlock, &QComboBox::activated, [this] { CBoxScrollTextModeChange(); });
+    Wire(ChkScrollText, &QCheckBox::toggled, [this] { ChkScrollTextClick(); });
+    Wire(ChkTextFromFile, &QCheckBox::toggled, [this] { ChkTextFromFileClick(); });
+    Wire(BtnTextFromFile, &QPushButton::clicked, [this] { BtnTextFromFileClick(); });
+    Wire(TrkDRTS, &QSlider::valueChanged, [this] { TrkDRTSChange(); });
+    Wire(EdPS, &QLineEdit::textEdited, [this] { ForceUpperCase(EdPS); });
+    Wire(EdRT, &QLineEdit::textEdited, [this] { ForceUpperCase(EdRT); });
+
+    Wire(BtnAdvEdit, &QPushButton::clicked, [this] { BtnAdvEditClick(); });
+    Wire(BtnAdvOk, &QPushButton::clicked, [this] { BtnAdvOkClick(); });
+    Wire(BtnAdvCancel, &QPushButton::clicked, [this] { BtnAdvCancelClick(); });
+    Wire(BtnAdvReadFromRDS, &QPushButton::clicked, [this] { BtnAdvReadFromRDSClick(); });
+    Wire(BtnAdvRestoreDefault, &QPushButton::clicked, [this] { BtnAdvRestoreDefaultClick(); });
+    Wire(EdAdvPI, &QLineEdit::textEdited, [this] { ForceUpperCase(EdAdvPI); });
+    EdAdvPI->installEventFilter(this);
+
+    Wire(BtnTestSend, &QPushButton::clicked, [this] { BtnTestSendClick(); });
+    EdTestCmd->installEventFilter(this);
+
+    FormCreate();
+    TrayIcon1->show();
+}
+
+TVexaRDSMainForm::~TVexaRDSMainForm() {
+    FormDestroy();
+    SetUnhandledErrorSink(nullptr);
+}
+
+void TVexaRDSMainForm::FormCreate() {
+    setWindowTitle(QString::fromLatin1(kApplicationTitle));
+    FSessionEnding = false;
+    FTimerBusy = false;
+    FEditing = false;
+    FDebugMode = false;
+    FLogDir = (QFileInfo(seams_.executablePath).absolutePath() + QStringLiteral("/Logs"))
+                  .toStdString();
+    FDevicePresent = false;
+    FSyncPending = false;
+    FLastPollTime = 0;
+    FRxBuffer.clear();
+    FAwaitingReply = false;
+    FLastBlockTime = 0;
+    FBlockIndex = 0;
+    FLastFileCheck = 0;
+    FFileAge = 0;
+    FFileText.clear();
+    FLastSentText.clear();
+
+    InitTxtOptions(FTxtOptions);
+    InitAdvOptions(FAdvOptions);
+    FillAFLists();
+    SetEditState(false, false);
+    LblRDSStatePS->clear();
+    LblRDSStateRT1->clear();
+    LblRDSStateRT2->clear();
+    LoadSettings();
+    PageControl1->setCurrentIndex(0);
+    PageControl1->setTabVisible(PageControl1->indexOf(TBTest), FDebugMode);
+    TxtOptionsToForm(FTxtOptions, true);
+    AdvOptionsToForm(FAdvOptions);
+
+    WriteLog(kLogSeparator);
+    WriteLog("Application started v" + GetVersionString() + ".");
+    WriteLog(SerialDisplayLine(Port->Settings()));
+
+    try {
+        if (ReadConnectedState()) {
+            BtnConnect->click();
+        }
+    } catch (...) {
+        // A port that cannot be reopened at start-up is forgotten without a word.
+        WriteConnectedState(false);
+    }
+    MainTimer->start();
+}
+
+void TVexaRDSMainForm::closeEvent(QCloseEvent* event) {
+    bool canClose = true;
+    RunGuarded([&] { FormCloseQuery(canClose); });
+    if (canClose) {
+        event->accept();
+        QCoreApplication::quit();
+    } else {
+        event->ignore();
+    }
+}
+
+void TVexaRDSMainForm::FormCloseQuery(bool& canClose) {
+    canClose = true;
+    if (!FSessionEnding && Port->Connected()) {
+        canClose = prompts_.Confirm(
+            this, QStringLiteral("%1 está iniciado y conectado al dispositivo RDS ¿Está seguro "
+                                 "de que desea cerrarlo?")
+                      .arg(QString::fromLatin1(kApplicationTitle)));
+    }
+}
+
+void TVexaRDSMainForm::FormDestroy() {
+    FTimerBusy = true;  // for good: no tick may run during teardown
+    // Detached first, so closing here leaves "Connected" as it was for the next start.
+    disconnect(Port, nullptr, this, nullptr);
+    MainTimer->stop();
+    try {
+        if (Port->Connected()) {
+            Port->Close();
+        }
+    } catch (...) {
+    }
+}
+
+void TVexaRDSMainForm::EndSession() {
+    FSessionEnding = true;
+    close();
+}
+
+void TVexaRDSMainForm::MnuExitClick() { close(); }
+
+void TVexaRDSMainForm::SetStatus(const QString& text) {
+    if (StatusText1->text() != text) {
+        StatusText1->setText(text);
+    }
+}
+
+QString TVexaRDSMainForm::StatusText() const { return StatusText1->text(); }
+
+void TVexaRDSMainForm::SetEditState(bool textTabEditing, bool stationTabEditing) {
+    const QList<QWidget*> keep = {BtnTxtEdit,    BtnTxtOk,       BtnTxtCancel,   BtnAdvEdit,
+                                  BtnAdvOk,      BtnAdvCancel,   ImgRDSState,    LblRDSStatePS,
+                                  LblRDSStateRT1, LblRDSStateRT2};
+    auto setInputs = [&](QWidget* tab, bool enabled) {
+        for (QWidget* w : tab->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            const bool isLabelOrBevel =
+                qobject_cast<QLabel*>(w) != nullptr ||
+                (qobject_cast<QFrame*>(w) != nullptr && w->metaObject() == &QFrame::staticMetaObject);
+            if (!isLabelOrBevel && !keep.contains(w)) {
+                w->setEnabled(enabled);
+            }
+        }
+    };
+    setInputs(TBBasic, textTabEditing);
+    ChkTextFromFileClick();
+    ChkScrollTextClick();
+    setInputs(TBAdvanced, stationTabEditing);
+
+    BtnTxtEdit->setEnabled(!textTabEditing);
+    BtnTxtOk->setEnabled(textTabEditing);
+    BtnTxtCancel->setEnabled(textTabEditing);
+    BtnAdvEdit->setEnabled(!stationTabEditing);
+    BtnAdvOk->setEnabled(stationTabEditing);
+    BtnAdvCancel->setEnabled(stationTabEditing);
+    for (QPushButton* b : {BtnTxtEdit, BtnTxtOk, BtnTxtCancel, BtnAdvEdit, BtnAdvOk, BtnAdvCancel}) {
+        b->setVisible(b->isEnabled());
+    }
+    // Cancel takes the place of Edit, OK sits to its left.
+    for (QPushButton* b : {BtnTxtOk, BtnTxtCancel}) {
+        b->move(b->x(), BtnTxtEdit->y());
+        TextTabAnchors->Moved(b);
+    }
+    for (QPushButton* b : {BtnAdvOk, BtnAdvCancel}) {
+        b->move(b->x(), BtnAdvEdit->y());
+        StationTabAnchors->Moved(b);
+    }
+}
+
+void TVexaRDSMainForm::ForceUpperCase(QLineEdit* edit) {
+    const QString upper = edit->text().toUpper();
+    if (upper != edit->text()) {
+        const int cursor = edit->cursorPosition();
+        edit->setText(upper.left(edit->maxLength()));
+        edit->setCursorPosition(cursor);
+    }
+}
+
+bool TVexaRDSMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        bool swallowed = false;
+        if (watched == EdTestCmd) {
+            RunGuarded([&] { swallowed = EdTestCmdKeyPress(key->key()); });
+        } else if (watched == EdAdvPI && IsTypedCharacter(*key)) {
+            RunGuarded([&] { swallowed = EdAdvPIKeyPress(key->text()); });
+        }
+        if (swallowed) {
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TVexaRDSMainForm::RunTransfer(const char* openingLine, const QString& caption, int steps,
+                                   const char* closingLine,
+                                   const std::function<void(TProgressForm&)>& body) {
+    WriteLog(openingLine);
+    auto overlay = std::make_unique<TProgressForm>(this);
+    const bool busyOnEntry = FTimerBusy;
+    setEnabled(false);
+    FTimerBusy = true;
+    auto finish = [&] {
+        FTimerBusy = busyOnEntry;
+        setEnabled(true);
+        overlay.reset();
+        WriteLog(closingLine);
+    };
+    try {
+        overlay->ShowProgress(caption, steps);
+        body(*overlay);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}

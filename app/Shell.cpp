@@ -1,0 +1,66 @@
+// Tray icon, minimise to tray, restore, about window and version text.
+#include <QEvent>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWindowStateChangeEvent>
+
+#include "app/AboutUnit.h"
+#include "app/MainUnit.h"
+
+#ifndef VEXA_VERSION
+#define VEXA_VERSION ""
+#endif
+
+namespace {
+
+const char* const kBalloonText =
+    "La aplicación continuará ejecutándose en modo oculto. Haga doble clic en el icono del área "
+    "de notificaciones para restaurarla.";
+constexpr int kBalloonMs = 3000;
+
+}  // namespace
+
+std::string TVexaRDSMainForm::GetVersionString() { return VEXA_VERSION; }
+
+void TVexaRDSMainForm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() &&
+        !static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowMinimized)) {
+        // Hiding inside the state change confuses some window managers: do it right after.
+        QTimer::singleShot(0, this, [this] { RunGuarded([this] { ApplicationEventsMinimize(); }); });
+    }
+}
+
+void TVexaRDSMainForm::ApplicationEventsMinimize() {
+    // Without a tray nothing could bring a hidden window back: it stays minimised.
+    if (!TrayIcon1->isVisible() || !QSystemTrayIcon::isSystemTrayAvailable()) {
+        return;
+    }
+    hide();
+    setWindowState(windowState() | Qt::WindowMinimized);
+    if (TrayIcon1Tag == 0) {
+        TrayIcon1Tag = 1;
+        TrayIcon1->showMessage(QString::fromLatin1(kApplicationTitle),
+                               QString::fromUtf8(kBalloonText), QSystemTrayIcon::Information,
+                               kBalloonMs);
+    }
+}
+
+void TVexaRDSMainForm::MnuRestoreAppClick() {
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    activateWindow();
+    raise();
+}
+
+void TVexaRDSMainForm::TrayIcon1Click() { MnuRestoreAppClick(); }
+
+void TVexaRDSMainForm::TrayIcon1DblClick() { MnuRestoreAppClick(); }
+
+void TVexaRDSMainForm::MnuAbboutClick() { ImgAboutClick(); }
+
+void TVexaRDSMainForm::ImgAboutClick() {
+    auto about = std::make_unique<TAboutForm>(this);
+    about->SetVersion(QString::fromStdString(GetVersionString()));
+    about->exec();
+}

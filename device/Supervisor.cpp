@@ -1,0 +1,69 @@
+// The main timer's first half: presence poll, status line, first synchronisation,
+// and the hand-over to the dynamic text pacing.
+#include "app/MainUnit.h"
+#include "device/domain/Commands.h"
+
+namespace {
+
+constexpr int64_t kPollIntervalMs = 10'000;
+
+}  // namespace
+
+void TVexaRDSMainForm::MainTimerTimer() {
+    if (FTimerBusy) {
+        return;
+    }
+    FTimerBusy = true;
+    struct Release {
+        bool& busy;
+        ~Release() { busy = false; }
+    } release{FTimerBusy};
+
+    if (!Port->Connected()) {
+        return;
+    }
+    if (ElapsedMs(FLastPollTime, Now()) > kPollIntervalMs) {
+        FLastPollTime = Now();
+        const std::string reply = QueryCommand(Query("PI"));
+        if (!reply.empty()) {
+            if (!FDevicePresent) {
+                FSyncPending = true;
+            }
+            FDevicePresent = true;
+            SetStatus(QStringLiteral("Dispositivo conectado"));
+        } else {
+            FDevicePresent = false;
+            FSyncPending = false;
+            SetStatus(QStringLiteral("Error! Dispositivo desconectado!"));
+        }
+        if (!Port->Connected()) {
+            return;
+        }
+        if (FDevicePresent && FSyncPending && !FEditing) {
+            FSyncPending = false;
+            if (FTxtOptions.TextMode == kStaticTextMode) {
+                RefreshRDSState();
+                if (ReadAllValues(FTxtOptions, FAdvOptions)) {
+                    TxtOptionsToForm(FTxtOptions, false);
+                    AdvOptionsToForm(FAdvOptions);
+                }
+            } else {
+                RefreshRDSState();
+                if (ReadAdvValues(FAdvOptions)) {
+                    AdvOptionsToForm(FAdvOptions);
+                }
+                // The program scrolls the text itself: the device's own dynamic PS goes off.
+                SendCommand(DrtsCommand(0));
+                clock_.Sleep(kPauseAfterSettingMs);
+                SendCommand(SaveCommand());
+                clock_.Sleep(kPauseAfterSaveMs);
+            }
+        }
+    }
+    if (!Port->Connected()) {
+        return;
+    }
+    if (FTxtOptions.TextMode == kDynamicTextMode) {
+        DynamicTextStep();
+    }
+}

@@ -1,0 +1,153 @@
+// The serial link of the main window: connect button, port events, and the command
+// transport every other part relies on.
+#include <QCoreApplication>
+#include <QPushButton>
+
+#include "app/MainUnit.h"
+#include "device/domain/Commands.h"
+
+namespace {
+
+constexpr int kCharsPerRead = 100;
+constexpr int kEmptyReadPauseMs = 50;
+constexpr int kEmptyReadsEndingReply = 2;  // two silent reads in a row end a reply
+constexpr int kReplyWindowMs = 1000;
+constexpr int kQueryStepMs = 10;
+constexpr int kWaitStepMs = 5;
+// A device that never falls silent would keep one collection going for ever: one
+// collection stops after this many characters or this long, and the reply buffer
+// never holds more than kMaxRxBuffer characters.
+constexpr size_t kMaxCollectChars = 1024;
+constexpr int64_t kMaxCollectMs = 500;
+constexpr size_t kMaxRxBuffer = 4096;
+
+const char* const kPortClosedLine = "Error writing on COM port: COM port closed.";
+
+}  // namespace
+
+TDateTime TVexaRDSMainForm::Now() const { return clock_.Now(); }
+
+void TVexaRDSMainForm::BtnConnectClick() {
+    if (Port->Connected()) {
+        WriteLog("Closing COM port.");
+        Port->Close();
+    } else {
+        WriteLog("Openning COM port.");
+        Port->Open();
+    }
+}
+
+void TVexaRDSMainForm::ComPortAfterOpen() {
+    WriteLog("COM port open.");
+    WriteConnectedState(true);
+    BtnConnect->setText(QStringLiteral("Desconectar"));
+    BtnOptions->setEnabled(false);
+    FLastPollTime = 0;
+    SetStatus(QStringLiteral("Inicializando dispositivo..."));
+}
+
+void TVexaRDSMainForm::ComPortAfterClose() {
+    WriteLog("COM port closed.");
+    FDevicePresent = false;
+    FSyncPending = false;
+    WriteConnectedState(false);
+    BtnConnect->setText(QStringLiteral("Conectar"));
+    BtnOptions->setEnabled(true);
+    SetStatus(QStringLiteral("Sistema detenido"));
+}
+
+void TVexaRDSMainForm::ComPortLost(const QString& message) {
+    WriteLog("COM port lost: " + message.toStdString());
+    prompts_.Error(this, message);
+}
+
+void TVexaRDSMainForm::ComPortRxChar(int /*count*/) {
+    if (FInRxChar) {
+        return;
+    }
+    FInRxChar = true;
+    struct Leave {
+        bool& flag;
+        ~Leave() { flag = false; }
+    } leave{FInRxChar};
+
+    if (FAwaitingReply || FDebugMode) {
+        int emptyReads = 0;
+        size_t collected = 0;
+        const TDateTime start = Now();
+        while (collected < kMaxCollectChars && ElapsedMs(start, Now()) < kMaxCollectMs) {
+            const std::string got = Port->Read(kCharsPerRead);
+            if (!got.empty()) {
+                if (FRxBuffer.size() < kMaxRxBuffer) {
+                    FRxBuffer.append(got, 0, kMaxRxBuffer - FRxBuffer.size());
+                }
+                collected += got.size();
+                emptyReads = 0;
+                continue;
+            }
+            clock_.Sleep(kEmptyReadPauseMs);
+            if (++emptyReads >= kEmptyReadsEndingReply) {
+                break;
+            }
+        }
+        if (!FRxBuffer.empty()) {
+            WriteLog(" < " + ShowLineBreaks(FRxBuffer));
+        }
+        FAwaitingReply = false;
+    }
+    Port->ClearBuffers();
+}
+
+int TVexaRDSMainForm::SendCommand(const std::string& command) {
+    FAwaitingReply = true;
+    FRxBuffer.clear();
+    if (!Port->Connected()) {
+        WriteLog(kPortClosedLine);
+        return 0;
+    }
+    WriteLog(" > " + ShowLineBreaks(command));
+    Port->ClearBuffers();
+    return Port->Write(command);
+}
+
+std::string TVexaRDSMainForm::QueryCommand(const std::string& command) {
+    std::string result;
+    if (!Port->Connected()) {
+        WriteLog(kPortClosedLine);
+        return result;
+    }
+    auto finish = [this] {
+        FAwaitingReply = false;
+        FRxBuffer.clear();
+    };
+    try {
+        const int written = SendCommand(command);
+        if (written > 0) {
+            const TDateTime start = Now();
+            while (FAwaitingReply && ElapsedMs(start, Now()) < kReplyWindowMs) {
+                clock_.Sleep(kQueryStepMs);
+                QCoreApplication::processEvents();
+            }
+            result = FRxBuffer;
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    return result;
+}
+
+std::string TVexaRDSMainForm::ExtractValue(const std::string& echo, const std::string& reply) {
+    std::string value = ExtractReplyValue(echo, reply);
+    WriteLog(ValueLogLine(value, echo));
+    return value;
+}
+
+void TVexaRDSMainForm::WaitMs(int32_t milliseconds) {
+    const TDateTime start = Now();
+    while (ElapsedMs(start, Now()) < milliseconds) {
+        clock_.Sleep(kWaitStepMs);
+        QCoreApplication::processEvents();
+    }
+}

@@ -1,0 +1,173 @@
+// The text tab: edit, accept, cancel, read back, and its static and dynamic layouts.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+
+#include "app/MainUnit.h"
+#include "app/Widgets.h"
+#include "device/domain/Commands.h"
+
+namespace {
+
+constexpr int kRowGap = 27;              // between the PS row and the RT row, and below the ruler
+constexpr int kStateGapStatic = 39;      // "Estado RDS:" below the read button
+constexpr int kStateGapDynamic = 35;     // "Estado RDS:" below the scroll row
+constexpr int kCharsModeIndex = 2;       // "Por caracteres"
+
+const QString kNotConnectedEdit = QStringLiteral(
+    "No se ha conectado todavía al dispositivo RDS, por lo que no puede editar su "
+    "configuración.");
+const QString kNoDeviceEdit = QStringLiteral(
+    "No se ha detectado un dispositivo RDS conectado al equipo, por lo que no puede editar su "
+    "configuración.");
+const QString kNotConnectedSave = QStringLiteral(
+    "No se ha conectado todavía al dispositivo RDS, por lo que la configuración no puede ser "
+    "guardada.");
+const QString kNoDeviceSave = QStringLiteral(
+    "No se ha detectado un dispositivo RDS conectado al equipo, por lo que la configuración no "
+    "puede ser guardada.");
+const QString kConfirmSave =
+    QStringLiteral("¿Desea guardar los cambios y actualizar el dispositivo RDS?");
+
+}  // namespace
+
+void TVexaRDSMainForm::BtnTxtEditClick() {
+    if (!Port->Connected()) {
+        prompts_.Warning(this, kNotConnectedEdit);
+        return;
+    }
+    if (!FDevicePresent) {
+        prompts_.Warning(this, kNoDeviceEdit);
+        return;
+    }
+    FEditing = true;
+    SetEditState(true, false);
+}
+
+void TVexaRDSMainForm::BtnTxtOkClick() {
+    if (DeferDuringTextStep(&TVexaRDSMainForm::BtnTxtOkClick)) {
+        return;
+    }
+    if (!Port->Connected()) {
+        prompts_.Warning(this, kNotConnectedSave);
+        return;
+    }
+    if (!FDevicePresent) {
+        prompts_.Warning(this, kNoDeviceSave);
+        return;
+    }
+    if (!prompts_.Confirm(this, kConfirmSave)) {
+        return;
+    }
+    WriteLog("Text parameters changed.");
+    FormToOptions();
+    SaveSettings();
+    if (FTxtOptions.TextMode != kStaticTextMode) {
+        SendCommand(DrtsCommand(0));
+        clock_.Sleep(kPauseAfterSettingMs);
+        SendCommand(SaveCommand());
+        clock_.Sleep(kPauseAfterSaveMs);
+    } else {
+        WriteTextValues();
+        if (ReadTextValues(FTxtOptions)) {
+            TxtOptionsToForm(FTxtOptions, true);
+        }
+    }
+    SetEditState(false, false);
+    FEditing = false;
+}
+
+void TVexaRDSMainForm::BtnTxtCancelClick() {
+    TxtOptionsToForm(FTxtOptions, true);
+    SetEditState(false, false);
+    FEditing = false;
+    FLastPollTime = 0;
+}
+
+void TVexaRDSMainForm::BtnTxtReadFromRDSClick() {
+    if (DeferDuringTextStep(&TVexaRDSMainForm::BtnTxtReadFromRDSClick)) {
+        return;
+    }
+    TRDSTxtOptions fromDevice;
+    InitTxtOptions(fromDevice);
+    if (ReadTextValues(fromDevice)) {
+        TxtOptionsToForm(fromDevice, false);
+    }
+}
+
+void TVexaRDSMainForm::CBoxTextModeChange() { TxtOptionsToForm(FTxtOptions, false); }
+
+void TVexaRDSMainForm::CBoxScrollTextModeChange() { ChkScrollTextClick(); }
+
+void TVexaRDSMainForm::ChkScrollTextClick() {
+    const bool scroll = ChkScrollText->isEnabled() && ChkScrollText->isChecked();
+    for (QComboBox* box : {CBoxScrollTextMode, CBoxSecsPerBlock, CBoxCharsPerBlock}) {
+        box->setEnabled(scroll);
+    }
+    const bool chars = !CBoxScrollTextMode->isHidden() &&
+                       CBoxScrollTextMode->currentIndex() == kCharsModeIndex;
+    for (QWidget* w : QList<QWidget*>{CBoxCharsPerBlock, LblCharsPerBlock, LblCharsPerBlock2}) {
+        w->setVisible(chars);
+    }
+}
+
+void TVexaRDSMainForm::TrkDRTSChange() { LblDRTSValue->setText(QString::number(TrkDRTS->value())); }
+
+namespace {
+
+// Moves widgets down (or up) by dy, keeping the anchors in step.
+void MoveBy(AnchorLayout* anchors, const QList<QWidget*>& widgets, int dy) {
+    if (dy == 0) {
+        return;
+    }
+    for (QWidget* w : widgets) {
+        w->move(w->x(), w->y() + dy);
+        anchors->Moved(w);
+    }
+}
+
+void SetVisible(const QList<QWidget*>& widgets, bool visible) {
+    for (QWidget* w : widgets) {
+        w->setVisible(visible);
+    }
+}
+
+}  // namespace
+
+QList<QWidget*> TVexaRDSMainForm::StaticRowWidgets() const {
+    return {LblPS, EdPS, LblDRTS, TrkDRTS, LblDRTSValue, BtnTxtReadFromRDS};
+}
+
+QList<QWidget*> TVexaRDSMainForm::FileAndScrollWidgets() const {
+    return {LblTextFromFile,    ChkTextFromFile, EdTextFromFile,   BtnTextFromFile,
+            LblScrollText,      ChkScrollText,   CBoxScrollTextMode, LblSecsPerBlock,
+            CBoxSecsPerBlock,   LblCharsPerBlock, CBoxCharsPerBlock, LblCharsPerBlock2};
+}
+
+// Puts the RT row at rtTop, the file and scroll rows below its ruler, and the state
+// panel stateGap below `stateAnchor`.
+void TVexaRDSMainForm::ArrangeTextRows(int rtTop, QWidget* stateAnchor, int stateGap) {
+    MoveBy(TextTabAnchors, {EdRT, LblRTGrid, LblRT}, rtTop - LblRT->y());
+    MoveBy(TextTabAnchors, FileAndScrollWidgets(), LblRTGrid->y() + kRowGap - LblTextFromFile->y());
+    MoveBy(TextTabAnchors,
+           {LblRDSState, BvbRDSState, ImgRDSState, LblRDSStatePS, LblRDSStateRT1, LblRDSStateRT2},
+           stateAnchor->y() + stateGap - LblRDSState->y());
+}
+
+void TVexaRDSMainForm::ShowStaticTextLayout() {
+    SetVisible(StaticRowWidgets(), true);
+    SetVisible(FileAndScrollWidgets(), false);
+    LblRT->setText(QStringLiteral("RT:"));
+    ArrangeTextRows(LblPS->y() + kRowGap, BtnTxtReadFromRDS, kStateGapStatic);
+}
+
+void TVexaRDSMainForm::ShowDynamicTextLayout() {
+    SetVisible(StaticRowWidgets(), false);
+    SetVisible(FileAndScrollWidgets(), true);
+    LblRT->setText(QStringLiteral("PS / RT por defecto:"));
+    ArrangeTextRows(LblPS->y(), LblScrollText, kStateGapDynamic);
+    ChkScrollTextClick();
+}

@@ -1,0 +1,56 @@
+// PS, RT and DRTS to and from the encoder, and the RDS state panel.
+#include <QLabel>
+
+#include "app/MainUnit.h"
+#include "app/ProgressUnit.h"
+#include "app/QtText.h"
+#include "device/domain/Commands.h"
+
+namespace {
+
+constexpr size_t kStateLineWidth = 32;
+
+}  // namespace
+
+void TVexaRDSMainForm::WriteTextValues() {
+    RunTransfer("Writing text values to RDS.", QStringLiteral("Escribiendo valores..."), 3,
+                "Writing finished.", [this](TProgressForm& progress) {
+                    SendCommand(DrtsCommand(FTxtOptions.DRTS));
+                    WaitMs(kPauseAfterSettingMs);
+                    progress.SetProgress(1);
+                    SendCommand(TextCommand(FTxtOptions.RTText));
+                    WaitMs(kPauseAfterSettingMs);
+                    progress.SetProgress(2);
+                    SendCommand(PsCommand(FTxtOptions.PSText));
+                    WaitMs(kPauseAfterSettingMs);
+                    progress.SetProgress(3);
+                    SendCommand(SaveCommand());
+                    WaitMs(kPauseAfterSaveMs);
+                });
+}
+
+bool TVexaRDSMainForm::ReadTextValues(TRDSTxtOptions& options) {
+    RunTransfer("Reading text values from RDS.", QStringLiteral("Leyendo valores..."), 2,
+                "Reading finished.", [&](TProgressForm& progress) {
+                    options.PSText = ExtractValue(Echo("PS"), QueryCommand(Query("PS")));
+                    WaitMs(kPauseAfterQueryMs);
+                    progress.SetProgress(1);
+                    options.RTText = ExtractValue(Echo("TEXT"), QueryCommand(Query("TEXT")));
+                    WaitMs(kPauseAfterQueryMs);
+                    progress.SetProgress(2);
+                    options.DRTS =
+                        ReadDrts(ExtractValue(Echo("DRTS"), QueryCommand(Query("DRTS"))));
+                    WaitMs(kPauseAfterQueryMs);
+                });
+    return true;
+}
+
+void TVexaRDSMainForm::RefreshRDSState() {
+    LblRDSStatePS->setText(ToQ(ExtractValue(Echo("PS"), QueryCommand(Query("PS")))));
+    clock_.Sleep(kPauseAfterQueryMs);
+    const std::string text = ExtractValue(Echo("TEXT"), QueryCommand(Query("TEXT")));
+    clock_.Sleep(kPauseAfterQueryMs);
+    LblRDSStateRT1->setText(ToQ(text.substr(0, kStateLineWidth)));
+    LblRDSStateRT2->setText(
+        ToQ(text.size() > kStateLineWidth ? text.substr(kStateLineWidth, kStateLineWidth) : ""));
+}

@@ -1,0 +1,60 @@
+// The copies between the text settings and the text tab.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSlider>
+
+#include "app/MainUnit.h"
+#include "app/QtText.h"
+#include "device/domain/Commands.h"
+
+namespace {
+
+// The list's number, or `previous` when nothing readable is selected.
+int32_t ListNumber(const QComboBox* box, int32_t previous) {
+    return ReadIntOr(box->currentText().toStdString(), previous);
+}
+
+void SelectText(QComboBox* box, int32_t value) {
+    box->setCurrentIndex(box->findText(QString::number(value), Qt::MatchExactly));
+}
+
+}  // namespace
+
+void TVexaRDSMainForm::FormToOptions() {
+    FTxtOptions.TextMode = static_cast<uint8_t>(CBoxTextMode->currentIndex());
+    FTxtOptions.PSText = FromQ(EdPS->text());
+    FTxtOptions.RTText = FromQ(EdRT->text());
+    FTxtOptions.DRTS = TrkDRTS->value();
+    FTxtOptions.ReadFromFile = ChkTextFromFile->isChecked();
+    FTxtOptions.TextFileName = FromQ(EdTextFromFile->text());
+    FTxtOptions.ScrollText = ChkScrollText->isChecked();
+    FTxtOptions.TextScrollMode = static_cast<uint8_t>(CBoxScrollTextMode->currentIndex());
+    FTxtOptions.SecsPerBlock = ListNumber(CBoxSecsPerBlock, FTxtOptions.SecsPerBlock);
+    FTxtOptions.CharsPerBlock = ListNumber(CBoxCharsPerBlock, FTxtOptions.CharsPerBlock);
+    StationFormToOptions();
+}
+
+void TVexaRDSMainForm::TxtOptionsToForm(TRDSTxtOptions options, bool setMode) {
+    if (setMode) {
+        CBoxTextMode->setCurrentIndex(options.TextMode < CBoxTextMode->count() ? options.TextMode
+                                                                               : -1);
+    }
+    EdPS->setText(ToQ(options.PSText));
+    EdRT->setText(ToQ(options.RTText));
+    TrkDRTS->setValue(options.DRTS);
+    TrkDRTSChange();
+    ChkTextFromFile->setChecked(options.ReadFromFile);
+    EdTextFromFile->setText(ToQ(options.TextFileName));
+    ChkScrollText->setChecked(options.ScrollText);
+    CBoxScrollTextMode->setCurrentIndex(
+        options.TextScrollMode < CBoxScrollTextMode->count() ? options.TextScrollMode : -1);
+    SelectText(CBoxSecsPerBlock, options.SecsPerBlock);
+    SelectText(CBoxCharsPerBlock, options.CharsPerBlock);
+    if (CBoxTextMode->currentIndex() == kDynamicTextMode) {
+        ShowDynamicTextLayout();
+    } else {
+        ShowStaticTextLayout();
+    }
+    RefreshRDSState();
+}

@@ -1,0 +1,65 @@
+// The station tab's lists and the copies between FAdvOptions and the tab.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <cmath>
+
+#include "app/MainUnit.h"
+#include "app/QtText.h"
+#include "device/domain/Commands.h"
+#include "station/domain/AfCodes.h"
+
+namespace {
+
+constexpr int kFirstAfTenths = 876;
+constexpr int kLastAfTenths = 1079;
+
+void SelectIndex(QComboBox* box, int32_t index) {
+    box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
+}
+
+}  // namespace
+
+void TVexaRDSMainForm::FillAFLists() {
+    QComboBox* first = CBoxAdvAF[0];
+    first->clear();
+    first->addItem(QString::fromStdString(AfItemText(0)), 0);
+    for (int k = kFirstAfTenths; k <= kLastAfTenths; ++k) {
+        first->addItem(QString::fromStdString(AfItemText(k)), k);
+    }
+    first->setCurrentIndex(-1);
+    for (int n = 1; n < 9; ++n) {
+        QComboBox* box = CBoxAdvAF[n];
+        box->clear();
+        for (int i = 0; i < first->count(); ++i) {
+            box->addItem(first->itemText(i), first->itemData(i));
+        }
+        box->setCurrentIndex(-1);
+    }
+}
+
+void TVexaRDSMainForm::AdvOptionsToForm(TRDSAdvOptions options) {
+    EdAdvPI->setText(QString::fromStdString(PiHex(options.PI)));
+    SelectIndex(CBoxAdvDI, options.DI);
+    SelectIndex(CBoxAdvPTY, options.PTY);
+    SelectIndex(CBoxAdvMS, options.MS);
+    ChkAdvTP->setChecked(options.TP);
+    ChkAdvTA->setChecked(options.TA);
+    for (int n = 0; n < 9; ++n) {
+        const auto tenths = static_cast<int>(std::lround(options.AF[n] * 10.0));
+        CBoxAdvAF[n]->setCurrentIndex(CBoxAdvAF[n]->findData(tenths));
+    }
+}
+
+void TVexaRDSMainForm::StationFormToOptions() {
+    FAdvOptions.PI = ReadPi(FromQ(EdAdvPI->text()), 0);
+    FAdvOptions.DI = CBoxAdvDI->currentIndex();
+    FAdvOptions.PTY = CBoxAdvPTY->currentIndex();
+    FAdvOptions.MS = CBoxAdvMS->currentIndex();
+    FAdvOptions.TP = ChkAdvTP->isChecked();
+    FAdvOptions.TA = ChkAdvTA->isChecked();
+    for (int n = 0; n < 9; ++n) {
+        const QVariant data = CBoxAdvAF[n]->currentData();
+        FAdvOptions.AF[n] = data.isValid() ? data.toInt() / 10.0 : 0.0;
+    }
+}

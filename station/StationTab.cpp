@@ -1,0 +1,97 @@
+// The station tab: edit, accept, cancel, read back, defaults, and the PI key filter.
+#include "app/MainUnit.h"
+
+namespace {
+
+const QString kNotConnectedEdit = QStringLiteral(
+    "No se ha conectado todavía al dispositivo RDS, por lo que no puede editar su "
+    "configuración.");
+const QString kNoDeviceEdit = QStringLiteral(
+    "No se ha detectado un dispositivo RDS conectado al equipo, por lo que no puede editar su "
+    "configuración.");
+const QString kNotConnectedSave = QStringLiteral(
+    "No se ha conectado todavía al dispositivo RDS, por lo que la configuración no puede ser "
+    "guardada.");
+const QString kNoDeviceSave = QStringLiteral(
+    "No se ha detectado un dispositivo RDS conectado al equipo, por lo que la configuración no "
+    "puede ser guardada.");
+const QString kConfirmSave =
+    QStringLiteral("¿Desea guardar los cambios y actualizar el dispositivo RDS?");
+
+}  // namespace
+
+void TVexaRDSMainForm::BtnAdvEditClick() {
+    if (!Port->Connected()) {
+        prompts_.Warning(this, kNotConnectedEdit);
+        return;
+    }
+    if (!FDevicePresent) {
+        prompts_.Warning(this, kNoDeviceEdit);
+        return;
+    }
+    FEditing = true;
+    SetEditState(false, true);
+}
+
+void TVexaRDSMainForm::BtnAdvOkClick() {
+    if (DeferDuringTextStep(&TVexaRDSMainForm::BtnAdvOkClick)) {
+        return;
+    }
+    if (!Port->Connected()) {
+        prompts_.Warning(this, kNotConnectedSave);
+        return;
+    }
+    if (!FDevicePresent) {
+        prompts_.Warning(this, kNoDeviceSave);
+        return;
+    }
+    if (!prompts_.Confirm(this, kConfirmSave)) {
+        return;
+    }
+    WriteLog("Advanced parameters changed.");
+    FormToOptions();
+    SaveSettings();
+    WriteAdvValues();
+    if (ReadAdvValues(FAdvOptions)) {
+        AdvOptionsToForm(FAdvOptions);
+    }
+    SetEditState(false, false);
+    FEditing = false;
+}
+
+void TVexaRDSMainForm::BtnAdvCancelClick() {
+    AdvOptionsToForm(FAdvOptions);
+    SetEditState(false, false);
+    FEditing = false;
+    FLastPollTime = 0;
+}
+
+void TVexaRDSMainForm::BtnAdvReadFromRDSClick() {
+    if (DeferDuringTextStep(&TVexaRDSMainForm::BtnAdvReadFromRDSClick)) {
+        return;
+    }
+    TRDSAdvOptions fromDevice;
+    InitAdvOptions(fromDevice);
+    if (ReadAdvValues(fromDevice)) {
+        AdvOptionsToForm(fromDevice);
+    }
+}
+
+void TVexaRDSMainForm::BtnAdvRestoreDefaultClick() {
+    TRDSAdvOptions defaults;
+    InitAdvOptions(defaults);
+    AdvOptionsToForm(defaults);
+}
+
+bool TVexaRDSMainForm::EdAdvPIKeyPress(const QString& typed) {
+    // Backspace, the digits and the hexadecimal letters pass; everything else is refused.
+    for (const QChar c : typed) {
+        const bool hex = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                         (c >= QLatin1Char('A') && c <= QLatin1Char('F')) ||
+                         (c >= QLatin1Char('a') && c <= QLatin1Char('f')) || c == QChar(8);
+        if (!hex) {
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,78 @@
+#include "tests/support/Harness.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+#include <algorithm>
+
+void MainFormTestAccess::StopTimer() { f_.MainTimer->stop(); }
+
+FormHarness::FormHarness(const std::string& iniContent, bool create) {
+    if (!iniContent.empty()) {
+        QFile ini(Path(QStringLiteral("vexa-rds.ini")));
+        ini.open(QIODevice::WriteOnly);
+        ini.write(iniContent.data(), static_cast<qint64>(iniContent.size()));
+    }
+    if (create) {
+        Create();
+    }
+}
+
+FormHarness::~FormHarness() {
+    access.reset();
+    form.reset();
+}
+
+void FormHarness::Create() {
+    port = new ScriptedPort(*clock);
+    MainFormSeams seams;
+    seams.clock = clock;
+    seams.prompts = prompts;
+    seams.executablePath = Path(QStringLiteral("vexa-rds"));
+    seams.port = port;
+    form = std::make_unique<TVexaRDSMainForm>(std::move(seams));
+    access = std::make_unique<MainFormTestAccess>(*form);
+    access->StopTimer();
+}
+
+std::string FormHarness::ReadIni() const {
+    QFile ini(Path(QStringLiteral("vexa-rds.ini")));
+    if (!ini.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return ini.readAll().toStdString();
+}
+
+std::string FormHarness::ReadLogs() const {
+    QDir logs(Path(QStringLiteral("Logs")));
+    std::string all;
+    for (const QString& name : logs.entryList(QDir::Files, QDir::Name)) {
+        QFile f(logs.filePath(name));
+        if (f.open(QIODevice::ReadOnly)) {
+            all += f.readAll().toStdString();
+        }
+    }
+    return all;
+}
+
+void FormHarness::ConnectAndPoll() {
+    if (!port->Connected()) {
+        port->Open();
+    }
+    access->Tick();
+}
+
+std::vector<std::string> FormHarness::Commands() const { return CommandsSince(0); }
+
+std::vector<std::string> FormHarness::CommandsSince(size_t first) const {
+    std::vector<std::string> shown;
+    for (size_t i = first; i < port->written.size(); ++i) {
+        std::string c = port->written[i];
+        std::string out;
+        for (const char ch : c) {
+            out += ch == '\r' ? std::string("\\r") : std::string(1, ch);
+        }
+        shown.push_back(out);
+    }
+    return shown;
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+
+#include "app/MainUnit.h"
+#include "tests/support/Fakes.h"
+
+// Reaches into the main window for tests: its state fields and its handlers.
+class MainFormTestAccess {
+public:
+    explicit MainFormTestAccess(TVexaRDSMainForm& form) : f_(form) {}
+
+    bool& TimerBusy() { return f_.FTimerBusy; }
+    bool& Editing() { return f_.FEditing; }
+    bool& DebugMode() { return f_.FDebugMode; }
+    bool& DevicePresent() { return f_.FDevicePresent; }
+    bool& SyncPending() { return f_.FSyncPending; }
+    bool& SessionEnding() { return f_.FSessionEnding; }
+    bool& AwaitingReply() { return f_.FAwaitingReply; }
+    std::string& RxBuffer() { return f_.FRxBuffer; }
+    std::string& LogDir() { return f_.FLogDir; }
+    TDateTime& LastPollTime() { return f_.FLastPollTime; }
+    TDateTime& LastBlockTime() { return f_.FLastBlockTime; }
+    TDateTime& LastFileCheck() { return f_.FLastFileCheck; }
+    TDateTime& FileAge() { return f_.FFileAge; }
+    std::string& FileText() { return f_.FFileText; }
+    std::string& LastSentText() { return f_.FLastSentText; }
+    int32_t& BlockIndex() { return f_.FBlockIndex; }
+    TRDSTxtOptions& TxtOptions() { return f_.FTxtOptions; }
+    TRDSAdvOptions& AdvOptions() { return f_.FAdvOptions; }
+    ComPort& Port() { return *f_.Port; }
+    QString Status() const { return f_.StatusText(); }
+    std::string IniPath() const { return f_.IniPath(); }
+
+    void Tick() { f_.MainTimerTimer(); }
+    void StopTimer();
+    void SetStatus(const QString& text) { f_.SetStatus(text); }
+    void SetEditState(bool text, bool station) { f_.SetEditState(text, station); }
+    int SendCommand(const std::string& c) { return f_.SendCommand(c); }
+    std::string QueryCommand(const std::string& c) { return f_.QueryCommand(c); }
+    std::string ExtractValue(const std::string& e, const std::string& r) {
+        return f_.ExtractValue(e, r);
+    }
+    void WaitMs(int ms) { f_.WaitMs(ms); }
+    void WriteLog(const std::string& text) { f_.WriteLog(text); }
+    void LoadSettings() { f_.LoadSettings(); }
+    void SaveSettings() { f_.SaveSettings(); }
+    bool ReadConnectedState() { return f_.ReadConnectedState(); }
+    void WriteConnectedState(bool c) { f_.WriteConnectedState(c); }
+    void FormToOptions() { f_.FormToOptions(); }
+    void TxtOptionsToForm(const TRDSTxtOptions& o, bool setMode) { f_.TxtOptionsToForm(o, setMode); }
+    void AdvOptionsToForm(const TRDSAdvOptions& o) { f_.AdvOptionsToForm(o); }
+    void WriteTextValues() { f_.WriteTextValues(); }
+    bool ReadTextValues(TRDSTxtOptions& o) { return f_.ReadTextValues(o); }
+    void RefreshRDSState() { f_.RefreshRDSState(); }
+    void WriteAdvValues() { f_.WriteAdvValues(); }
+    bool ReadAdvValues(TRDSAdvOptions& o) { return f_.ReadAdvValues(o); }
+    bool ReadAllValues(TRDSTxtOptions& t, TRDSAdvOptions& a) { return f_.ReadAllValues(t, a); }
+    void SendScrollText(const std::string& text, bool changed) { f_.SendScrollText(text, changed); }
+    std::string ReadTextFile() { return f_.ReadTextFile(); }
+    void DynamicTextStep() { f_.DynamicTextStep(); }
+    void FormCloseQuery(bool& canClose) { f_.FormCloseQuery(canClose); }
+    void RunTransfer(const std::function<void(TProgressForm&)>& body) {
+        f_.RunTransfer("Opening.", QStringLiteral("Probando..."), 3, "Closing.", body);
+    }
+
+    template <typename W = QWidget>
+    W* Find(const char* name) const {
+        return f_.findChild<W*>(QString::fromLatin1(name));
+    }
+
+private:
+    TVexaRDSMainForm& f_;
+};
+
+// A main window in a temporary folder (its INI and Logs/ there), with a virtual clock,
+// a scripted port and answered prompts. The main timer is stopped: tests tick it.
+class FormHarness {
+public:
+    // iniContent: written to the INI file before the window is created ("" = no file).
+    explicit FormHarness(const std::string& iniContent = "", bool create = true);
+    ~FormHarness();
+
+    void Create();
+    [[nodiscard]] QString Path(const QString& name) const { return dir.filePath(name); }
+    [[nodiscard]] std::string ReadIni() const;
+    [[nodiscard]] std::string ReadLogs() const;  // all log files, concatenated in name order
+    // Opens the port and ticks once, so the device counts as present.
+    void ConnectAndPoll();
+    // Commands written to the device, carriage returns shown as \r.
+    [[nodiscard]] std::vector<std::string> Commands() const;
+    [[nodiscard]] std::vector<std::string> CommandsSince(size_t first) const;
+
+    QTemporaryDir dir;
+    std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
+    std::shared_ptr<FakePrompts> prompts = std::make_shared<FakePrompts>();
+    ScriptedPort* port = nullptr;  // owned by the form
+    std::unique_ptr<TVexaRDSMainForm> form;
+    std::unique_ptr<MainFormTestAccess> access;
+};
+
+// An INI file's text with debug mode switched on.
+inline constexpr const char* kDebugIni = "[General]\r\nDebugLog=1\r\n";
