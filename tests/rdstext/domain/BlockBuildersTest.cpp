@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,12 +20,20 @@ struct BlocksCase {
     std::string blocks;
 };
 
+void PrintTo(const BlocksCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 struct CharBlocksCase {
     std::string name;
     std::string text;
     int32_t charsPerBlock;
     std::string blocks;
 };
+
+void PrintTo(const CharBlocksCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const auto kCaseName = [](const auto& info) { return info.param.name; };
 
@@ -135,6 +144,10 @@ struct LazyCase {
     ScrollMode mode;
     int32_t charsPerBlock;
 };
+
+void PrintTo(const LazyCase& c, std::ostream* os) {
+    *os << "mode " << static_cast<int>(c.mode) << ", chars per block " << c.charsPerBlock;
+}
 
 std::vector<std::string> TextsForLazyAccess() {
     std::vector<std::string> texts = {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "rdstext/domain/TextShaping.h"
@@ -12,6 +13,10 @@ struct NormalizeCase {
     std::string text;  // Windows-1252 bytes
     std::string normalized;
 };
+
+void PrintTo(const NormalizeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class NormalizeTextTest : public ::testing::TestWithParam<NormalizeCase> {};
 
@@ -55,6 +60,10 @@ struct PadCase {
     int width;
     std::string padded;
 };
+
+void PrintTo(const PadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PadRightTest : public ::testing::TestWithParam<PadCase> {};
 
