@@ -1,0 +1,213 @@
+#include "rdstext/domain/TextFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <string_view>
+
+#include "rdstext/domain/Cp1252.h"
+
+namespace {
+
+constexpr std::array<unsigned char, 256> MakeUpperTable() {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        table[c] = static_cast<unsigned char>(c);
+    }
+    for (int c = 'a'; c <= 'z'; ++c) {
+        table[c] = static_cast<unsigned char>(c - 0x20);
+    }
+    for (int c = 0xE0; c <= 0xFE; ++c) {
+        if (c != 0xF7) {  // the division sign
+            table[c] = static_cast<unsigned char>(c - 0x20);
+        }
+    }
+    table[0x9A] = 0x8A;  // š Š
+    table[0x9C] = 0x8C;  // œ Œ
+    table[0x9E] = 0x8E;  // ž Ž
+    table[0xFF] = 0x9F;  // ÿ Ÿ
+    return table;
+}
+
+constexpr std::array<unsigned char, 256> kUpper = MakeUpperTable();
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr int64_t kUnixEpochDay = 25569;  // 1970-01-01 as a day count
+constexpr double kSecondsPerDay = 86400.0;
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
+int64_t DaysFromCivil(int64_t year, int month, int day) {
+    year -= month <= 2 ? 1 : 0;
+    const int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const int64_t yearOfEra = year - era * 400;
+    const int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+// True when tail is the start of a well-formed UTF-8 sequence that lacks bytes.
+bool IsCutUtf8Sequence(std::string_view tail) {
+    const auto lead = static_cast<unsigned char>(tail[0]);
+    size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : low;    // no overlong forms
+        high = lead == 0xED ? 0x9F : high;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : low;
+        high = lead == 0xF4 ? 0x8F : high;  // nothing above U+10FFFF
+    } else {
+        return false;
+    }
+    if (tail.size() >= length) {
+        return false;
+    }
+    for (size_t i = 1; i < tail.size(); ++i) {
+        const auto b = static_cast<unsigned char>(tail[i]);
+        if (b < (i == 1 ? low : 0x80) || b > (i == 1 ? high : 0xBF)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The number of bytes at the end of s that form a UTF-8 sequence cut short, or 0.
+size_t CutSequenceLength(std::string_view s) {
+    for (size_t back = 1; back <= 3 && back <= s.size(); ++back) {
+        if (IsCutUtf8Sequence(s.substr(s.size() - back))) {
+            return back;
+        }
+    }
+    return 0;
+}
+
+// Linux writers use UTF-8 and Windows ones Windows-1252; a line that is well-formed
+// UTF-8 is almost never meant as Windows-1252.
+std::string LineToCp1252(std::string_view line, bool cutAtBound) {
+    const bool bom = line.substr(0, kUtf8Bom.size()) == kUtf8Bom;
+    std::string_view body = bom ? line.substr(kUtf8Bom.size()) : line;
+    if (cutAtBound) {
+        body.remove_suffix(CutSequenceLength(body));
+    }
+    if (bom || IsValidUtf8(body)) {
+        return Utf8ToCp1252(body);
+    }
+    return std::string(line);
+}
+
+FirstLineResult Failure(std::string_view what, int error) {
+    FirstLineResult result;
+    result.error = std::string(what) + ": " + std::strerror(error);
+    return result;
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    [[nodiscard]] int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+std::string UpperCp1252(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(kUpper[static_cast<unsigned char>(c)]);
+    }
+    return text;
+}
+
+std::optional<TDateTime> FileModificationTime(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+#ifdef __APPLE__
+    const timespec modified = info.st_mtimespec;
+#else
+    const timespec modified = info.st_mtim;
+#endif
+    std::tm local{};
+    if (::localtime_r(&modified.tv_sec, &local) == nullptr) {
+        return std::nullopt;
+    }
+    const int64_t day =
+        DaysFromCivil(int64_t{local.tm_year} + 1900, local.tm_mon + 1, local.tm_mday) +
+        kUnixEpochDay;
+    const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
+                           static_cast<double>(modified.tv_nsec) / 1e9;
+    return static_cast<double>(day) + seconds / kSecondsPerDay;
+}
+
+FirstLineResult ReadFirstLine(const std::filesystem::path& path, size_t maxBytes) {
+    // Non-blocking, so that a FIFO named as the file cannot stall the program.
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (file.get() < 0) {
+        return Failure("Cannot open file", errno);
+    }
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) {
+        return Failure("Cannot read file", errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return Failure("Cannot read file", EISDIR);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        FirstLineResult result;
+        result.error = "Cannot read file: Not a regular file";
+        return result;
+    }
+
+    std::string bytes;
+    size_t lineEnd = std::string::npos;
+    while (bytes.size() < maxBytes && lineEnd == std::string::npos) {
+        const size_t start = bytes.size();
+        const size_t wanted = std::min(maxBytes - start, kMaxFirstLineBytes);
+        bytes.resize(start + wanted);
+        const ssize_t got = ::read(file.get(), bytes.data() + start, wanted);
+        if (got < 0) {
+            const int error = errno;
+            bytes.resize(start);
+            if (error == EINTR) {
+                continue;
+            }
+            return Failure("Cannot read file", error);
+        }
+        bytes.resize(start + static_cast<size_t>(got));
+        if (got == 0) {
+            break;
+        }
+        lineEnd = bytes.find_first_of(std::string_view("\r\n"), start);
+    }
+
+    const bool cutAtBound = lineEnd == std::string::npos && bytes.size() >= maxBytes;
+    std::string_view line(bytes);
+    if (lineEnd != std::string::npos) {
+        line = line.substr(0, lineEnd);
+    }
+    FirstLineResult result;
+    result.ok = true;
+    result.line = LineToCp1252(line, cutAtBound);
+    return result;
+}
