@@ -203,13 +203,17 @@ TEST_P(LazyBlocksTest, EachBlockEqualsSliceOfFullBlockString) {
         const int32_t count = PsBlockCount(mode, text, charsPerBlock);
         ASSERT_EQ(static_cast<size_t>(count), full.size() / kPsWidth);
         for (int32_t k = 0; k < count; ++k) {
-            const auto block = PsBlockAt(mode, text, charsPerBlock, k);
-            ASSERT_TRUE(block.has_value()) << "block " << k;
-            EXPECT_EQ(*block, full.substr(static_cast<size_t>(k) * kPsWidth, kPsWidth))
+            const PsBlock block = PsBlockAt(mode, text, charsPerBlock, k);
+            EXPECT_EQ(block.count, count) << "block " << k;
+            ASSERT_TRUE(block.block.has_value()) << "block " << k;
+            EXPECT_EQ(*block.block, full.substr(static_cast<size_t>(k) * kPsWidth, kPsWidth))
                 << "block " << k;
         }
-        EXPECT_EQ(PsBlockAt(mode, text, charsPerBlock, count), std::nullopt);
-        EXPECT_EQ(PsBlockAt(mode, text, charsPerBlock, -1), std::nullopt);
+        for (const int32_t missing : {count, count + 1, -1, std::numeric_limits<int32_t>::min()}) {
+            const PsBlock block = PsBlockAt(mode, text, charsPerBlock, missing);
+            EXPECT_EQ(block.count, count) << "block " << missing;
+            EXPECT_EQ(block.block, std::nullopt) << "block " << missing;
+        }
     }
 }
 
