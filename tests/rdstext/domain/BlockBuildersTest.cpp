@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <cstdint>
 #include <limits>
@@ -225,10 +226,18 @@ INSTANTIATE_TEST_SUITE_P(
                       LazyCase{ScrollMode::Characters, 8}, LazyCase{ScrollMode::Characters, 9}));
 
 TEST(LazyBlocksTest, CountSaturatesForHugeTextInsteadOfWrapping) {
-    // A view over 3 GiB that is never read: only its length matters for the count.
-    const char dummy = 'A';
-    const std::string_view huge(&dummy, size_t{3} << 30);
+    // 3 GiB of address space that is never touched: only the length matters here.
+    constexpr size_t kSize = size_t{3} << 30;
+    void* memory =
+        ::mmap(nullptr, kSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (memory == MAP_FAILED) {
+        GTEST_SKIP() << "no 3 GiB of address space";
+    }
+    const std::string_view huge(static_cast<const char*>(memory), kSize);
     EXPECT_EQ(PsBlockCount(ScrollMode::Characters, huge, 1), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(PsBlockAt(ScrollMode::Characters, huge, 1, 5).count,
+              std::numeric_limits<int32_t>::max());
+    ::munmap(memory, kSize);
 }
 
 TEST(ScrollModeTest, StoredSettingMapsToMode) {
