@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -39,8 +40,6 @@ constexpr std::array<char, 256> MakeNormalizeTable() {
 constexpr std::array<char, 256> kNormalize = MakeNormalizeTable();
 
 constexpr size_t kBlock = kPsWidth;
-// Joined words are at least one letter plus one space each and fit in a block.
-constexpr size_t kMaxWordsPerGroup = (kBlock + 1) / 2;
 
 size_t CharStep(int32_t charsPerBlock) {
     return charsPerBlock < 1 ? 1 : static_cast<size_t>(charsPerBlock);
@@ -59,118 +58,131 @@ void AppendWindow(std::string& out, std::string_view text, size_t start) {
     out.append(kBlock - part.size(), ' ');
 }
 
-std::string Window(std::string_view text, size_t start) {
-    std::string out;
-    out.reserve(kBlock);
-    AppendWindow(out, text, start);
-    return out;
+std::string BlankBlock() {
+    return std::string(kBlock, ' ');
 }
 
-// The words of the formatted mode with long words already cut into 8-character pieces.
-// Pieces are views into the text, so a word of a megabyte is cut without copying it.
-class PieceReader {
-public:
-    explicit PieceReader(std::string_view text) : rest_(text) {}
-
-    bool Next(std::string_view& piece) {
-        if (word_.empty()) {
-            const size_t start = rest_.find_first_not_of(' ');
-            if (start == std::string_view::npos) {
-                rest_ = {};
-                return false;
-            }
-            rest_.remove_prefix(start);
-            const size_t end = std::min(rest_.find(' '), rest_.size());
-            word_ = rest_.substr(0, end);
-            rest_.remove_prefix(end);
-        }
-        const std::string_view word = word_;
-        if (word.size() <= kBlock) {
-            word_ = {};
-            piece = word;
-            return true;
-        }
-        // A tail of 9 to 15 characters is shown as its last 8 rather than cut again.
-        word_ = word.size() >= 2 * kBlock ? word.substr(kBlock) : word.substr(word.size() - kBlock);
-        piece = word.substr(0, kBlock);
-        return true;
-    }
-
-private:
-    std::string_view rest_;  // the text not yet split into words
-    std::string_view word_;  // what is left of the current word
-};
-
-// One block of the formatted mode: a piece, or short words joined by single spaces.
+// A block of the formatted mode as a stretch of the text: one word, one 8-character
+// piece of a long word, or several short words whose runs of spaces the block shows as
+// single spaces. Stretches instead of copies keep a megabyte word linear.
 struct WordGroup {
-    std::array<std::string_view, kMaxWordsPerGroup> words;
-    size_t count = 0;
-    size_t length = 0;  // spaces between the words included
+    size_t begin = 0;
+    size_t end = 0;
+    size_t length = 0;  // as shown, one space between joined words
 };
 
-class GroupReader {
+class GroupScanner {
 public:
-    explicit GroupReader(std::string_view text) : pieces_(text) {}
+    explicit GroupScanner(std::string_view text) : text_(text) {}
 
     bool Next(WordGroup& group) {
-        std::string_view piece;
+        size_t begin = 0;
+        size_t end = 0;
         if (hasAhead_) {
-            piece = ahead_;
+            begin = ahead_.begin;
+            end = ahead_.end;
             hasAhead_ = false;
-        } else if (!pieces_.Next(piece)) {
+        } else if (!NextPiece(begin, end)) {
             return false;
         }
-        group = WordGroup{};
-        group.words[0] = piece;
-        group.count = 1;
-        group.length = piece.size();
-        while (pieces_.Next(piece)) {
-            if (group.length + piece.size() >= kBlock) {
-                ahead_ = piece;
+        group = {begin, end, end - begin};
+        // Pieces of long words have 8 characters and so never join.
+        while (NextPiece(begin, end)) {
+            if (group.length + (end - begin) >= kBlock) {
+                ahead_ = {begin, end, end - begin};
                 hasAhead_ = true;
                 break;
             }
-            group.words[group.count++] = piece;
-            group.length += 1 + piece.size();
+            group.end = end;
+            group.length += 1 + (end - begin);
         }
         return true;
     }
 
 private:
-    PieceReader pieces_;
-    std::string_view ahead_;  // the piece read past the end of the last group
+    bool NextPiece(size_t& begin, size_t& end) {
+        if (wordBegin_ == wordEnd_) {
+            size_t pos = pos_;
+            while (pos < text_.size() && text_[pos] == ' ') {
+                ++pos;
+            }
+            if (pos == text_.size()) {
+                pos_ = pos;
+                return false;
+            }
+            wordBegin_ = pos;
+            while (pos < text_.size() && text_[pos] != ' ') {
+                ++pos;
+            }
+            wordEnd_ = pos;
+            pos_ = pos;
+        }
+        const size_t length = wordEnd_ - wordBegin_;
+        begin = wordBegin_;
+        if (length <= kBlock) {
+            end = wordEnd_;
+            wordBegin_ = wordEnd_;
+            return true;
+        }
+        end = begin + kBlock;
+        // A tail of 9 to 15 characters is shown as its last 8 rather than cut again.
+        wordBegin_ = length >= 2 * kBlock ? begin + kBlock : wordEnd_ - kBlock;
+        return true;
+    }
+
+    std::string_view text_;
+    size_t pos_ = 0;        // where the next word is looked for
+    size_t wordBegin_ = 0;  // what is left of the word being cut
+    size_t wordEnd_ = 0;
+    WordGroup ahead_;  // the piece read past the end of the last group
     bool hasAhead_ = false;
 };
 
 // Centred, an odd leftover space going behind.
-void AppendCentred(std::string& out, const WordGroup& group) {
+void AppendCentred(std::string& out, std::string_view text, const WordGroup& group) {
     const size_t front = (kBlock - group.length) / 2;
     out.append(front, ' ');
-    for (size_t i = 0; i < group.count; ++i) {
-        if (i > 0) {
-            out += ' ';
+    const std::string_view stretch = text.substr(group.begin, group.end - group.begin);
+    if (stretch.size() == group.length) {
+        out.append(stretch);
+    } else {
+        bool afterSpace = false;
+        for (const char c : stretch) {
+            if (c != ' ' || !afterSpace) {
+                out += c;
+            }
+            afterSpace = c == ' ';
         }
-        out.append(group.words[i]);
     }
     out.append(kBlock - front - group.length, ' ');
-}
-
-std::string BlankBlock() {
-    return std::string(kBlock, ' ');
 }
 
 size_t UnformattedCount(std::string_view text) {
     return text.empty() ? 1 : (text.size() + kBlock - 1) / kBlock;
 }
 
-size_t FormattedCount(std::string_view text) {
-    GroupReader groups(text);
+// Block `index` of the formatted mode and the number of blocks, in one pass.
+PsBlock FormattedBlockAt(std::string_view text, size_t index) {
+    GroupScanner groups(text);
     WordGroup group;
+    std::optional<WordGroup> wanted;
     size_t count = 0;
     while (groups.Next(group)) {
-        ++count;
+        if (count++ == index) {
+            wanted = group;
+        }
     }
-    return std::max<size_t>(count, 1);
+    PsBlock result;
+    result.count = Saturate(std::max<size_t>(count, 1));
+    if (wanted) {
+        std::string block;
+        block.reserve(kBlock);
+        AppendCentred(block, text, *wanted);
+        result.block = std::move(block);
+    } else if (count == 0 && index == 0) {
+        result.block = BlankBlock();
+    }
+    return result;
 }
 
 }  // namespace
@@ -195,10 +207,10 @@ std::string PadRight(std::string_view text, int n) {
 std::string BuildFormattedBlocks(std::string_view text) {
     std::string out;
     out.reserve(text.size() + kBlock);
-    GroupReader groups(text);
+    GroupScanner groups(text);
     WordGroup group;
     while (groups.Next(group)) {
-        AppendCentred(out, group);
+        AppendCentred(out, text, group);
     }
     if (out.empty()) {
         return BlankBlock();
@@ -237,7 +249,7 @@ std::string BuildBlocks(ScrollMode mode, std::string_view text, int32_t charsPer
 int32_t PsBlockCount(ScrollMode mode, std::string_view text, int32_t charsPerBlock) {
     switch (mode) {
         case ScrollMode::Formatted:
-            return Saturate(FormattedCount(text));
+            return FormattedBlockAt(text, std::numeric_limits<size_t>::max()).count;
         case ScrollMode::Unformatted:
             return Saturate(UnformattedCount(text));
         case ScrollMode::Characters:
@@ -246,41 +258,24 @@ int32_t PsBlockCount(ScrollMode mode, std::string_view text, int32_t charsPerBlo
     return Saturate(text.size() / CharStep(charsPerBlock) + 1);
 }
 
-std::optional<std::string> PsBlockAt(ScrollMode mode, std::string_view text, int32_t charsPerBlock,
-                                     int32_t index) {
-    if (index < 0) {
-        return std::nullopt;
-    }
-    const auto k = static_cast<size_t>(index);
-    switch (mode) {
-        case ScrollMode::Formatted: {
-            GroupReader groups(text);
-            WordGroup group;
-            size_t seen = 0;
-            while (groups.Next(group)) {
-                if (seen++ == k) {
-                    std::string out;
-                    out.reserve(kBlock);
-                    AppendCentred(out, group);
-                    return out;
-                }
-            }
-            if (seen == 0 && k == 0) {
-                return BlankBlock();
-            }
-            return std::nullopt;
+PsBlock PsBlockAt(ScrollMode mode, std::string_view text, int32_t charsPerBlock, int32_t index) {
+    const auto k = static_cast<size_t>(std::max(index, 0));
+    if (mode == ScrollMode::Formatted) {
+        PsBlock result = FormattedBlockAt(text, k);
+        if (index < 0) {
+            result.block.reset();
         }
-        case ScrollMode::Unformatted:
-            if (k >= UnformattedCount(text)) {
-                return std::nullopt;
-            }
-            return Window(text, k * kBlock);
-        case ScrollMode::Characters:
-            break;
+        return result;
     }
-    const size_t step = CharStep(charsPerBlock);
-    if (k > text.size() / step) {
-        return std::nullopt;
+    PsBlock result;
+    result.count = PsBlockCount(mode, text, charsPerBlock);
+    if (index < 0 || index >= result.count) {
+        return result;
     }
-    return Window(text, k * step);
+    const size_t start = mode == ScrollMode::Unformatted ? k * kBlock : k * CharStep(charsPerBlock);
+    std::string block;
+    block.reserve(kBlock);
+    AppendWindow(block, text, start);
+    result.block = std::move(block);
+    return result;
 }

@@ -52,10 +52,15 @@ enum class ScrollMode : uint8_t { Formatted, Unformatted, Characters };
                                       int32_t charsPerBlock);
 
 // One step sends one block, and a broken text file can give a first line of a megabyte:
-// these give the number of blocks and one block without building the block string.
-// Both agree with BuildBlocks: block k is its characters 8k to 8k + 7. The count
+// these give one block and the number of blocks without building the block string.
+// They agree with BuildBlocks: block k is its characters 8k to 8k + 7. The count
 // saturates at INT32_MAX, far beyond any text the program holds.
+struct PsBlock {
+    int32_t count = 0;                 // blocks in the block string, at least 1
+    std::optional<std::string> block;  // the block asked for; none when it does not exist
+};
+
+// The formatted mode costs one pass over the text, the other modes constant time.
+[[nodiscard]] PsBlock PsBlockAt(ScrollMode mode, std::string_view text, int32_t charsPerBlock,
+                                int32_t index);
 [[nodiscard]] int32_t PsBlockCount(ScrollMode mode, std::string_view text, int32_t charsPerBlock);
-// std::nullopt when index is negative or not below PsBlockCount.
-[[nodiscard]] std::optional<std::string> PsBlockAt(ScrollMode mode, std::string_view text,
-                                                   int32_t charsPerBlock, int32_t index);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <cstdint>
 #include <limits>
@@ -203,13 +204,17 @@ TEST_P(LazyBlocksTest, EachBlockEqualsSliceOfFullBlockString) {
         const int32_t count = PsBlockCount(mode, text, charsPerBlock);
         ASSERT_EQ(static_cast<size_t>(count), full.size() / kPsWidth);
         for (int32_t k = 0; k < count; ++k) {
-            const auto block = PsBlockAt(mode, text, charsPerBlock, k);
-            ASSERT_TRUE(block.has_value()) << "block " << k;
-            EXPECT_EQ(*block, full.substr(static_cast<size_t>(k) * kPsWidth, kPsWidth))
+            const PsBlock block = PsBlockAt(mode, text, charsPerBlock, k);
+            EXPECT_EQ(block.count, count) << "block " << k;
+            ASSERT_TRUE(block.block.has_value()) << "block " << k;
+            EXPECT_EQ(*block.block, full.substr(static_cast<size_t>(k) * kPsWidth, kPsWidth))
                 << "block " << k;
         }
-        EXPECT_EQ(PsBlockAt(mode, text, charsPerBlock, count), std::nullopt);
-        EXPECT_EQ(PsBlockAt(mode, text, charsPerBlock, -1), std::nullopt);
+        for (const int32_t missing : {count, count + 1, -1, std::numeric_limits<int32_t>::min()}) {
+            const PsBlock block = PsBlockAt(mode, text, charsPerBlock, missing);
+            EXPECT_EQ(block.count, count) << "block " << missing;
+            EXPECT_EQ(block.block, std::nullopt) << "block " << missing;
+        }
     }
 }
 
@@ -221,10 +226,18 @@ INSTANTIATE_TEST_SUITE_P(
                       LazyCase{ScrollMode::Characters, 8}, LazyCase{ScrollMode::Characters, 9}));
 
 TEST(LazyBlocksTest, CountSaturatesForHugeTextInsteadOfWrapping) {
-    // A view over 3 GiB that is never read: only its length matters for the count.
-    const char dummy = 'A';
-    const std::string_view huge(&dummy, size_t{3} << 30);
+    // 3 GiB of address space that is never touched: only the length matters here.
+    constexpr size_t kSize = size_t{3} << 30;
+    void* memory =
+        ::mmap(nullptr, kSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (memory == MAP_FAILED) {
+        GTEST_SKIP() << "no 3 GiB of address space";
+    }
+    const std::string_view huge(static_cast<const char*>(memory), kSize);
     EXPECT_EQ(PsBlockCount(ScrollMode::Characters, huge, 1), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(PsBlockAt(ScrollMode::Characters, huge, 1, 5).count,
+              std::numeric_limits<int32_t>::max());
+    ::munmap(memory, kSize);
 }
 
 TEST(ScrollModeTest, StoredSettingMapsToMode) {
