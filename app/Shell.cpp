@@ -5,6 +5,7 @@
 #include <QWindowStateChangeEvent>
 
 #include "app/AboutUnit.h"
+#include "app/Application.h"
 #include "app/MainUnit.h"
 
 #ifndef VEXA_VERSION

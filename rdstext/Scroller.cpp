@@ -10,7 +10,7 @@ void TVexaRDSMainForm::SendScrollText(const std::string& text, bool changed) {
     FLastBlockTime = 0;
     if (changed) {
         FBlockIndex = 0;
-        SendCommand(TextCommand(text));
+        SendCommand(TextCommand(std::string_view(text).substr(0, kRtWidth)));
         WaitMs(kPauseAfterSettingMs);
     }
     const ScrollMode mode = ScrollModeFromSetting(FTxtOptions.TextScrollMode);
@@ -32,19 +32,18 @@ void TVexaRDSMainForm::SendScrollText(const std::string& text, bool changed) {
 // block string of megabytes.
 void TVexaRDSMainForm::SendPS(ScrollMode mode, const std::string& text) {
     const int32_t charsPerBlock = FTxtOptions.CharsPerBlock;
-    const int32_t count = PsBlockCount(mode, text, charsPerBlock);
-    std::optional<std::string> block = PsBlockAt(mode, text, charsPerBlock, FBlockIndex);
-    if (!block) {
+    PsBlock due = PsBlockAt(mode, text, charsPerBlock, FBlockIndex);
+    if (!due.block) {
         // The mode or the block size changed under the same text: start again.
         FBlockIndex = 0;
-        block = PsBlockAt(mode, text, charsPerBlock, 0);
+        due = PsBlockAt(mode, text, charsPerBlock, 0);
     }
-    SendCommand(PsCommand(block.value_or(std::string(kPsWidth, ' '))));
+    SendCommand(PsCommand(due.block.value_or(std::string(kPsWidth, ' '))));
     WaitMs(kPauseAfterSettingMs);
-    if (++FBlockIndex >= count) {
+    if (++FBlockIndex >= due.count) {
         FBlockIndex = 0;
     }
-    if (count > 1) {
+    if (due.count > 1) {
         FLastBlockTime = Now();
     }
 }
