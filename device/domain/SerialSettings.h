@@ -46,7 +46,8 @@ const std::vector<std::string>& FlowControlTexts();  // "Hardware", "Software", 
 
 // The entry of `list` equal to `text` without regard to case, in the list's own spelling;
 // empty when none matches.
-[[nodiscard]] std::string MatchListText(const std::vector<std::string>& list, std::string_view text);
+[[nodiscard]] std::string MatchListText(const std::vector<std::string>& list,
+                                        std::string_view text);
 
 // "Hardware", "Software", "None" or "Custom" for the switches.
 [[nodiscard]] std::string FlowControlText(const Handshake& handshake);
@@ -54,7 +55,8 @@ const std::vector<std::string>& FlowControlTexts();  // "Hardware", "Software", 
 // leaves them as they are.
 void ApplyFlowControl(std::string_view text, Handshake& handshake);
 
-// Bits per second on the line: the number of the speed text, or customBaudRate for "Custom".
+// Bits per second on the line: the number of the speed text, or customBaudRate for "Custom";
+// 9600 when either holds no positive number.
 [[nodiscard]] int EffectiveBaudRate(const SerialSettings& settings);
 
 // "   Serial port: %s, %s, %s, %s, %s, %s." with the six display texts.

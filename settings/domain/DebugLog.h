@@ -28,3 +28,13 @@ void TrimLogFolder(const std::filesystem::path& dir, int maxFiles = kMaxLogFiles
 // (kLogRetryWaitMs) after each failed try. Returns false when the line was lost.
 [[nodiscard]] bool AppendLogLine(const std::filesystem::path& file, std::string_view bytes,
                                  const std::function<void(int ms)>& sleep);
+
+// Creates the log folder with any missing parents. A failure is not reported: it shows
+// as a lost line when the file cannot be opened.
+void CreateLogFolder(const std::filesystem::path& dir);
+// One line of the debug log into dir: the folder is created, the folder is trimmed
+// before a new hourly file is started, and the line is appended to the file of the
+// hour of `now` (the same reading stamps the line). False when the line was lost.
+[[nodiscard]] bool WriteLogFileLine(const std::filesystem::path& dir, TDateTime now,
+                                    std::string_view text,
+                                    const std::function<void(int ms)>& sleep);

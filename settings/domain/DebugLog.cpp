@@ -1,0 +1,237 @@
+#include "settings/domain/DebugLog.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int64_t kMsPerDayInt = 86'400'000;
+// Day 0 (1899-12-30) counted from 1970-01-01.
+constexpr int64_t kDayCountEpochOffset = -25'569;
+// Day counts of 0001-01-01 and 9999-12-31: the range of a four-digit year.
+constexpr double kFirstDay = -693'593.0;
+constexpr double kLastDay = 2'958'465.0;
+// A clock reading in whole milliseconds comes back from a day count up to half a unit
+// in the last place off (a few tenths of a microsecond today); this slack, or one unit
+// where that is more, lands it on its own millisecond, so 10:59:59.999 stays .999 in
+// hour 10 instead of dropping to .998, while a reading is never rounded up.
+constexpr double kMsSlack = 0.001;
+
+constexpr std::string_view kLogPrefix = "VexaRDS_";
+constexpr std::string_view kLogSuffix = ".log";
+
+struct LocalTime {
+    int64_t year;
+    unsigned month;
+    unsigned day;
+    unsigned hour;
+    unsigned minute;
+    unsigned second;
+    unsigned ms;
+};
+
+// Days since 1970-01-01 to the proleptic Gregorian date.
+void CivilFromDays(int64_t z, LocalTime& t) {
+    z += 719'468;
+    const int64_t era = (z >= 0 ? z : z - 146'096) / 146'097;
+    const auto doe = static_cast<unsigned>(z - era * 146'097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36'524 - doe / 146'096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    t.day = doy - (153 * mp + 2) / 5 + 1;
+    t.month = mp < 10 ? mp + 3 : mp - 9;
+    t.year = static_cast<int64_t>(yoe) + era * 400 + (t.month <= 2 ? 1 : 0);
+}
+
+[[nodiscard]] LocalTime Decode(TDateTime now) {
+    if (!std::isfinite(now)) {
+        now = 0.0;
+    }
+    now = std::clamp(now, kFirstDay - 1.0, kLastDay + 2.0);
+    const double wholeDays = std::floor(now);
+    auto days = static_cast<int64_t>(wholeDays);
+    const double slack =
+        std::max(kMsSlack, (std::nextafter(now, kLastDay + 3.0) - now) * kMsPerDay);
+    auto ms = static_cast<int64_t>(std::floor((now - wholeDays) * kMsPerDay + slack));
+    if (ms >= kMsPerDayInt) {
+        ms -= kMsPerDayInt;
+        ++days;
+    }
+    if (days < static_cast<int64_t>(kFirstDay)) {
+        days = static_cast<int64_t>(kFirstDay);
+        ms = 0;
+    } else if (days > static_cast<int64_t>(kLastDay)) {
+        days = static_cast<int64_t>(kLastDay);
+        ms = kMsPerDayInt - 1;
+    }
+    LocalTime t{};
+    CivilFromDays(days + kDayCountEpochOffset, t);
+    t.hour = static_cast<unsigned>(ms / 3'600'000);
+    t.minute = static_cast<unsigned>(ms / 60'000 % 60);
+    t.second = static_cast<unsigned>(ms / 1000 % 60);
+    t.ms = static_cast<unsigned>(ms % 1000);
+    return t;
+}
+
+[[nodiscard]] std::string TimeText(const LocalTime& t) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02u:%02u:%02u.%03u", t.hour, t.minute, t.second, t.ms);
+    return buffer;
+}
+
+[[nodiscard]] char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+[[nodiscard]] bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return AsciiLower(x) == AsciiLower(y);
+           });
+}
+
+// "VexaRDS_*.log" without regard to case, as the Windows wildcard matches it.
+[[nodiscard]] bool IsLogFileName(std::string_view name) {
+    return name.size() >= kLogPrefix.size() + kLogSuffix.size() &&
+           EqualsNoCase(name.substr(0, kLogPrefix.size()), kLogPrefix) &&
+           EqualsNoCase(name.substr(name.size() - kLogSuffix.size()), kLogSuffix);
+}
+
+// Ascending without regard to case; names equal but for case fall back to the bytes,
+// so the order never depends on the order the folder lists them in.
+[[nodiscard]] bool LessNoCase(const std::string& a, const std::string& b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(AsciiLower(a[i]));
+        const auto y = static_cast<unsigned char>(AsciiLower(b[i]));
+        if (x != y) {
+            return x < y;
+        }
+    }
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+[[nodiscard]] bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// An existing file is opened to append; a missing one is created new. Non-blocking,
+// so that a FIFO in the file's place fails instead of hanging the program.
+[[nodiscard]] int OpenLogFile(const fs::path& file) {
+    constexpr int kFlags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    const int fd = ::open(file.c_str(), kFlags);
+    if (fd >= 0 || errno != ENOENT) {
+        return fd;
+    }
+    return ::open(file.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
+}
+
+}  // namespace
+
+std::string LogFileName(TDateTime now) {
+    const LocalTime t = Decode(now);
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02u_%02u", static_cast<long long>(t.year),
+                  t.month, t.day, t.hour);
+    std::string name(kLogPrefix);
+    name += buffer;
+    name += kLogSuffix;
+    return name;
+}
+
+std::string FormatLogLine(TDateTime now, std::string_view text) {
+    std::string line = TimeText(Decode(now));
+    line += ": ";
+    line += text;
+    line += "\r\n";
+    return line;
+}
+
+std::string MemoLine(TDateTime now, std::string_view text) {
+    std::string line = TimeText(Decode(now));
+    line += ": ";
+    for (const char c : text) {
+        if (c != '\n' && c != '\r') {
+            line += c;
+        }
+    }
+    return line;
+}
+
+void TrimLogFolder(const fs::path& dir, int maxFiles) {
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    if (ec) {
+        return;
+    }
+    std::vector<std::string> names;
+    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) {
+            break;
+        }
+        std::string name = it->path().filename().string();
+        if (IsLogFileName(name)) {
+            names.push_back(std::move(name));
+        }
+    }
+    const size_t keep = static_cast<size_t>(std::max(maxFiles, 0));
+    if (names.size() <= keep) {
+        return;
+    }
+    std::sort(names.begin(), names.end(), LessNoCase);
+    for (size_t i = 0; i < names.size() - keep; ++i) {
+        // unlink, not remove: a folder with a log file's name is counted but never deleted.
+        (void)::unlink((dir / names[i]).c_str());
+    }
+}
+
+bool AppendLogLine(const fs::path& file, std::string_view bytes,
+                   const std::function<void(int ms)>& sleep) {
+    for (int attempt = 0; attempt < kLogOpenAttempts; ++attempt) {
+        const int fd = OpenLogFile(file);
+        if (fd >= 0) {
+            const bool written = WriteAll(fd, bytes);
+            return (::close(fd) == 0) && written;
+        }
+        if (sleep) {
+            sleep(kLogRetryWaitMs);
+        }
+    }
+    return false;
+}
+
+void CreateLogFolder(const fs::path& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+}
+
+bool WriteLogFileLine(const fs::path& dir, TDateTime now, std::string_view text,
+                      const std::function<void(int ms)>& sleep) {
+    CreateLogFolder(dir);
+    const fs::path file = dir / LogFileName(now);
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0) {
+        TrimLogFolder(dir);
+    }
+    return AppendLogLine(file, FormatLogLine(now, text), sleep);
+}

@@ -1,0 +1,133 @@
+#include "settings/domain/SettingsStore.h"
+
+#include <optional>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t kDefaultCustomBaudRate = 9600;
+constexpr int32_t kMinCharsPerBlock = 1;
+
+// The list's spelling of a value read from the file, or `fallback` when it is none of them.
+[[nodiscard]] std::string ListValueOr(const std::vector<std::string>& list, std::string_view text,
+                                      std::string_view fallback) {
+    std::string match = MatchListText(list, text);
+    return match.empty() ? std::string(fallback) : match;
+}
+
+// Values are written in the lists' spelling; a text outside a list goes out as held.
+[[nodiscard]] std::string ListSpelling(const std::vector<std::string>& list,
+                                       const std::string& text) {
+    std::string match = MatchListText(list, text);
+    return match.empty() ? text : match;
+}
+
+[[nodiscard]] uint8_t Low8Bits(int32_t value) {
+    return static_cast<uint8_t>(static_cast<uint32_t>(value) & 0xFFu);
+}
+
+}  // namespace
+
+fs::path SettingsFilePath(const fs::path& executable) {
+    fs::path path = executable;
+    return path.replace_extension(".ini");
+}
+
+fs::path LogFolderPath(const fs::path& executable) {
+    return executable.parent_path() / "Logs";
+}
+
+void LoadSerialSettings(const IniFile& ini, SerialSettings& settings) {
+    SerialSettings next = settings;
+    const auto read = [&ini](std::string_view key) { return ini.ReadValue(kComPortSection, key); };
+
+    if (const std::optional<std::string> port = read("Port")) {
+        next.port = *port;
+    }
+    if (const std::optional<std::string> rate = read("BaudRate")) {
+        next.baudRate = ListValueOr(BaudRateTexts(), *rate, "9600");
+    }
+    if (next.baudRate == "Custom") {
+        const int32_t custom =
+            ini.ReadInteger(kComPortSection, "CustomBaudRate", kDefaultCustomBaudRate);
+        next.customBaudRate = custom > 0 ? custom : kDefaultCustomBaudRate;
+    }
+    if (const std::optional<std::string> stopBits = read("StopBits")) {
+        next.stopBits = ListValueOr(StopBitsTexts(), *stopBits, "1");
+    }
+    if (const std::optional<std::string> dataBits = read("DataBits")) {
+        next.dataBits = ListValueOr(DataBitsTexts(), *dataBits, "8");
+    }
+    if (const std::optional<std::string> parity = read("Parity")) {
+        next.parity = ListValueOr(ParityTexts(), *parity, "None");
+    }
+    if (const std::optional<std::string> flow = read("FlowControl")) {
+        ApplyFlowControl(*flow, next.handshake);
+    }
+    settings = std::move(next);
+}
+
+void StoreSerialSettings(IniFile& ini, const SerialSettings& settings) {
+    const std::string baudRate = ListSpelling(BaudRateTexts(), settings.baudRate);
+    ini.WriteString(kComPortSection, "Port", settings.port);
+    ini.WriteString(kComPortSection, "BaudRate", baudRate);
+    if (baudRate == "Custom") {
+        ini.WriteInteger(kComPortSection, "CustomBaudRate", settings.customBaudRate);
+    }
+    ini.WriteString(kComPortSection, "StopBits", ListSpelling(StopBitsTexts(), settings.stopBits));
+    ini.WriteString(kComPortSection, "DataBits", ListSpelling(DataBitsTexts(), settings.dataBits));
+    ini.WriteString(kComPortSection, "Parity", ListSpelling(ParityTexts(), settings.parity));
+    ini.WriteString(kComPortSection, "FlowControl", FlowControlText(settings.handshake));
+}
+
+void LoadTxtOptions(const IniFile& ini, TRDSTxtOptions& options) {
+    const std::string_view s = kTxtOptionsSection;
+    options.TextMode = Low8Bits(ini.ReadInteger(s, "TextMode", options.TextMode));
+    if (options.TextMode != kStaticTextMode && options.TextMode != kDynamicTextMode) {
+        options.TextMode = kStaticTextMode;
+    }
+    if (options.TextMode == kDynamicTextMode) {
+        options.PSText = ini.ReadString(s, "PSText", options.PSText);
+        options.RTText = ini.ReadString(s, "RTText", options.RTText);
+        options.DRTS = ini.ReadInteger(s, "DRTS", options.DRTS);
+    }
+    options.ReadFromFile = ini.ReadBool(s, "ReadFromFile", options.ReadFromFile);
+    options.TextFileName = ini.ReadString(s, "TextFileName", options.TextFileName);
+    options.ScrollText = ini.ReadBool(s, "ScrollText", options.ScrollText);
+    options.TextScrollMode = Low8Bits(ini.ReadInteger(s, "TextScrollMode", options.TextScrollMode));
+    options.SecsPerBlock = ini.ReadInteger(s, "SecsPerBlock", options.SecsPerBlock);
+    options.CharsPerBlock = ini.ReadInteger(s, "CharsPerBlock", options.CharsPerBlock);
+    if (options.CharsPerBlock < kMinCharsPerBlock) {
+        options.CharsPerBlock = kMinCharsPerBlock;
+    }
+}
+
+void StoreTxtOptions(IniFile& ini, const TRDSTxtOptions& options) {
+    const std::string_view s = kTxtOptionsSection;
+    ini.WriteInteger(s, "TextMode", options.TextMode);
+    if (options.TextMode == kDynamicTextMode) {
+        ini.WriteString(s, "PSText", options.PSText);
+        ini.WriteString(s, "RTText", options.RTText);
+        ini.WriteInteger(s, "DRTS", options.DRTS);
+    }
+    ini.WriteBool(s, "ReadFromFile", options.ReadFromFile);
+    ini.WriteString(s, "TextFileName", options.TextFileName);
+    ini.WriteBool(s, "ScrollText", options.ScrollText);
+    ini.WriteInteger(s, "TextScrollMode", options.TextScrollMode);
+    ini.WriteInteger(s, "SecsPerBlock", options.SecsPerBlock);
+    ini.WriteInteger(s, "CharsPerBlock", options.CharsPerBlock);
+}
+
+bool ReadDebugMode(const IniFile& ini) {
+    return ini.ReadBool(kGeneralSection, kDebugLogKey, false);
+}
+
+bool ReadConnected(const IniFile& ini) {
+    return ini.ReadBool(kGeneralSection, kConnectedKey, false);
+}
+
+void WriteConnected(IniFile& ini, bool connected) {
+    ini.WriteBool(kGeneralSection, kConnectedKey, connected);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "device/domain/SerialSettings.h"
+#include "rdstext/domain/TxtOptions.h"
+#include "settings/domain/IniFile.h"
+
+// What the settings file holds and how each value is read back: the serial line
+// ("ComPort"), the text settings ("Txt Options") and the two flags of "General".
+// Pure functions over an IniFile; the caller loads and saves the file.
+
+constexpr std::string_view kComPortSection = "ComPort";
+constexpr std::string_view kTxtOptionsSection = "Txt Options";
+constexpr std::string_view kGeneralSection = "General";
+constexpr std::string_view kDebugLogKey = "DebugLog";
+constexpr std::string_view kConnectedKey = "Connected";
+
+// The messages the serial port's own settings store reports its failures with.
+constexpr std::string_view kStoreSerialSettingsFailed = "Failed to store settings";
+constexpr std::string_view kLoadSerialSettingsFailed = "Failed to load settings";
+
+// The executable's path with its extension replaced by ".ini", or ".ini" appended
+// when it has none (vexa-rds -> vexa-rds.ini).
+[[nodiscard]] std::filesystem::path SettingsFilePath(const std::filesystem::path& executable);
+// The "Logs" folder beside the executable.
+[[nodiscard]] std::filesystem::path LogFolderPath(const std::filesystem::path& executable);
+
+// Reads "ComPort" with the current values as defaults: a missing key keeps the value
+// in use; an unknown speed, stop bits, data bits or parity text gives "9600", "1",
+// "8" or "None"; an unknown flow control changes nothing; texts match without regard
+// to case. "CustomBaudRate" is read only for the speed "Custom" (9600 when missing,
+// not a number, or not above 0). The new values take effect together at the end.
+void LoadSerialSettings(const IniFile& ini, SerialSettings& settings);
+// Writes "Port", "BaudRate", "CustomBaudRate" (only for "Custom"), "StopBits",
+// "DataBits", "Parity", "FlowControl" in this order, in the lists' spelling.
+void StoreSerialSettings(IniFile& ini, const SerialSettings& settings);
+
+// Reads "Txt Options" with the current values as defaults; "PSText", "RTText" and
+// "DRTS" only when the TextMode read is 1. TextMode and TextScrollMode keep the low 8
+// bits of the number (257 is 1).
+// Odd values are mended on loading: a TextMode other than 0 or 1 becomes 0 (static),
+// a CharsPerBlock below 1 becomes 1.
+void LoadTxtOptions(const IniFile& ini, TRDSTxtOptions& options);
+// Writes the keys in the order above; "PSText", "RTText", "DRTS" only when TextMode is
+// 1, so that a save in static mode leaves the dynamic texts of an earlier save alone.
+void StoreTxtOptions(IniFile& ini, const TRDSTxtOptions& options);
+
+// "DebugLog" of "General", false when missing; the program never writes it.
+[[nodiscard]] bool ReadDebugMode(const IniFile& ini);
+// "Connected" of "General", false when missing.
+[[nodiscard]] bool ReadConnected(const IniFile& ini);
+void WriteConnected(IniFile& ini, bool connected);
