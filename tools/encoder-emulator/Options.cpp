@@ -1,0 +1,121 @@
+#include "tools/encoder-emulator/Options.h"
+
+#include <charconv>
+#include <functional>
+#include <map>
+#include <string_view>
+
+namespace emu {
+namespace {
+
+constexpr int kMaxBaud = 4'000'000;
+constexpr int kMaxPauseMs = 3'600'000;
+constexpr int kMaxCommands = 1'000'000'000;
+
+std::optional<int> ParseCount(std::string_view text, int min, int max) {
+    int value = 0;
+    const auto* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc{} || ptr != end || value < min || value > max) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+    Options o;
+    const std::map<std::string_view, bool*> flags = {
+        {"--show", &o.show},       {"--silent", &o.silent},
+        {"--garbage", &o.garbage}, {"--never-silent", &o.neverSilent},
+        {"--help", &o.help},       {"-h", &o.help},
+    };
+    const std::map<std::string_view, std::string*> paths = {
+        {"--link", &o.link}, {"--state", &o.state}, {"--traffic", &o.traffic}};
+    struct Number {
+        int* field;
+        int min;
+        int max;
+    };
+    const std::map<std::string_view, Number> numbers = {
+        {"--baud", {&o.baud, 0, kMaxBaud}},
+        {"--slow", {&o.slowMs, 0, kMaxPauseMs}},
+        {"--cut", {&o.cutMs, 0, kMaxPauseMs}},
+        {"--hangup-after", {&o.hangupAfter, 1, kMaxCommands}},
+    };
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        std::optional<std::string_view> inlineValue;
+        if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+            inlineValue = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+        }
+        if (const auto it = flags.find(arg); it != flags.end()) {
+            if (inlineValue) {
+                return {std::nullopt, std::string(arg) + " takes no value"};
+            }
+            *it->second = true;
+            continue;
+        }
+        const bool takesValue = paths.contains(arg) || numbers.contains(arg);
+        if (!takesValue) {
+            return {std::nullopt, "unknown option: " + args[i]};
+        }
+        if (!inlineValue && i + 1 >= args.size()) {
+            return {std::nullopt, std::string(arg) + " needs a value"};
+        }
+        const std::string_view value = inlineValue ? *inlineValue : std::string_view(args[++i]);
+        if (const auto it = paths.find(arg); it != paths.end()) {
+            if (value.empty()) {
+                return {std::nullopt, std::string(arg) + " needs a path"};
+            }
+            *it->second = std::string(value);
+            continue;
+        }
+        const Number& n = numbers.at(arg);
+        const auto parsed = ParseCount(value, n.min, n.max);
+        if (!parsed) {
+            return {std::nullopt, std::string(arg) + " needs a whole number from " +
+                                      std::to_string(n.min) + " to " + std::to_string(n.max) +
+                                      ", not \"" + std::string(value) + "\""};
+        }
+        *n.field = *parsed;
+    }
+    return {o, {}};
+}
+
+std::string UsageText() {
+    return R"(Usage: rds-encoder-emulator [options]
+
+A virtual RDS encoder on a pseudo-terminal. Prints the terminal's path as the first
+line of its output, then answers the encoder's command language on it until ended
+with Ctrl+C or SIGTERM.
+
+Options:
+  --link PATH         also make PATH a symlink to the terminal (an old symlink is
+                      replaced; removed again at exit)
+  --state FILE        load the kept values from FILE at start; "SAVE" writes them
+  --traffic FILE      append every command received and reply sent, time-stamped
+  --baud N            line speed of the replies, characters of 10 bits
+                      (default 9600; 0 sends without pacing)
+  --show              print to stderr what a receiver shows: PS and RT as they change
+  --help              this text
+
+Faults, to play a bad device:
+  --silent            never answer
+  --slow MS           wait MS milliseconds before each reply
+  --cut MS            send the first half of each query reply, pause MS, then the rest
+  --garbage           answer queries with random binary bytes (NUL, CR, 0xFF among them)
+  --never-silent      send a continuous byte stream from the start, replies within it
+  --hangup-after N    answer the Nth command, then close the terminal (the client sees
+                      a hang-up) and exit
+
+Commands end with CR; LF is ignored. Settings (PS=, TEXT=, DRTS=, PI=, DI=, PTY=,
+MS=, TP=, TA=, AF1= to AF9=) and SAVE answer "OK" or "ERR"; a query NAME? answers
+its echo, CR LF, the value, CR LF.
+)";
+}
+
+}  // namespace emu

@@ -1,0 +1,251 @@
+#include "tools/encoder-emulator/Session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <utility>
+
+#include "rdstext/domain/Cp1252.h"
+#include "tools/encoder-emulator/Faults.h"
+
+namespace emu {
+namespace {
+
+constexpr std::size_t kReadChunk = 4096;
+// Room for a few hundred replies; a client that sends without ever reading loses
+// the replies beyond this, as it would with a real device's buffer.
+constexpr std::size_t kOutputCapacity = 64 * 1024;
+// Before hanging up, the last reply gets about this long to be read by the client.
+constexpr auto kDrainLimit = std::chrono::seconds(2);
+// Bytes written to the master reach the port's input queue a little later, so an
+// empty queue means "read" only after this.
+constexpr auto kDrainSettle = std::chrono::milliseconds(50);
+constexpr auto kDrainStep = std::chrono::milliseconds(10);
+
+constexpr Clock::time_point kNoTimer = Clock::time_point::max();
+
+timespec ToTimespec(Clock::duration d) {
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(d).count();
+    constexpr long long kNsPerSecond = 1'000'000'000;
+    return timespec{static_cast<time_t>(ns / kNsPerSecond), static_cast<long>(ns % kNsPerSecond)};
+}
+
+}  // namespace
+
+Session::Session(const Options& options, PtyPair pty, EncoderState initial, TrafficLog& traffic)
+    : options_(options),
+      pty_(std::move(pty)),
+      interpreter_(std::move(initial),
+                   [this](const EncoderState& state) {
+                       if (options_.state.empty()) {
+                           return true;
+                       }
+                       std::string error;
+                       if (!WriteFileAtomically(options_.state, StateFileText(state), error)) {
+                           std::cerr << "rds-encoder-emulator: SAVE failed: " << error << "\n";
+                           return false;
+                       }
+                       return true;
+                   }),
+      transmitter_(options.baud, kOutputCapacity),
+      traffic_(traffic),
+      rng_(std::random_device{}()) {
+    transmitter_.SetFiller(options_.neverSilent);
+}
+
+Session::~Session() {
+    CloseTerminal();
+}
+
+void Session::CloseTerminal() {
+    if (pty_.slave >= 0) {
+        close(pty_.slave);
+        pty_.slave = -1;
+    }
+    if (pty_.master >= 0) {
+        close(pty_.master);
+        pty_.master = -1;
+    }
+}
+
+int Session::Run(const volatile std::sig_atomic_t& stop, const sigset_t& waitMask) {
+    if (options_.show) {
+        Show("PS", interpreter_.State().ps);
+        Show("RT", interpreter_.State().text);
+    }
+    std::optional<Clock::time_point> drainStart;
+    std::array<char, kReadChunk> buffer{};
+    while (stop == 0) {
+        const auto now = Clock::now();
+        const std::optional<Clock::time_point> wake = transmitter_.NextWakeup(now);
+        const bool wantWrite = wake && *wake <= now;
+        Clock::time_point timer = wake && !wantWrite ? *wake : kNoTimer;
+        if (hangingUp_) {
+            if (!transmitter_.HasPending() && !drainStart) {
+                drainStart = now;
+            }
+            const bool read = drainStart && now - *drainStart >= kDrainSettle && SlaveDrained();
+            if (read || now >= hangupDeadline_) {
+                CloseTerminal();
+                return 0;
+            }
+            timer = std::min(timer, now + kDrainStep);
+        }
+        pollfd pfd{pty_.master, static_cast<short>(POLLIN | (wantWrite ? POLLOUT : 0)), 0};
+        timespec timeout{};
+        const timespec* timeoutPtr = nullptr;
+        if (timer != kNoTimer) {
+            timeout = ToTimespec(timer - now);
+            timeoutPtr = &timeout;
+        }
+        const int rc = ppoll(&pfd, 1, timeoutPtr, &waitMask);
+        if (rc < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            std::cerr << "rds-encoder-emulator: poll: " << std::strerror(errno) << "\n";
+            return 1;
+        }
+        if ((pfd.revents & POLLIN) != 0) {
+            const ssize_t n = read(pty_.master, buffer.data(), buffer.size());
+            if (n > 0) {
+                OnInput(std::string_view(buffer.data(), static_cast<std::size_t>(n)), Clock::now());
+            } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+                std::cerr << "rds-encoder-emulator: terminal closed\n";
+                return 1;
+            }
+        } else if ((pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+            // Cannot happen while the port end is held open; ending beats spinning.
+            std::cerr << "rds-encoder-emulator: terminal hung up\n";
+            return 1;
+        }
+        Transmit();
+    }
+    return 0;
+}
+
+void Session::OnInput(std::string_view bytes, Clock::time_point now) {
+    if (hangingUp_) {
+        return;  // the device is going away
+    }
+    for (const Exchange& ex : interpreter_.Feed(bytes)) {
+        traffic_.Received(ex.command + "\r");
+        ++commands_;
+        if (options_.show && ex.psChanged) {
+            Show("PS", interpreter_.State().ps);
+        }
+        if (options_.show && ex.textChanged) {
+            Show("RT", interpreter_.State().text);
+        }
+        Answer(ex, now);
+        if (options_.hangupAfter > 0 && commands_ >= options_.hangupAfter) {
+            hangingUp_ = true;
+            // Room for the last reply's pauses and for the client to read it, but a
+            // client that reads nothing does not keep the device from going away.
+            hangupDeadline_ = now + kDrainLimit + std::chrono::milliseconds(options_.slowMs) +
+                              std::chrono::milliseconds(options_.cutMs);
+            transmitter_.SetFiller(false);
+            return;
+        }
+    }
+}
+
+void Session::Answer(const Exchange& ex, Clock::time_point now) {
+    if (options_.silent) {
+        return;
+    }
+    const bool query = ex.kind == CommandKind::Query;
+    const std::string reply = query && options_.garbage ? GarbageReply(rng_) : ex.reply;
+    const auto slow = std::chrono::milliseconds(options_.slowMs);
+    bool queued = false;
+    if (query && options_.cutMs > 0) {
+        auto [first, rest] = SplitReply(reply);
+        queued = transmitter_.Enqueue(std::move(first), slow, {}, now) &&
+                 transmitter_.Enqueue(std::move(rest), std::chrono::milliseconds(options_.cutMs),
+                                      reply, now);
+    } else {
+        queued = transmitter_.Enqueue(reply, slow, reply, now);
+    }
+    if (!queued && !std::exchange(overflowReported_, true)) {
+        std::cerr << "rds-encoder-emulator: replies are not being read; dropping replies\n";
+    }
+}
+
+void Session::Transmit() {
+    for (;;) {
+        const auto now = Clock::now();
+        const std::string_view ready = transmitter_.Ready(now);
+        if (ready.empty()) {
+            return;
+        }
+        const ssize_t n = write(pty_.master, ready.data(), ready.size());
+        if (n <= 0) {
+            return;  // full (EAGAIN) or failing: poll tells when to try again
+        }
+        for (const std::string& sent : transmitter_.Consume(static_cast<std::size_t>(n), now)) {
+            traffic_.Sent(sent);
+        }
+    }
+}
+
+bool Session::SlaveDrained() const {
+    int waiting = 0;
+    return ioctl(pty_.slave, FIONREAD, &waiting) != 0 || waiting == 0;
+}
+
+void Session::Show(std::string_view label, std::string_view value) const {
+    std::cerr << label << ": [" << ReceiverText(value) << "]" << std::endl;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view text, std::string& error) {
+    const std::string temp = path + ".tmp" + std::to_string(getpid());
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = temp + ": " + std::strerror(errno);
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    const bool written = done == text.size() && fsync(fd) == 0;
+    const int savedErrno = errno;
+    if (close(fd) != 0 || !written) {
+        error = temp + ": " + std::strerror(written ? errno : savedErrno);
+        unlink(temp.c_str());
+        return false;
+    }
+    if (rename(temp.c_str(), path.c_str()) != 0) {
+        error = path + ": " + std::strerror(errno);
+        unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string ReceiverText(std::string_view bytes) {
+    std::string shown(bytes);
+    for (char& c : shown) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) {
+            c = '.';
+        }
+    }
+    return Cp1252ToUtf8(shown);
+}
+
+}  // namespace emu
