@@ -1,3 +1,4 @@
+#include "app/Widgets.h"
 #include "app/AboutUnit.h"
 
 #include <QKeyEvent>
@@ -22,6 +23,7 @@ const char* const kAboutCaption =
 }  // namespace
 
 TAboutForm::TAboutForm(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
+    setFont(DesignFont());
     setObjectName(QStringLiteral("TAboutForm"));
     setWindowTitle(QStringLiteral("Acerca de"));
     setFixedSize(389, 312);

@@ -101,6 +101,7 @@ QStringList FromUtf8List(const std::array<std::string_view, N>& items) {
 void TVexaRDSMainForm::BuildUi() {
     setObjectName(QStringLiteral("TVexaRDSMainForm"));
     setWindowIcon(AppIcon());
+    setFont(DesignFont());
 
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);

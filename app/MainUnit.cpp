@@ -22,6 +22,7 @@
 #include "app/ProgressUnit.h"
 #include "app/Widgets.h"
 #include "device/domain/SerialSettings.h"
+#include "settings/domain/SettingsStore.h"
 
 namespace {
 
@@ -130,8 +131,7 @@ void TVexaRDSMainForm::FormCreate() {
     FTimerBusy = false;
     FEditing = false;
     FDebugMode = false;
-    FLogDir = (QFileInfo(seams_.executablePath).absolutePath() + QStringLiteral("/Logs"))
-                  .toStdString();
+    FLogDir = LogFolderPath(seams_.executablePath.toStdString()).string();
     FDevicePresent = false;
     FSyncPending = false;
     FLastPollTime = 0;

@@ -1,3 +1,4 @@
+#include "app/Widgets.h"
 #include "app/ProgressUnit.h"
 
 #include <QFrame>
@@ -5,6 +6,7 @@
 
 TProgressForm::TProgressForm(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus) {
+    setFont(DesignFont());
     setObjectName(QStringLiteral("TProgressForm"));
     setWindowTitle(QStringLiteral("ProgressForm"));
     setFixedSize(408, 56);

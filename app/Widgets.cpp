@@ -53,6 +53,12 @@ void RdsStatePicture::paintEvent(QPaintEvent*) {
     }
 }
 
+QFont DesignFont() {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(11);
+    return font;
+}
+
 QFrame* MakeBevelLine(QWidget* parent, const char* name, int x, int y, int width) {
     auto* line = new QFrame(parent);
     line->setObjectName(QString::fromLatin1(name));
@@ -63,7 +69,7 @@ QFrame* MakeBevelLine(QWidget* parent, const char* name, int x, int y, int width
 }
 
 AnchorLayout::AnchorLayout(QWidget* container, QSize designSize)
-    : QObject(container), container_(container), design_(designSize) {
+    : QObject(container), container_(container), design_(designSize), applied_(designSize) {
     container->installEventFilter(this);
 }
 
@@ -74,8 +80,8 @@ void AnchorLayout::Add(QWidget* widget, int anchors) {
 void AnchorLayout::Moved(QWidget* widget) {
     for (auto& item : items_) {
         if (item.widget == widget) {
-            const int dx = container_->width() - design_.width();
-            const int dy = container_->height() - design_.height();
+            const int dx = applied_.width() - design_.width();
+            const int dy = applied_.height() - design_.height();
             QRect g = widget->geometry();  // back to where it sits at the design size
             if (item.anchors & Right) g.translate(-dx, 0);
             if (item.anchors & Bottom) g.translate(0, -dy);
@@ -94,8 +100,9 @@ bool AnchorLayout::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void AnchorLayout::Apply() {
-    const int dx = container_->width() - design_.width();
-    const int dy = container_->height() - design_.height();
+    applied_ = container_->size();
+    const int dx = applied_.width() - design_.width();
+    const int dy = applied_.height() - design_.height();
     for (const auto& item : items_) {
         if (!item.widget) continue;
         QRect g = item.design;

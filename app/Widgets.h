@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QFrame>
 #include <QLabel>
 #include <QObject>
@@ -32,6 +33,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
+// The program's small dialog font (designed for Tahoma 8 pt): a plain sans serif of
+// 11 pixels.
+QFont DesignFont();
+
 // A horizontal line after a section heading.
 QFrame* MakeBevelLine(QWidget* parent, const char* name, int x, int y, int width);
 
@@ -57,5 +62,6 @@ private:
     void Apply();
     QWidget* container_;
     QSize design_;
+    QSize applied_;  // the size the controls were last placed for
     std::vector<Item> items_;
 };

@@ -52,10 +52,10 @@ int main(int argc, char** argv) {
     QObject::connect(&instance, &SingleInstance::RestoreRequested, &form,
                      [&form] { RunGuarded([&form] { form.MnuRestoreAppClick(); }); });
 
-    std::unique_ptr<QSocketNotifier> signals;
+    std::unique_ptr<QSocketNotifier> signalNotifier;
     if (gSignalPipe[0] >= 0) {
-        signals = std::make_unique<QSocketNotifier>(gSignalPipe[0], QSocketNotifier::Read);
-        QObject::connect(signals.get(), &QSocketNotifier::activated, &form, [&form] {
+        signalNotifier = std::make_unique<QSocketNotifier>(gSignalPipe[0], QSocketNotifier::Read);
+        QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, &form, [&form] {
             char byte = 0;
             [[maybe_unused]] const auto n = ::read(gSignalPipe[0], &byte, 1);
             form.EndSession();

@@ -1,3 +1,4 @@
+#include "app/Widgets.h"
 #include "settings/OptionsUnit.h"
 
 #include <QComboBox>
@@ -43,6 +44,7 @@ TOptionsForm::TOptionsForm(QWidget* owner, PortLister lister)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint),
       lister_(lister ? std::move(lister) : PortLister(SystemPorts)) {
+    setFont(DesignFont());
     setObjectName(QStringLiteral("TOptionsForm"));
     setWindowTitle(QStringLiteral("Configuración"));
     setFixedSize(364, 304);

@@ -1,26 +1,11 @@
 // The settings file beside the executable: serial settings, text settings, debug mode
 // and the last connection state.
-#include <filesystem>
-
 #include "app/MainUnit.h"
 #include "settings/domain/IniFile.h"
 #include "settings/domain/SettingsStore.h"
 
-namespace {
-
-constexpr const char* kGeneral = "General";
-constexpr const char* kDebugLogKey = "DebugLog";
-constexpr const char* kConnectedKey = "Connected";
-// The serial part reports any failure of its own under one message.
-constexpr const char* kSerialLoadFailure = "Failed to load settings";
-constexpr const char* kSerialStoreFailure = "Failed to store settings";
-
-}  // namespace
-
 std::string TVexaRDSMainForm::IniPath() const {
-    std::filesystem::path path(seams_.executablePath.toStdString());
-    path.replace_extension(".ini");
-    return path.string();
+    return SettingsFilePath(seams_.executablePath.toStdString()).string();
 }
 
 void TVexaRDSMainForm::LoadSettings() {
@@ -38,10 +23,10 @@ void TVexaRDSMainForm::LoadSettings() {
         LoadSerialSettings(ini, serial);
         Port->SetSettings(serial);
     } else {
-        WriteLog(std::string("Exception loading COM settings from ini file: ") + kSerialLoadFailure);
+        WriteLog(std::string("Exception loading COM settings from ini file: ").append(kLoadSerialSettingsFailed));
     }
     if (failure.empty()) {
-        FDebugMode = ini.ReadBool(kGeneral, kDebugLogKey, false);
+        FDebugMode = ReadDebugMode(ini);
         LoadTxtOptions(ini, FTxtOptions);
     } else {
         WriteLog("Exception loading application settings from ini file: " + failure);
@@ -60,7 +45,7 @@ void TVexaRDSMainForm::SaveSettings() {
         StoreTxtOptions(ini, FTxtOptions);
         ini.Save(path);
     } catch (const std::exception& e) {
-        WriteLog(std::string("Exception writing COM settings to ini file: ") + kSerialStoreFailure);
+        WriteLog(std::string("Exception writing COM settings to ini file: ").append(kStoreSerialSettingsFailed));
         WriteLog(std::string("Exception writing application settings to ini file: ") + e.what());
     }
 }
@@ -71,7 +56,7 @@ bool TVexaRDSMainForm::ReadConnectedState() {
     try {
         IniFile ini;
         ini.Load(path);
-        return ini.ReadBool(kGeneral, kConnectedKey, false);
+        return ReadConnected(ini);
     } catch (const std::exception& e) {
         WriteLog(std::string("Exception reading last connected state from ini file: ") + e.what());
         return false;
@@ -84,7 +69,7 @@ void TVexaRDSMainForm::WriteConnectedState(bool connected) {
     try {
         IniFile ini;
         ini.Load(path);
-        ini.WriteBool(kGeneral, kConnectedKey, connected);
+        WriteConnected(ini, connected);
         ini.Save(path);
     } catch (const std::exception& e) {
         WriteLog(std::string("Exception writing last connected state to ini file: ") + e.what());
