@@ -22,6 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kTempNameAttempts = 100;
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 [[nodiscard]] bool IsBlankChar(char c) {
     return c == ' ' || c == '\t';
@@ -48,7 +49,7 @@ constexpr int kTempNameAttempts = 100;
 // line is blanked, so it is ignored like any other line that is no entry.
 [[nodiscard]] std::string ParseableText(std::string_view bytes) {
     std::string text(bytes);
-    size_t pos = 0;
+    size_t pos = text.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
     while (pos < text.size()) {
         size_t end = pos;
         while (end < text.size() && text[end] != '\r' && text[end] != '\n') {
@@ -71,6 +72,14 @@ constexpr int kTempNameAttempts = 100;
     return text;
 }
 
+// A UTF-16 signature followed by the NUL bytes that every UTF-16 INI file holds (its
+// "=" and line ends are 16-bit); an 8-bit file may well start with the bytes of "þÿ".
+[[nodiscard]] bool IsUtf16(std::string_view bytes) {
+    const std::string_view signature = bytes.substr(0, 2);
+    return (signature == "\xFF\xFE" || signature == "\xFE\xFF") &&
+           bytes.find('\0') != std::string_view::npos;
+}
+
 // A value must stay on its own line, or it could write other keys into the file.
 [[nodiscard]] std::string SingleLine(std::string_view value) {
     std::string text(value);
@@ -91,7 +100,6 @@ void CheckName(std::string_view name, std::string_view forbidden) {
 // Comment lines after the last section or key. The INI library keeps a comment only
 // together with the entry that follows it, so these would be lost on saving.
 [[nodiscard]] std::vector<std::string> TrailingComments(std::string_view text) {
-    static constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
     if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
         text.remove_prefix(kUtf8Bom.size());
     }
@@ -218,6 +226,7 @@ std::optional<int32_t> ParseIniInteger(std::string_view text) {
 struct IniFile::Impl {
     CSimpleIniA ini{/*utf8*/ false, /*multiKey*/ true, /*multiLine*/ false};
     std::vector<std::string> trailingComments;
+    bool hasFileComment = false;  // the library keeps comment lines opening the file apart
 
     Impl() { ini.SetSpaces(false); }
 };
@@ -228,7 +237,7 @@ IniFile::IniFile(IniFile&&) noexcept = default;
 IniFile& IniFile::operator=(IniFile&&) noexcept = default;
 
 void IniFile::LoadFromBytes(std::string_view bytes) {
-    if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
+    if (IsUtf16(bytes)) {
         throw IniError("UTF-16 text is not supported");
     }
     auto fresh = std::make_unique<Impl>();
@@ -236,7 +245,15 @@ void IniFile::LoadFromBytes(std::string_view bytes) {
     if (fresh->ini.LoadData(text) < 0) {
         throw IniError("Out of memory");
     }
+    // "[]" opens the nameless section of the keys above the first header; left empty,
+    // it would save as nothing but blank lines at the top of the file.
+    if (fresh->ini.GetSectionSize("") == 0) {
+        fresh->ini.Delete("", nullptr);
+    }
     fresh->trailingComments = TrailingComments(text);
+    const std::string_view body =
+        std::string_view(text).substr(text.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0);
+    fresh->hasFileComment = !body.empty() && IsCommentChar(body.front());
     impl_ = std::move(fresh);
 }
 
@@ -298,6 +315,16 @@ std::string IniFile::ToBytes() const {
     // A UTF-8 signature found on loading is written back, so the file keeps its kind.
     if (impl_->ini.Save(body, impl_->ini.IsUnicode()) < 0) {
         throw IniError("Out of memory");
+    }
+    // The first line must read back as what it is: a key whose name starts with the
+    // bytes of a UTF-8 signature would become a signature, and the comment of the first
+    // section would become the comment that opens the file. A blank line prevents both.
+    const bool isUnicode = impl_->ini.IsUnicode();
+    const size_t start = (isUnicode && body.starts_with(kUtf8Bom)) ? kUtf8Bom.size() : 0;
+    const std::string_view first = std::string_view(body).substr(start);
+    if ((!isUnicode && first.starts_with(kUtf8Bom)) ||
+        (!impl_->hasFileComment && !first.empty() && IsCommentChar(first.front()))) {
+        body.insert(body.begin() + static_cast<std::ptrdiff_t>(start), '\n');
     }
     if (!impl_->trailingComments.empty()) {
         if (!body.empty()) {

@@ -259,6 +259,11 @@ TEST(OddContentTest, LinesWithoutEqualsSignAreIgnoredOnReading) {
     EXPECT_EQ(ini.ReadString("ComPort", "Port", ""), "COM3");
     EXPECT_EQ(ini.ReadString("ComPort", "BaudRate", ""), "19200");
     EXPECT_EQ(ini.ReadValue("ComPort", "Port COM9"), std::nullopt);
+
+    // An unclosed section line first in a file with a UTF-8 signature is ignored too.
+    const IniFile signed_ = FromBytes("\xEF\xBB\xBF[broken\r\nk=1\r\n");
+    EXPECT_EQ(signed_.ReadString("", "k", ""), "1");
+    EXPECT_EQ(FromBytes(signed_.ToBytes()).ToBytes(), signed_.ToBytes());
 }
 
 TEST(OddContentTest, KeysBeforeAnySectionAndRepeatedSectionsAreRead) {
@@ -302,6 +307,13 @@ TEST(OddContentTest, Utf16TextIsRefusedInsteadOfBeingMangled) {
         EXPECT_THAT(e.what(), HasSubstr(path.string()));
         EXPECT_THAT(e.what(), HasSubstr("UTF-16"));
     }
+}
+
+TEST(OddContentTest, AnEightBitFileStartingWithTheBytesOfAUtf16SignatureIsRead) {
+    const std::string bytes = "\xFE\xFFkey=\xFE\xFF\r\n[S]\r\nk=v\r\n";
+    const IniFile ini = FromBytes(bytes);
+    EXPECT_EQ(ini.ReadString("", "\xFE\xFFkey", ""), "\xFE\xFF");
+    EXPECT_EQ(FromBytes(ini.ToBytes()).ReadString("S", "k", ""), "v");
 }
 
 TEST(OddContentTest, AUtf8SignatureIsKept) {
