@@ -43,6 +43,10 @@ struct StampCase {
     std::string time;
 };
 
+void PrintTo(const StampCase& c, std::ostream* os) {
+    *os << c.file << " " << c.time;
+}
+
 class LogStampTest : public ::testing::TestWithParam<StampCase> {};
 
 TEST_P(LogStampTest, FileNameAndLineTimeComeFromTheSameReading) {

@@ -61,6 +61,10 @@ struct IntegerCase {
     int32_t expected;
 };
 
+void PrintTo(const IntegerCase& c, std::ostream* os) {
+    *os << '"' << Printable(c.text) << '"';
+}
+
 class ReadIntegerTest : public ::testing::TestWithParam<IntegerCase> {};
 
 constexpr int32_t kDefault = 77;
@@ -100,6 +104,10 @@ struct BoolCase {
     bool withDefaultFalse;
     bool withDefaultTrue;
 };
+
+void PrintTo(const BoolCase& c, std::ostream* os) {
+    *os << '"' << Printable(c.line) << '"';
+}
 
 class ReadBoolTest : public ::testing::TestWithParam<BoolCase> {};
 
