@@ -23,10 +23,8 @@ constexpr int64_t kDayCountEpochOffset = -25'569;
 // Day counts of 0001-01-01 and 9999-12-31: the range of a four-digit year.
 constexpr double kFirstDay = -693'593.0;
 constexpr double kLastDay = 2'958'465.0;
-// A clock reading in whole milliseconds comes back from a day count up to half a unit
-// in the last place off (a few tenths of a microsecond today); this slack, or one unit
-// where that is more, lands it on its own millisecond, so 10:59:59.999 stays .999 in
-// hour 10 instead of dropping to .998, while a reading is never rounded up.
+// A whole-millisecond reading comes back from its day count a little short (float error):
+// without this slack 10:59:59.999 would show as .998; a reading is never rounded up.
 constexpr double kMsSlack = 0.001;
 
 constexpr std::string_view kLogPrefix = "VexaRDS_";

@@ -9,10 +9,10 @@
 #include <cerrno>
 #include <charconv>
 #include <system_error>
+#include <vector>
 
-// Values stay the file's own 8-bit bytes: no conversion to or from UTF-8. Debian's
-// header keeps the template bodies behind SI_IMPLEMENTATION; compiling them here
-// leaves nothing to link.
+// No conversion: values stay the file's 8-bit bytes. Debian's header hides the template
+// bodies behind SI_IMPLEMENTATION; compiled here, nothing is left to link.
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
@@ -43,10 +43,8 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
     return IniError("Unable to write to " + path.string());
 }
 
-// The text as the INI library gets it. It parses C strings, so a NUL byte would end
-// the file there: NUL reads as a space. A line opening a section without closing it
-// would make the library take the following lines as part of a section name: such a
-// line is blanked, so it is ignored like any other line that is no entry.
+// The library parses C strings (a NUL would end the file: it reads as a space) and takes
+// the lines after an unclosed "[" into the section name (such a line is blanked, ignored).
 [[nodiscard]] std::string ParseableText(std::string_view bytes) {
     std::string text(bytes);
     size_t pos = text.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
@@ -316,9 +314,8 @@ std::string IniFile::ToBytes() const {
     if (impl_->ini.Save(body, impl_->ini.IsUnicode()) < 0) {
         throw IniError("Out of memory");
     }
-    // The first line must read back as what it is: a key whose name starts with the
-    // bytes of a UTF-8 signature would become a signature, and the comment of the first
-    // section would become the comment that opens the file. A blank line prevents both.
+    // A blank line first, so that a key starting with the bytes of a UTF-8 signature, or
+    // the comment of the first section, does not read back as the file's own.
     const bool isUnicode = impl_->ini.IsUnicode();
     const size_t start = (isUnicode && body.starts_with(kUtf8Bom)) ? kUtf8Bom.size() : 0;
     const std::string_view first = std::string_view(body).substr(start);

@@ -372,7 +372,7 @@ TEST_F(IniFileOnDiskTest, ThingsThatAreNoFileFailToLoadWithAMessage) {
 TEST_F(IniFileOnDiskTest, AnUnreadableFileFailsToLoad) {
     WriteBytes(path_, "[S]\r\nk=1\r\n");
     ::chmod(path_.c_str(), 0200);
-    const int result = RunUnprivileged([&] {
+    const std::optional<int> result = RunUnprivileged([&] {
         IniFile ini;
         try {
             ini.Load(path_);
@@ -381,7 +381,10 @@ TEST_F(IniFileOnDiskTest, AnUnreadableFileFailsToLoad) {
         }
         return 0;
     });
-    EXPECT_EQ(result, 1);
+    if (!result) {
+        GTEST_SKIP() << "the tests cannot drop root rights here";
+    }
+    EXPECT_EQ(*result, 1);
 }
 
 TEST_F(IniFileOnDiskTest, SavingOverAReadOnlyFileFailsForEveryUserAndKeepsIt) {
@@ -399,15 +402,18 @@ TEST_F(IniFileOnDiskTest, SavingOverAReadOnlyFileFailsForEveryUserAndKeepsIt) {
         EXPECT_STREQ(e.what(), ("Unable to write to " + path_.string()).c_str());
     }
     EXPECT_EQ(ReadBytes(path_), original);
-    EXPECT_EQ(RunUnprivileged([&] {
-                  try {
-                      ini.Save(path_);
-                  } catch (const IniError&) {
-                      return 1;
-                  }
-                  return 0;
-              }),
-              1);
+    const std::optional<int> asUser = RunUnprivileged([&] {
+        try {
+            ini.Save(path_);
+        } catch (const IniError&) {
+            return 1;
+        }
+        return 0;
+    });
+    if (!asUser) {
+        GTEST_SKIP() << "the tests cannot drop root rights here";
+    }
+    EXPECT_EQ(*asUser, 1);
     EXPECT_EQ(ReadBytes(path_), original);
 }
 
@@ -430,7 +436,7 @@ TEST_F(IniFileOnDiskTest, AWritableFileInAReadOnlyFolderIsStillSaved) {
     WriteBytes(path_, "[S]\r\nk=1\r\n");
     ::chmod(path_.c_str(), 0666);
     ::chmod(dir_.path().c_str(), 0555);
-    const int result = RunUnprivileged([&] {
+    const std::optional<int> result = RunUnprivileged([&] {
         IniFile ini;
         ini.Load(path_);
         ini.WriteInteger("S", "k", 2);
@@ -443,13 +449,16 @@ TEST_F(IniFileOnDiskTest, AWritableFileInAReadOnlyFolderIsStillSaved) {
         again.Load(path_);
         return again.ReadInteger("S", "k", 0) == 2 ? 0 : 2;
     });
-    EXPECT_EQ(result, 0);
+    if (!result) {
+        GTEST_SKIP() << "the tests cannot drop root rights here";
+    }
+    EXPECT_EQ(*result, 0);
     EXPECT_EQ(ReadBytes(path_), "[S]\r\nk=2\r\n");
 }
 
 TEST_F(IniFileOnDiskTest, ANewFileInAReadOnlyFolderFails) {
     ::chmod(dir_.path().c_str(), 0555);
-    const int result = RunUnprivileged([&] {
+    const std::optional<int> result = RunUnprivileged([&] {
         try {
             FromBytes("[S]\r\nk=1\r\n").Save(path_);
         } catch (const IniError&) {
@@ -457,7 +466,10 @@ TEST_F(IniFileOnDiskTest, ANewFileInAReadOnlyFolderFails) {
         }
         return 0;
     });
-    EXPECT_EQ(result, 1);
+    if (!result) {
+        GTEST_SKIP() << "the tests cannot drop root rights here";
+    }
+    EXPECT_EQ(*result, 1);
     EXPECT_FALSE(fs::exists(path_));
 }
 
