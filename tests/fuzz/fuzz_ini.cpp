@@ -61,26 +61,28 @@ void Check(bool ok, const char* what) {
     }
 }
 
-fs::path g_dir;
-
-void RemoveDir() {
-    std::error_code ec;
-    fs::remove_all(g_dir, ec);
-}
-
-// A file in memory where available, so that flushing the disk does not slow the runs.
-const fs::path& SavePath() {
-    static const fs::path path = [] {
+// A folder of its own for each run, in memory where available so that flushing the disk
+// does not slow the runs; removed at the end of the run (libFuzzer skips exit handlers).
+class SaveFolder {
+public:
+    SaveFolder() {
         const fs::path base =
             fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
         std::string pattern = base / "fuzz-ini-XXXXXX";
         Check(::mkdtemp(pattern.data()) != nullptr, "no temporary folder");
-        g_dir = pattern;
-        std::atexit(RemoveDir);
-        return g_dir / "vexa-rds.ini";
-    }();
-    return path;
-}
+        dir_ = pattern;
+    }
+    ~SaveFolder() {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    SaveFolder(const SaveFolder&) = delete;
+    SaveFolder& operator=(const SaveFolder&) = delete;
+    [[nodiscard]] fs::path File() const { return dir_ / "vexa-rds.ini"; }
+
+private:
+    fs::path dir_;
+};
 
 }  // namespace
 
@@ -105,12 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(ContentLines(again) == ContentLines(bytes), "saving the saved file changed it");
     Check(bytes.find('\0') == std::string::npos, "NUL byte written");
 
-    ini.Save(SavePath());
-    std::ifstream file(SavePath(), std::ios::binary);
+    const SaveFolder folder;
+    ini.Save(folder.File());
+    std::ifstream file(folder.File(), std::ios::binary);
     const std::string onDisk{std::istreambuf_iterator<char>(file), {}};
     Check(onDisk == bytes, "the file on disk differs from the saved bytes");
     IniFile fromDisk;
-    fromDisk.Load(SavePath());
+    fromDisk.Load(folder.File());
     Check(ReadAll(fromDisk) == read, "the file on disk reads differently");
     return 0;
 }
