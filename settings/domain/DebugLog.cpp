@@ -1,5 +1,6 @@
 #include "settings/domain/DebugLog.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,10 +23,8 @@ constexpr int64_t kDayCountEpochOffset = -25'569;
 // Day counts of 0001-01-01 and 9999-12-31: the range of a four-digit year.
 constexpr double kFirstDay = -693'593.0;
 constexpr double kLastDay = 2'958'465.0;
-// A clock reading in whole milliseconds comes back from a day count up to half a unit
-// in the last place off (a few tenths of a microsecond today); this slack, or one unit
-// where that is more, lands it on its own millisecond, so 10:59:59.999 stays .999 in
-// hour 10 instead of dropping to .998, while a reading is never rounded up.
+// A whole-millisecond reading comes back from its day count a little short (float error):
+// without this slack 10:59:59.999 would show as .998; a reading is never rounded up.
 constexpr double kMsSlack = 0.001;
 
 constexpr std::string_view kLogPrefix = "VexaRDS_";
@@ -179,30 +178,28 @@ std::string MemoLine(TDateTime now, std::string_view text) {
 }
 
 void TrimLogFolder(const fs::path& dir, int maxFiles) {
-    std::error_code ec;
-    fs::directory_iterator it(dir, ec);
-    if (ec) {
+    DIR* folder = ::opendir(dir.c_str());
+    if (folder == nullptr) {
         return;
     }
     std::vector<std::string> names;
-    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-        if (ec) {
-            break;
-        }
-        std::string name = it->path().filename().string();
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string_view name = entry->d_name;
         if (IsLogFileName(name)) {
-            names.push_back(std::move(name));
+            names.emplace_back(name);
         }
     }
     const size_t keep = static_cast<size_t>(std::max(maxFiles, 0));
-    if (names.size() <= keep) {
-        return;
+    if (names.size() > keep) {
+        const auto last = names.begin() + static_cast<std::ptrdiff_t>(names.size() - keep);
+        std::partial_sort(names.begin(), last, names.end(), LessNoCase);
+        for (auto it = names.begin(); it != last; ++it) {
+            // Flags 0, not AT_REMOVEDIR: a folder with a log file's name is counted but
+            // never deleted.
+            (void)::unlinkat(::dirfd(folder), it->c_str(), 0);
+        }
     }
-    std::sort(names.begin(), names.end(), LessNoCase);
-    for (size_t i = 0; i < names.size() - keep; ++i) {
-        // unlink, not remove: a folder with a log file's name is counted but never deleted.
-        (void)::unlink((dir / names[i]).c_str());
-    }
+    ::closedir(folder);
 }
 
 bool AppendLogLine(const fs::path& file, std::string_view bytes,

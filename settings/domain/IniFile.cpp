@@ -9,10 +9,10 @@
 #include <cerrno>
 #include <charconv>
 #include <system_error>
+#include <vector>
 
-// Values stay the file's own 8-bit bytes: no conversion to or from UTF-8. Debian's
-// header keeps the template bodies behind SI_IMPLEMENTATION; compiling them here
-// leaves nothing to link.
+// No conversion: values stay the file's 8-bit bytes. Debian's header hides the template
+// bodies behind SI_IMPLEMENTATION; compiled here, nothing is left to link.
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
@@ -22,6 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kTempNameAttempts = 100;
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 [[nodiscard]] bool IsBlankChar(char c) {
     return c == ' ' || c == '\t';
@@ -42,13 +43,11 @@ constexpr int kTempNameAttempts = 100;
     return IniError("Unable to write to " + path.string());
 }
 
-// The text as the INI library gets it. It parses C strings, so a NUL byte would end
-// the file there: NUL reads as a space. A line opening a section without closing it
-// would make the library take the following lines as part of a section name: such a
-// line is blanked, so it is ignored like any other line that is no entry.
+// The library parses C strings (a NUL would end the file: it reads as a space) and takes
+// the lines after an unclosed "[" into the section name (such a line is blanked, ignored).
 [[nodiscard]] std::string ParseableText(std::string_view bytes) {
     std::string text(bytes);
-    size_t pos = 0;
+    size_t pos = text.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
     while (pos < text.size()) {
         size_t end = pos;
         while (end < text.size() && text[end] != '\r' && text[end] != '\n') {
@@ -71,6 +70,14 @@ constexpr int kTempNameAttempts = 100;
     return text;
 }
 
+// A UTF-16 signature followed by the NUL bytes that every UTF-16 INI file holds (its
+// "=" and line ends are 16-bit); an 8-bit file may well start with the bytes of "þÿ".
+[[nodiscard]] bool IsUtf16(std::string_view bytes) {
+    const std::string_view signature = bytes.substr(0, 2);
+    return (signature == "\xFF\xFE" || signature == "\xFE\xFF") &&
+           bytes.find('\0') != std::string_view::npos;
+}
+
 // A value must stay on its own line, or it could write other keys into the file.
 [[nodiscard]] std::string SingleLine(std::string_view value) {
     std::string text(value);
@@ -91,7 +98,6 @@ void CheckName(std::string_view name, std::string_view forbidden) {
 // Comment lines after the last section or key. The INI library keeps a comment only
 // together with the entry that follows it, so these would be lost on saving.
 [[nodiscard]] std::vector<std::string> TrailingComments(std::string_view text) {
-    static constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
     if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
         text.remove_prefix(kUtf8Bom.size());
     }
@@ -218,6 +224,7 @@ std::optional<int32_t> ParseIniInteger(std::string_view text) {
 struct IniFile::Impl {
     CSimpleIniA ini{/*utf8*/ false, /*multiKey*/ true, /*multiLine*/ false};
     std::vector<std::string> trailingComments;
+    bool hasFileComment = false;  // the library keeps comment lines opening the file apart
 
     Impl() { ini.SetSpaces(false); }
 };
@@ -228,7 +235,7 @@ IniFile::IniFile(IniFile&&) noexcept = default;
 IniFile& IniFile::operator=(IniFile&&) noexcept = default;
 
 void IniFile::LoadFromBytes(std::string_view bytes) {
-    if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
+    if (IsUtf16(bytes)) {
         throw IniError("UTF-16 text is not supported");
     }
     auto fresh = std::make_unique<Impl>();
@@ -236,7 +243,15 @@ void IniFile::LoadFromBytes(std::string_view bytes) {
     if (fresh->ini.LoadData(text) < 0) {
         throw IniError("Out of memory");
     }
+    // "[]" opens the nameless section of the keys above the first header; left empty,
+    // it would save as nothing but blank lines at the top of the file.
+    if (fresh->ini.GetSectionSize("") == 0) {
+        fresh->ini.Delete("", nullptr);
+    }
     fresh->trailingComments = TrailingComments(text);
+    const std::string_view body =
+        std::string_view(text).substr(text.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0);
+    fresh->hasFileComment = !body.empty() && IsCommentChar(body.front());
     impl_ = std::move(fresh);
 }
 
@@ -298,6 +313,15 @@ std::string IniFile::ToBytes() const {
     // A UTF-8 signature found on loading is written back, so the file keeps its kind.
     if (impl_->ini.Save(body, impl_->ini.IsUnicode()) < 0) {
         throw IniError("Out of memory");
+    }
+    // A blank line first, so that a key starting with the bytes of a UTF-8 signature, or
+    // the comment of the first section, does not read back as the file's own.
+    const bool isUnicode = impl_->ini.IsUnicode();
+    const size_t start = (isUnicode && body.starts_with(kUtf8Bom)) ? kUtf8Bom.size() : 0;
+    const std::string_view first = std::string_view(body).substr(start);
+    if ((!isUnicode && first.starts_with(kUtf8Bom)) ||
+        (!impl_->hasFileComment && !first.empty() && IsCommentChar(first.front()))) {
+        body.insert(body.begin() + static_cast<std::ptrdiff_t>(start), '\n');
     }
     if (!impl_->trailingComments.empty()) {
         if (!body.empty()) {

@@ -7,7 +7,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // A failure to read or write the settings file; what() is an English message.
 class IniError : public std::runtime_error {

@@ -10,6 +10,19 @@ struct MatchCase {
     std::string expected;
 };
 
+// Test names stay one line of ASCII.
+std::string Printable(std::string_view bytes) {
+    std::string text;
+    for (const char c : bytes) {
+        text += (c >= 0x20 && c < 0x7F) ? c : '?';
+    }
+    return text;
+}
+
+void PrintTo(const MatchCase& c, std::ostream* os) {
+    *os << '"' << Printable(c.text) << '"';
+}
+
 class MatchListTextTest : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(MatchListTextTest, FindsTheEntryWithoutRegardToCaseInItsOwnSpelling) {
@@ -67,6 +80,10 @@ struct FlowTextCase {
     std::string text;
 };
 
+void PrintTo(const FlowTextCase& c, std::ostream* os) {
+    *os << c.text;
+}
+
 class FlowControlTextTest : public ::testing::TestWithParam<FlowTextCase> {};
 
 TEST_P(FlowControlTextTest, NamesOnlyTheThreeExactMixes) {
@@ -94,6 +111,10 @@ struct ApplyCase {
     std::string text;
     Handshake after;
 };
+
+void PrintTo(const ApplyCase& c, std::ostream* os) {
+    *os << '"' << Printable(c.text) << '"';
+}
 
 class ApplyFlowControlTest : public ::testing::TestWithParam<ApplyCase> {};
 
@@ -124,6 +145,10 @@ struct BaudCase {
     int custom;
     int expected;
 };
+
+void PrintTo(const BaudCase& c, std::ostream* os) {
+    *os << c.baudRate << " " << c.custom;
+}
 
 class EffectiveBaudRateTest : public ::testing::TestWithParam<BaudCase> {};
 

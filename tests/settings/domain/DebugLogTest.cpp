@@ -43,6 +43,10 @@ struct StampCase {
     std::string time;
 };
 
+void PrintTo(const StampCase& c, std::ostream* os) {
+    *os << c.file << " " << c.time;
+}
+
 class LogStampTest : public ::testing::TestWithParam<StampCase> {};
 
 TEST_P(LogStampTest, FileNameAndLineTimeComeFromTheSameReading) {
@@ -230,11 +234,14 @@ TEST_F(LogFolderTest, AFolderThatCannotBeCreatedLosesTheLineQuietly) {
 
 TEST_F(LogFolderTest, AReadOnlyFolderLosesTheLineQuietly) {
     ::chmod(dir_.c_str(), 0555);
-    const int result = RunUnprivileged([&] {
+    const std::optional<int> result = RunUnprivileged([&] {
         const bool written = WriteLogFileLine(dir_, At(2025, 6, 1, 0), "lost", nullptr);
         return written ? 1 : 0;
     });
-    EXPECT_EQ(result, 0);
+    if (!result) {
+        GTEST_SKIP() << "the tests cannot drop root rights here";
+    }
+    EXPECT_EQ(*result, 0);
     EXPECT_TRUE(Entries().empty());
 }
 

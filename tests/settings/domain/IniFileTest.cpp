@@ -61,6 +61,10 @@ struct IntegerCase {
     int32_t expected;
 };
 
+void PrintTo(const IntegerCase& c, std::ostream* os) {
+    *os << '"' << Printable(c.text) << '"';
+}
+
 class ReadIntegerTest : public ::testing::TestWithParam<IntegerCase> {};
 
 constexpr int32_t kDefault = 77;
@@ -100,6 +104,10 @@ struct BoolCase {
     bool withDefaultFalse;
     bool withDefaultTrue;
 };
+
+void PrintTo(const BoolCase& c, std::ostream* os) {
+    *os << '"' << Printable(c.line) << '"';
+}
 
 class ReadBoolTest : public ::testing::TestWithParam<BoolCase> {};
 
@@ -259,6 +267,11 @@ TEST(OddContentTest, LinesWithoutEqualsSignAreIgnoredOnReading) {
     EXPECT_EQ(ini.ReadString("ComPort", "Port", ""), "COM3");
     EXPECT_EQ(ini.ReadString("ComPort", "BaudRate", ""), "19200");
     EXPECT_EQ(ini.ReadValue("ComPort", "Port COM9"), std::nullopt);
+
+    // An unclosed section line first in a file with a UTF-8 signature is ignored too.
+    const IniFile signed_ = FromBytes("\xEF\xBB\xBF[broken\r\nk=1\r\n");
+    EXPECT_EQ(signed_.ReadString("", "k", ""), "1");
+    EXPECT_EQ(FromBytes(signed_.ToBytes()).ToBytes(), signed_.ToBytes());
 }
 
 TEST(OddContentTest, KeysBeforeAnySectionAndRepeatedSectionsAreRead) {
@@ -302,6 +315,13 @@ TEST(OddContentTest, Utf16TextIsRefusedInsteadOfBeingMangled) {
         EXPECT_THAT(e.what(), HasSubstr(path.string()));
         EXPECT_THAT(e.what(), HasSubstr("UTF-16"));
     }
+}
+
+TEST(OddContentTest, AnEightBitFileStartingWithTheBytesOfAUtf16SignatureIsRead) {
+    const std::string bytes = "\xFE\xFFkey=\xFE\xFF\r\n[S]\r\nk=v\r\n";
+    const IniFile ini = FromBytes(bytes);
+    EXPECT_EQ(ini.ReadString("", "\xFE\xFFkey", ""), "\xFE\xFF");
+    EXPECT_EQ(FromBytes(ini.ToBytes()).ReadString("S", "k", ""), "v");
 }
 
 TEST(OddContentTest, AUtf8SignatureIsKept) {
@@ -352,7 +372,7 @@ TEST_F(IniFileOnDiskTest, ThingsThatAreNoFileFailToLoadWithAMessage) {
 TEST_F(IniFileOnDiskTest, AnUnreadableFileFailsToLoad) {
     WriteBytes(path_, "[S]\r\nk=1\r\n");
     ::chmod(path_.c_str(), 0200);
-    const int result = RunUnprivileged([&] {
+    const std::optional<int> result = RunUnprivileged([&] {
         IniFile ini;
         try {
             ini.Load(path_);
@@ -361,7 +381,10 @@ TEST_F(IniFileOnDiskTest, AnUnreadableFileFailsToLoad) {
         }
         return 0;
     });
-    EXPECT_EQ(result, 1);
+    if (!result) {
+        GTEST_SKIP() << "the tests cannot drop root rights here";
+    }
+    EXPECT_EQ(*result, 1);
 }
 
 TEST_F(IniFileOnDiskTest, SavingOverAReadOnlyFileFailsForEveryUserAndKeepsIt) {
@@ -379,15 +402,18 @@ TEST_F(IniFileOnDiskTest, SavingOverAReadOnlyFileFailsForEveryUserAndKeepsIt) {
         EXPECT_STREQ(e.what(), ("Unable to write to " + path_.string()).c_str());
     }
     EXPECT_EQ(ReadBytes(path_), original);
-    EXPECT_EQ(RunUnprivileged([&] {
-                  try {
-                      ini.Save(path_);
-                  } catch (const IniError&) {
-                      return 1;
-                  }
-                  return 0;
-              }),
-              1);
+    const std::optional<int> asUser = RunUnprivileged([&] {
+        try {
+            ini.Save(path_);
+        } catch (const IniError&) {
+            return 1;
+        }
+        return 0;
+    });
+    if (!asUser) {
+        GTEST_SKIP() << "the tests cannot drop root rights here";
+    }
+    EXPECT_EQ(*asUser, 1);
     EXPECT_EQ(ReadBytes(path_), original);
 }
 
@@ -410,7 +436,7 @@ TEST_F(IniFileOnDiskTest, AWritableFileInAReadOnlyFolderIsStillSaved) {
     WriteBytes(path_, "[S]\r\nk=1\r\n");
     ::chmod(path_.c_str(), 0666);
     ::chmod(dir_.path().c_str(), 0555);
-    const int result = RunUnprivileged([&] {
+    const std::optional<int> result = RunUnprivileged([&] {
         IniFile ini;
         ini.Load(path_);
         ini.WriteInteger("S", "k", 2);
@@ -423,13 +449,16 @@ TEST_F(IniFileOnDiskTest, AWritableFileInAReadOnlyFolderIsStillSaved) {
         again.Load(path_);
         return again.ReadInteger("S", "k", 0) == 2 ? 0 : 2;
     });
-    EXPECT_EQ(result, 0);
+    if (!result) {
+        GTEST_SKIP() << "the tests cannot drop root rights here";
+    }
+    EXPECT_EQ(*result, 0);
     EXPECT_EQ(ReadBytes(path_), "[S]\r\nk=2\r\n");
 }
 
 TEST_F(IniFileOnDiskTest, ANewFileInAReadOnlyFolderFails) {
     ::chmod(dir_.path().c_str(), 0555);
-    const int result = RunUnprivileged([&] {
+    const std::optional<int> result = RunUnprivileged([&] {
         try {
             FromBytes("[S]\r\nk=1\r\n").Save(path_);
         } catch (const IniError&) {
@@ -437,7 +466,10 @@ TEST_F(IniFileOnDiskTest, ANewFileInAReadOnlyFolderFails) {
         }
         return 0;
     });
-    EXPECT_EQ(result, 1);
+    if (!result) {
+        GTEST_SKIP() << "the tests cannot drop root rights here";
+    }
+    EXPECT_EQ(*result, 1);
     EXPECT_FALSE(fs::exists(path_));
 }
 

@@ -42,6 +42,10 @@ struct SerialCase {
     std::function<void(SerialSettings&)> expect;  // changes to Current()
 };
 
+void PrintTo(const SerialCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class LoadSerialSettingsTest : public ::testing::TestWithParam<SerialCase> {};
 
 TEST_P(LoadSerialSettingsTest, FollowsTheRulesOfEachKey) {
@@ -233,6 +237,10 @@ TRDSTxtOptions CurrentTxt() {
     return o;
 }
 
+void PrintTo(const TxtCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class LoadTxtOptionsTest : public ::testing::TestWithParam<TxtCase> {};
 
 TEST_P(LoadTxtOptionsTest, FollowsTheRulesOfEachKey) {
@@ -299,10 +307,14 @@ struct DebugCase {
     bool on;
 };
 
+void PrintTo(const DebugCase& c, std::ostream* os) {
+    *os << '"' << Printable(c.lines) << '"';
+}
+
 class ReadDebugModeTest : public ::testing::TestWithParam<DebugCase> {};
 
 TEST_P(ReadDebugModeTest, IsOnForAnyNumberButZero) {
-    EXPECT_EQ(ReadDebugMode(FromBytes(GetParam().lines)), GetParam().on) << GetParam().lines;
+    EXPECT_EQ(ReadDebugMode(FromBytes(GetParam().lines)), GetParam().on);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ReadDebugModeTest,

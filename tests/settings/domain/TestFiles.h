@@ -5,11 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -61,8 +63,10 @@ inline void WriteBytes(const std::filesystem::path& path, std::string_view bytes
 
 // Runs `body` as the unprivileged user "nobody" in a child process when the tests run
 // as root (root passes every permission check), or directly otherwise. Returns the
-// body's result, or -1 when the child could not drop its rights or died.
-[[nodiscard]] inline int RunUnprivileged(const std::function<int()>& body) {
+// body's result (-1 when the child died), or nullopt when the rights cannot be dropped
+// here, for the test to skip.
+[[nodiscard]] inline std::optional<int> RunUnprivileged(const std::function<int()>& body) {
+    constexpr int kCannotDrop = 255;
     if (::geteuid() != 0) {
         return body();
     }
@@ -70,14 +74,36 @@ inline void WriteBytes(const std::filesystem::path& path, std::string_view bytes
     if (pid == 0) {
         constexpr uid_t kNobody = 65534;
         if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
-            ::_exit(255);
+            ::_exit(kCannotDrop);
         }
         ::_exit(body());
     }
     int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-        WEXITSTATUS(status) == 255) {
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
         return -1;
     }
+    if (WEXITSTATUS(status) == kCannotDrop) {
+        return std::nullopt;
+    }
     return WEXITSTATUS(status);
+}
+
+// Bytes as a one-line ASCII text for test names: CR, LF and non-ASCII bytes escaped.
+[[nodiscard]] inline std::string Printable(std::string_view bytes) {
+    std::string text;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\r') {
+            text += "\\r";
+        } else if (c == '\n') {
+            text += "\\n";
+        } else if (byte < 0x20 || byte >= 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+            text += hex;
+        } else {
+            text += c;
+        }
+    }
+    return text;
 }
