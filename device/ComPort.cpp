@@ -117,6 +117,9 @@ void ComPort::Close() {
 void ComPort::ClearBuffers() {
     if (Connected()) {
         serial_->clear();
+    }
+    // Flushing a line that has gone away reports the loss, which closes the port.
+    if (Connected()) {
         serial_->readAll();  // what Qt had already taken from the driver
     }
 }
@@ -126,6 +129,9 @@ int ComPort::Write(const std::string& data) {
         throw PortError("El puerto serie no está abierto.");
     }
     const qint64 written = serial_->write(data.data(), static_cast<qint64>(data.size()));
+    if (!serial_) {
+        return 0;  // lost while writing; PortLost has been reported
+    }
     if (written < 0) {
         throw PortError(
             QStringLiteral("Error al escribir en el puerto serie: %1").arg(serial_->errorString())
