@@ -32,6 +32,21 @@ QSerialPort::FlowControl ToFlowControl(const Handshake& h) {
     return QSerialPort::NoFlowControl;
 }
 
+// Why a port did not open, in the operator's words; the system's own text follows it.
+QString OpenFailureReason(QSerialPort::SerialPortError error) {
+    switch (error) {
+        case QSerialPort::DeviceNotFoundError:
+            return QStringLiteral("el puerto no existe");
+        case QSerialPort::PermissionError:
+            return QStringLiteral(
+                "el puerto está en uso por otro programa o no hay permiso para usarlo");
+        case QSerialPort::OpenError:
+            return QStringLiteral("el puerto ya está abierto");
+        default:
+            return QStringLiteral("no es un puerto serie que se pueda usar");
+    }
+}
+
 constexpr int kWriteTimeoutBaseMs = 1000;
 constexpr int kWriteTimeoutPerCharMs = 100;
 
@@ -71,9 +86,9 @@ void ComPort::Open() {
     s.setPortName(SystemLocation(settings_.port));
     s.setReadBufferSize(0);
     if (!s.open(QIODevice::ReadWrite)) {
-        const QString message =
-            QStringLiteral("No se pudo abrir el puerto serie %1: %2")
-                .arg(QString::fromStdString(settings_.port), s.errorString());
+        const QString message = QStringLiteral("No se pudo abrir el puerto serie %1: %2 (%3).")
+                                    .arg(QString::fromStdString(settings_.port),
+                                         OpenFailureReason(s.error()), s.errorString());
         delete serial_;
         throw PortError(message.toStdString());
     }

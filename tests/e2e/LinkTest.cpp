@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
+#include <QSerialPort>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -217,6 +218,7 @@ TEST_F(LinkE2E, PortReadDoesNotRaiseTheReceivedCharactersEvent) {
 
 struct MissingPortCase {
     const char* name;
+    const char* reason;  // what the message tells the operator
     // The port name, given the test's temporary folder.
     QString (*portName)(const QTemporaryDir& dir);
 };
@@ -232,6 +234,8 @@ TEST_P(MissingPortE2E, ConnectShowsOneErrorAndChangesNothing) {
 
     ASSERT_EQ(prompts->errors.size(), 1);
     EXPECT_TRUE(prompts->errors.front().contains(name)) << prompts->errors.front().toStdString();
+    EXPECT_TRUE(prompts->errors.front().contains(QString::fromUtf8(GetParam().reason)))
+        << prompts->errors.front().toStdString();
     EXPECT_FALSE(access->Port().Connected());
     EXPECT_EQ(ConnectButton()->text(), QStringLiteral("Conectar"));
     EXPECT_EQ(access->Status(), QStringLiteral("Sistema detenido"));
@@ -245,11 +249,11 @@ TEST_P(MissingPortE2E, ConnectShowsOneErrorAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Link, MissingPortE2E,
     ::testing::Values(
-        MissingPortCase{"SystemName",
+        MissingPortCase{"SystemName", "el puerto no existe",
                         [](const QTemporaryDir&) { return QStringLiteral("ttyVEXA_MISSING"); }},
-        MissingPortCase{"Path",
+        MissingPortCase{"Path", "el puerto no existe",
                         [](const QTemporaryDir& d) { return d.filePath(QStringLiteral("none")); }},
-        MissingPortCase{"NotATerminal",
+        MissingPortCase{"NotATerminal", "no es un puerto serie",
                         [](const QTemporaryDir& d) {
                             QFile plain(d.filePath(QStringLiteral("plain.txt")));
                             plain.open(QIODevice::WriteOnly);
@@ -257,6 +261,23 @@ INSTANTIATE_TEST_SUITE_P(
                             return plain.fileName();
                         }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LinkE2E, PortInUseByAnotherProgramShowsOneError) {
+    StartEmulator();
+    QSerialPort other(emulator.PtyPath());
+    ASSERT_TRUE(other.open(QIODevice::ReadWrite)) << other.errorString().toStdString();
+    CreateForm(emulator.PtyPath());
+    const QByteArray iniBefore = IniBytes();
+
+    ClickConnect();
+
+    ASSERT_EQ(prompts->errors.size(), 1);
+    EXPECT_TRUE(prompts->errors.front().contains(QStringLiteral("en uso por otro programa")))
+        << prompts->errors.front().toStdString();
+    EXPECT_FALSE(access->Port().Connected());
+    EXPECT_EQ(ConnectButton()->text(), QStringLiteral("Conectar"));
+    EXPECT_EQ(IniBytes(), iniBefore);
+}
 
 // --- port names that open -----------------------------------------------------------
 
