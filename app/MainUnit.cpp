@@ -163,7 +163,8 @@ void TVexaRDSMainForm::FormCreate() {
 
     try {
         if (ReadConnectedState()) {
-            BtnConnect->click();
+            // The handler itself, not a click: a click's failure would become an error box.
+            BtnConnectClick();
         }
     } catch (...) {
         // A port that cannot be reopened at start-up is forgotten without a word.

@@ -32,6 +32,21 @@ QSerialPort::FlowControl ToFlowControl(const Handshake& h) {
     return QSerialPort::NoFlowControl;
 }
 
+// Why a port did not open, in the operator's words; the system's own text follows it.
+QString OpenFailureReason(QSerialPort::SerialPortError error) {
+    switch (error) {
+        case QSerialPort::DeviceNotFoundError:
+            return QStringLiteral("el puerto no existe");
+        case QSerialPort::PermissionError:
+            return QStringLiteral(
+                "el puerto está en uso por otro programa o no hay permiso para usarlo");
+        case QSerialPort::OpenError:
+            return QStringLiteral("el puerto ya está abierto");
+        default:
+            return QStringLiteral("no es un puerto serie que se pueda usar");
+    }
+}
+
 constexpr int kWriteTimeoutBaseMs = 1000;
 constexpr int kWriteTimeoutPerCharMs = 100;
 
@@ -71,9 +86,9 @@ void ComPort::Open() {
     s.setPortName(SystemLocation(settings_.port));
     s.setReadBufferSize(0);
     if (!s.open(QIODevice::ReadWrite)) {
-        const QString message =
-            QStringLiteral("No se pudo abrir el puerto serie %1: %2")
-                .arg(QString::fromStdString(settings_.port), s.errorString());
+        const QString message = QStringLiteral("No se pudo abrir el puerto serie %1: %2 (%3).")
+                                    .arg(QString::fromStdString(settings_.port),
+                                         OpenFailureReason(s.error()), s.errorString());
         delete serial_;
         throw PortError(message.toStdString());
     }
@@ -117,6 +132,9 @@ void ComPort::Close() {
 void ComPort::ClearBuffers() {
     if (Connected()) {
         serial_->clear();
+    }
+    // Flushing a line that has gone away reports the loss, which closes the port.
+    if (Connected()) {
         serial_->readAll();  // what Qt had already taken from the driver
     }
 }
@@ -126,6 +144,9 @@ int ComPort::Write(const std::string& data) {
         throw PortError("El puerto serie no está abierto.");
     }
     const qint64 written = serial_->write(data.data(), static_cast<qint64>(data.size()));
+    if (!serial_) {
+        return 0;  // lost while writing; PortLost has been reported
+    }
     if (written < 0) {
         throw PortError(
             QStringLiteral("Error al escribir en el puerto serie: %1").arg(serial_->errorString())

@@ -25,6 +25,9 @@ FormHarness::~FormHarness() {
 
 void FormHarness::Create() {
     port = new ScriptedPort(*clock);
+    if (preparePort) {
+        preparePort(*port);
+    }
     MainFormSeams seams;
     seams.clock = clock;
     seams.prompts = prompts;

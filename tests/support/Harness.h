@@ -72,6 +72,9 @@ public:
         return f_.findChild<W*>(QString::fromLatin1(name));
     }
 
+    // The received-characters handler, for the transport tests.
+    void RxChar(int count = 1) { f_.ComPortRxChar(count); }
+
 private:
     TVexaRDSMainForm& f_;
 };
@@ -100,6 +103,8 @@ public:
     ScriptedPort* port = nullptr;  // owned by the form
     std::unique_ptr<TVexaRDSMainForm> form;
     std::unique_ptr<MainFormTestAccess> access;
+    // Runs on each new port before its window is created (a port that will not open).
+    std::function<void(ScriptedPort&)> preparePort;
 };
 
 // An INI file's text with debug mode switched on.

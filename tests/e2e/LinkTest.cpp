@@ -1,0 +1,297 @@
+// The serial link over a real pseudo-terminal: the program's own port and main window
+// (real clock) against the virtual encoder and its fault switches.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QSerialPort>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <fstream>
+#include <memory>
+
+#include "tests/support/Emulator.h"
+#include "tests/support/Harness.h"
+
+namespace {
+
+constexpr int kHangUpTimeoutMs = 8000;
+// Mirrors the transport's bound on the reply buffer.
+constexpr size_t kRxBufferBound = 4096;
+
+// Resident memory of this process in KiB.
+long ResidentKib() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+class LinkE2E : public ::testing::Test {
+protected:
+    void TearDown() override {
+        access.reset();
+        form.reset();
+    }
+
+    void StartEmulator(const QStringList& args = {}) {
+        ASSERT_TRUE(emulator.Start(args)) << "rds-encoder-emulator did not start";
+    }
+
+    // The window with its INI naming `portName`, a real clock and answered prompts.
+    void CreateForm(const QString& portName, bool debug = false) {
+        std::string ini = "[ComPort]\r\nPort=" + portName.toStdString() + "\r\n";
+        if (debug) {
+            ini += kDebugIni;
+        }
+        QFile file(IniFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ini.data(), static_cast<qint64>(ini.size()));
+        file.close();
+
+        MainFormSeams seams;
+        seams.clock = std::make_shared<SystemClock>();
+        seams.prompts = prompts;
+        seams.executablePath = dir.filePath(QStringLiteral("vexa-rds"));
+        form = std::make_unique<TVexaRDSMainForm>(std::move(seams));
+        access = std::make_unique<MainFormTestAccess>(*form);
+        access->StopTimer();
+        form->show();
+    }
+
+    [[nodiscard]] QString IniFile() const { return dir.filePath(QStringLiteral("vexa-rds.ini")); }
+    [[nodiscard]] QByteArray IniBytes() const {
+        QFile file(IniFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QPushButton* ConnectButton() { return access->Find<QPushButton>("BtnConnect"); }
+    void ClickConnect() { QTest::mouseClick(ConnectButton(), Qt::LeftButton); }
+
+    Emulator emulator;
+    QTemporaryDir dir;
+    std::shared_ptr<FakePrompts> prompts = std::make_shared<FakePrompts>();
+    std::unique_ptr<TVexaRDSMainForm> form;
+    std::unique_ptr<MainFormTestAccess> access;
+};
+
+TEST_F(LinkE2E, QueryIsAnsweredWithEchoAndValue) {
+    StartEmulator();
+    CreateForm(emulator.PtyPath());
+    ClickConnect();
+    ASSERT_TRUE(access->Port().Connected())
+        << prompts->errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ConnectButton()->text(), QStringLiteral("Desconectar"));
+    EXPECT_NE(IniBytes().indexOf("Connected=1"), -1);
+
+    access->SendCommand("PS=RADIO 1 \r");
+    access->WaitMs(400);
+    const std::string reply = access->QueryCommand("PS?\r");
+
+    EXPECT_EQ(reply, "PS?\r\nRADIO 1 \r\n");
+    EXPECT_EQ(access->ExtractValue("PS?", reply), "RADIO 1");
+    EXPECT_TRUE(emulator.Commands().contains(QStringLiteral("PS?\\r")));
+    EXPECT_TRUE(prompts->errors.isEmpty());
+}
+
+TEST_F(LinkE2E, ReplyCutByAPauseGivesTheFirstPieceAndTheRestIsDropped) {
+    StartEmulator({QStringLiteral("--cut"), QStringLiteral("400")});
+    CreateForm(emulator.PtyPath());
+    ClickConnect();
+    ASSERT_TRUE(access->Port().Connected());
+    access->SendCommand("PS=RADIO 1 \r");
+    access->WaitMs(400);
+
+    const std::string whole = "PS?\r\nRADIO 1 \r\n";
+    EXPECT_EQ(access->QueryCommand("PS?\r"), whole.substr(0, whole.size() / 2));
+    access->WaitMs(700);  // the second piece arrives while nothing is awaited
+    EXPECT_TRUE(access->RxBuffer().empty());
+}
+
+TEST_F(LinkE2E, SilentDeviceGivesAnEmptyReplyAfterAboutOneSecond) {
+    StartEmulator({QStringLiteral("--silent")});
+    CreateForm(emulator.PtyPath());
+    ClickConnect();
+    ASSERT_TRUE(access->Port().Connected());
+
+    QElapsedTimer wall;
+    wall.start();
+    const std::string reply = access->QueryCommand("PI?\r");
+    const qint64 took = wall.elapsed();
+
+    EXPECT_EQ(reply, "");
+    EXPECT_GE(took, 1000);
+    EXPECT_LT(took, 1500);
+}
+
+// Debug mode collects everything that arrives, the hardest case for the bound.
+class NeverSilentE2E : public LinkE2E, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NeverSilentE2E, QueryReturnsTheWindowKeepsRunningAndMemoryStaysBounded) {
+    const bool debug = GetParam();
+    StartEmulator({QStringLiteral("--never-silent")});
+    CreateForm(emulator.PtyPath(), debug);
+    ClickConnect();
+    ASSERT_TRUE(access->Port().Connected());
+
+    QElapsedTimer wall;
+    wall.start();
+    const std::string reply = access->QueryCommand("PI?\r");
+    EXPECT_LT(wall.elapsed(), 1500);
+    EXPECT_FALSE(reply.empty());
+    EXPECT_LE(reply.size(), kRxBufferBound);
+
+    // A 20 ms timer stands for the window: the longest gap between its ticks is how
+    // long the program was deaf while the stream went on.
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    ticker.setInterval(20);
+    QObject::connect(&ticker, &QTimer::timeout, &ticker,
+                     [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    const long residentBefore = ResidentKib();
+    sinceTick.start();
+    ticker.start();
+    QTest::qWait(1500);
+    ticker.stop();
+
+    // Debug mode spends up to one bounded collection (500 ms) per event; now and then
+    // two run back to back before the timer gets its turn.
+    EXPECT_LT(longestGap, debug ? 1500 : 300);
+    EXPECT_LE(access->RxBuffer().size(), kRxBufferBound);
+    EXPECT_LT(ResidentKib() - residentBefore, 32 * 1024);
+    EXPECT_TRUE(prompts->errors.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Link, NeverSilentE2E, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Debug" : "Quiet"; });
+
+TEST_F(LinkE2E, HangUpClosesThePortOnceWithOneMessage) {
+    StartEmulator({QStringLiteral("--hangup-after"), QStringLiteral("2")});
+    CreateForm(emulator.PtyPath());
+    ClickConnect();
+    ASSERT_TRUE(access->Port().Connected());
+    QSignalSpy closed(&access->Port(), &ComPort::AfterClose);
+
+    EXPECT_FALSE(access->QueryCommand("PI?\r").empty());
+    access->QueryCommand("PS?\r");
+    QTRY_VERIFY_WITH_TIMEOUT(!access->Port().Connected(), kHangUpTimeoutMs);
+    // Polls that follow find the port closed and say nothing more.
+    for (int tick = 0; tick < 5; ++tick) {
+        access->Tick();
+        QTest::qWait(50);
+    }
+
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(prompts->errors.size(), 1) << prompts->errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ConnectButton()->text(), QStringLiteral("Conectar"));
+    EXPECT_TRUE(access->Find<QPushButton>("BtnOptions")->isEnabled());
+    EXPECT_EQ(access->Status(), QStringLiteral("Sistema detenido"));
+    EXPECT_NE(IniBytes().indexOf("Connected=0"), -1);
+}
+
+// The real port's own read pulls from the driver without reporting those characters
+// again through the received-characters event.
+TEST_F(LinkE2E, PortReadDoesNotRaiseTheReceivedCharactersEvent) {
+    StartEmulator();
+    CreateForm(emulator.PtyPath());
+    ClickConnect();
+    ComPort& port = access->Port();
+    ASSERT_TRUE(port.Connected());
+    QSignalSpy events(&port, &ComPort::RxChar);
+
+    ASSERT_EQ(port.Write("PI?\r"), 4);
+    QThread::msleep(300);  // the reply waits in the driver; no event loop runs
+    std::string got;
+    for (int i = 0; i < 10; ++i) {
+        got += port.Read(100);
+    }
+
+    EXPECT_TRUE(got.starts_with("PI?\r\n")) << got;
+    EXPECT_EQ(events.count(), 0);
+}
+
+// --- ports that do not open -------------------------------------------------------
+
+struct MissingPortCase {
+    const char* name;
+    const char* reason;  // what the message tells the operator
+    // The port name, given the test's temporary folder.
+    QString (*portName)(const QTemporaryDir& dir);
+};
+
+class MissingPortE2E : public LinkE2E, public ::testing::WithParamInterface<MissingPortCase> {};
+
+TEST_P(MissingPortE2E, ConnectShowsOneErrorAndChangesNothing) {
+    const QString name = GetParam().portName(dir);
+    CreateForm(name);
+    const QByteArray iniBefore = IniBytes();
+
+    ClickConnect();
+
+    ASSERT_EQ(prompts->errors.size(), 1);
+    EXPECT_TRUE(prompts->errors.front().contains(name)) << prompts->errors.front().toStdString();
+    EXPECT_TRUE(prompts->errors.front().contains(QString::fromUtf8(GetParam().reason)))
+        << prompts->errors.front().toStdString();
+    EXPECT_FALSE(access->Port().Connected());
+    EXPECT_EQ(ConnectButton()->text(), QStringLiteral("Conectar"));
+    EXPECT_EQ(access->Status(), QStringLiteral("Sistema detenido"));
+    EXPECT_EQ(IniBytes(), iniBefore);
+
+    // The program goes on: the next try reports again, once.
+    ClickConnect();
+    EXPECT_EQ(prompts->errors.size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Link, MissingPortE2E,
+    ::testing::Values(
+        MissingPortCase{"SystemName", "el puerto no existe",
+                        [](const QTemporaryDir&) { return QStringLiteral("ttyVEXA_MISSING"); }},
+        MissingPortCase{"Path", "el puerto no existe",
+                        [](const QTemporaryDir& d) { return d.filePath(QStringLiteral("none")); }},
+        MissingPortCase{"NotATerminal", "no es un puerto serie",
+                        [](const QTemporaryDir& d) {
+                            QFile plain(d.filePath(QStringLiteral("plain.txt")));
+                            plain.open(QIODevice::WriteOnly);
+                            plain.write("not a terminal\n");
+                            return plain.fileName();
+                        }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LinkE2E, PortInUseByAnotherProgramShowsOneError) {
+    StartEmulator();
+    QSerialPort other(emulator.PtyPath());
+    ASSERT_TRUE(other.open(QIODevice::ReadWrite)) << other.errorString().toStdString();
+    CreateForm(emulator.PtyPath());
+    const QByteArray iniBefore = IniBytes();
+
+    ClickConnect();
+
+    ASSERT_EQ(prompts->errors.size(), 1);
+    EXPECT_TRUE(prompts->errors.front().contains(QStringLiteral("en uso por otro programa")))
+        << prompts->errors.front().toStdString();
+    EXPECT_FALSE(access->Port().Connected());
+    EXPECT_EQ(ConnectButton()->text(), QStringLiteral("Conectar"));
+    EXPECT_EQ(IniBytes(), iniBefore);
+}
+
+// --- port names that open -----------------------------------------------------------
+
+TEST_F(LinkE2E, SymlinkToTheTerminalOpensLikeTheTerminal) {
+    StartEmulator();
+    const QString link = dir.filePath(QStringLiteral("rds-link"));
+    ASSERT_TRUE(QFile::link(emulator.PtyPath(), link));
+    CreateForm(link);
+
+    ClickConnect();
+
+    ASSERT_TRUE(access->Port().Connected())
+        << prompts->errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(access->QueryCommand("PI?\r").starts_with("PI?\r\n"));
+}
+
+}  // namespace
