@@ -18,7 +18,7 @@ constexpr int kWaitStepMs = 5;
 // collection stops after this many characters or this long, and the reply buffer
 // never holds more than kMaxRxBuffer characters.
 constexpr size_t kMaxCollectChars = 1024;
-constexpr int64_t kMaxCollectMs = 500;
+constexpr int64_t kMaxCollectMs = 250;
 constexpr size_t kMaxRxBuffer = 4096;
 
 const char* const kPortClosedLine = "Error writing on COM port: COM port closed.";

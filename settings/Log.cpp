@@ -11,16 +11,9 @@ void TVexaRDSMainForm::WriteLog(const std::string& text) {
         return;
     }
     try {
-        namespace fs = std::filesystem;
-        const fs::path dir(FLogDir);
-        std::error_code ignored;
-        fs::create_directories(dir, ignored);
         const TDateTime now = Now();
-        const fs::path file = dir / LogFileName(now);
-        if (!fs::exists(file, ignored)) {
-            TrimLogFolder(dir);
-        }
-        if (!AppendLogLine(file, FormatLogLine(now, text), [this](int ms) { clock_.Sleep(ms); })) {
+        if (!WriteLogFileLine(std::filesystem::path(FLogDir), now, text,
+                              [this](int ms) { clock_.Sleep(ms); })) {
             return;
         }
         LogMemo->appendPlainText(ToQ(MemoLine(now, text)));
