@@ -25,6 +25,11 @@ void TVexaRDSMainForm::MainTimerTimer() {
     if (ElapsedMs(FLastPollTime, Now()) > kPollIntervalMs) {
         FLastPollTime = Now();
         const std::string reply = QueryCommand(Query("PI"));
+        // Closed while the poll waited: the close has already set the absent state and
+        // "Sistema detenido"; a status or presence taken from this poll would be stale.
+        if (!Port->Connected()) {
+            return;
+        }
         if (!reply.empty()) {
             if (!FDevicePresent) {
                 FSyncPending = true;
@@ -35,9 +40,6 @@ void TVexaRDSMainForm::MainTimerTimer() {
             FDevicePresent = false;
             FSyncPending = false;
             SetStatus(QStringLiteral("Error! Dispositivo desconectado!"));
-        }
-        if (!Port->Connected()) {
-            return;
         }
         if (FDevicePresent && FSyncPending && !FEditing) {
             FSyncPending = false;
