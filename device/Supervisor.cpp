@@ -14,10 +14,15 @@ void TVexaRDSMainForm::MainTimerTimer() {
         return;
     }
     FTimerBusy = true;
+    FInTimerTick = true;
     struct Release {
-        bool& busy;
-        ~Release() { busy = false; }
-    } release{FTimerBusy};
+        TVexaRDSMainForm& form;
+        ~Release() {
+            form.FTimerBusy = false;
+            form.FInTimerTick = false;
+            form.RunDeferredActionsLater();
+        }
+    } release{*this};
 
     if (!Port->Connected()) {
         return;
