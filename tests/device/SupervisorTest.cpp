@@ -18,6 +18,11 @@
 #include "tests/support/Harness.h"
 #include "tests/support/Traffic.h"
 
+// Status texts in failure messages as text, not as UTF-16 units.
+void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -65,6 +70,7 @@ protected:
         h.access->DevicePresent() = true;
         h.access->SyncPending() = false;
         h.access->LastPollTime() = h.clock->Now();
+        h.access->SetStatus(kConnected);
     }
 
     // The next poll is due: more than 10 s since the last one began.
@@ -332,13 +338,19 @@ TEST_F(SupervisorTest, PortClosedAfterTheReplyCameLeavesNoDeviceBehind) {
     EXPECT_FALSE(h.access->DevicePresent());
 }
 
-// ---- Operator transfers during a dynamic text step ----
+// ---- Operator transfers while the tick waits ----
+
+const std::string kSunStep[] = {"TEXT=EL SOL DE LA MANANA" + std::string(64 - 19, ' ') + "\\r",
+                                "PS= EL SOL \\r", "SAVE\\r", "PS?\\r", "TEXT?\\r"};
 
 struct DeferCase {
     const char* name;
-    const char* edit;   // button that puts the tab into edit mode
-    const char* click;  // the button clicked while the step waits
-    const char* first;  // the first command of the transfer the click starts
+    uint8_t textMode;
+    const char* during;             // the command whose wait the click falls into
+    const char* edit;               // button that puts the tab into edit mode
+    const char* click;              // the button clicked while the tick waits
+    std::vector<std::string> tick;  // what the tick sends
+    const char* first;              // the first command of the transfer the click starts
 };
 
 void PrintTo(const DeferCase& c, std::ostream* os) {
@@ -348,15 +360,23 @@ void PrintTo(const DeferCase& c, std::ostream* os) {
 class DeferredTransferTest : public SupervisorTest,
                              public ::testing::WithParamInterface<DeferCase> {};
 
-TEST_P(DeferredTransferTest, TransferClickedDuringATextStepRunsRightAfterTheStep) {
+TEST_P(DeferredTransferTest, TransferClickedWhileTheTickWaitsRunsRightAfterTheTick) {
     const DeferCase& c = GetParam();
     TRDSTxtOptions& text = h.access->TxtOptions();
-    text.TextMode = kDynamicTextMode;
+    text.TextMode = c.textMode;
     text.RTText = "EL SOL DE LA MANANA";
     Synchronised();
+    h.access->LastSentText() = NormalizeText(text.RTText);
+    if (c.textMode == kDynamicTextMode) {
+        h.access->LastSentText().clear();  // a step is due
+    } else {
+        h.access->LastPollTime() = 0;  // a poll is due
+    }
     h.access->Find<QPushButton>(c.edit)->click();
+    bool clicked = false;
     h.port->responder = [&](const std::string& command) {
-        if (command.rfind("PS=", 0) == 0) {
+        if (!clicked && command.rfind(c.during, 0) == 0) {
+            clicked = true;
             QTimer::singleShot(0, h.form.get(),
                                [&] { h.access->Find<QPushButton>(c.click)->click(); });
         }
@@ -365,28 +385,59 @@ TEST_P(DeferredTransferTest, TransferClickedDuringATextStepRunsRightAfterTheStep
     TrafficRecorder traffic(h);
 
     h.access->Tick();
-    const std::vector<std::string> step = traffic.Commands();
-    EXPECT_THAT(step,
-                ElementsAre("TEXT=EL SOL DE LA MANANA                                             "
-                            "\\r",
-                            "PS= EL SOL \\r", "SAVE\\r", "PS?\\r", "TEXT?\\r"))
-        << "nothing of the transfer inside the step";
-    EXPECT_FALSE(h.access->TimerBusy());
+    const std::vector<std::string> tick = traffic.Commands();
+    EXPECT_THAT(tick, ElementsAreArray(c.tick)) << "nothing of the transfer inside the tick";
+    EXPECT_EQ(h.access->Status(), kConnected);
+    EXPECT_TRUE(h.access->DevicePresent());
 
     QCoreApplication::processEvents();
 
     const std::vector<std::string> all = traffic.Commands();
-    ASSERT_GT(all.size(), step.size()) << "the transfer ran after the step";
-    EXPECT_EQ(all[step.size()], c.first);
+    ASSERT_GT(all.size(), tick.size()) << "the transfer ran after the tick";
+    EXPECT_EQ(all[tick.size()], c.first);
     EXPECT_FALSE(h.access->TimerBusy());
     EXPECT_TRUE(h.form->isEnabled());
+    EXPECT_EQ(h.access->Status(), kConnected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, DeferredTransferTest,
-    ::testing::Values(DeferCase{"StationOk", "BtnAdvEdit", "BtnAdvOk", "PI=FFFF\\r"},
-                      DeferCase{"StationRead", "BtnAdvEdit", "BtnAdvReadFromRDS", "PI?\\r"},
-                      DeferCase{"TextOkInDynamicMode", "BtnTxtEdit", "BtnTxtOk", "DRTS=0\\r"}),
+    ::testing::Values(DeferCase{"StationOkInATextStep",
+                                kDynamicTextMode,
+                                "PS=",
+                                "BtnAdvEdit",
+                                "BtnAdvOk",
+                                {std::begin(kSunStep), std::end(kSunStep)},
+                                "PI=FFFF\\r"},
+                      DeferCase{"StationReadInATextStep",
+                                kDynamicTextMode,
+                                "PS=",
+                                "BtnAdvEdit",
+                                "BtnAdvReadFromRDS",
+                                {std::begin(kSunStep), std::end(kSunStep)},
+                                "PI?\\r"},
+                      DeferCase{"TextOkInATextStep",
+                                kDynamicTextMode,
+                                "PS=",
+                                "BtnTxtEdit",
+                                "BtnTxtOk",
+                                {std::begin(kSunStep), std::end(kSunStep)},
+                                "DRTS=0\\r"},
+                      // The poll's reply must not be taken by the transfer's commands.
+                      DeferCase{"StationOkInThePoll",
+                                kStaticTextMode,
+                                "PI?",
+                                "BtnAdvEdit",
+                                "BtnAdvOk",
+                                {"PI?\\r"},
+                                "PI=FFFF\\r"},
+                      DeferCase{"TextOkInThePoll",
+                                kStaticTextMode,
+                                "PI?",
+                                "BtnTxtEdit",
+                                "BtnTxtOk",
+                                {"PI?\\r"},
+                                "DRTS=0\\r"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
