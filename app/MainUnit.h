@@ -130,9 +130,12 @@ private:
     [[nodiscard]] QList<QWidget*> FileAndScrollWidgets() const;
     void ArrangeTextRows(int rtTop, QWidget* stateAnchor, int stateGap);
     void DynamicTextStep();
-    // An operator action that starts a transfer while a dynamic text step waits runs
-    // right after the step instead of inside it; true when the action was put off.
+    // An operator action that starts a transfer while the main timer's tick waits (the
+    // presence poll, the first synchronisation, a dynamic text step) runs right after
+    // the tick instead of inside it; true when the action was put off.
     bool DeferDuringTextStep(void (TVexaRDSMainForm::*handler)());
+    // Runs the actions put off during the tick once the tick has given back the guard.
+    void RunDeferredActionsLater();
 
     // --- station/: station parameters ----------------------------------------
     void FillAFLists();
@@ -182,8 +185,8 @@ private:
     TDateTime FFileAge = 0;
     std::string FFileText;
     std::string FLastSentText;
-    bool FInRxChar = false;  // ComPortRxChar never runs inside itself
-    bool FInTextStep = false;
+    bool FInRxChar = false;     // ComPortRxChar never runs inside itself
+    bool FInTimerTick = false;  // the main timer's tick is running: transfers wait
     std::vector<void (TVexaRDSMainForm::*)()> FDeferredActions;
 
     // --- components ------------------------------------------------------------

@@ -14,10 +14,15 @@ void TVexaRDSMainForm::MainTimerTimer() {
         return;
     }
     FTimerBusy = true;
+    FInTimerTick = true;
     struct Release {
-        bool& busy;
-        ~Release() { busy = false; }
-    } release{FTimerBusy};
+        TVexaRDSMainForm& form;
+        ~Release() {
+            form.FTimerBusy = false;
+            form.FInTimerTick = false;
+            form.RunDeferredActionsLater();
+        }
+    } release{*this};
 
     if (!Port->Connected()) {
         return;
@@ -25,6 +30,11 @@ void TVexaRDSMainForm::MainTimerTimer() {
     if (ElapsedMs(FLastPollTime, Now()) > kPollIntervalMs) {
         FLastPollTime = Now();
         const std::string reply = QueryCommand(Query("PI"));
+        // Closed while the poll waited: the close has already set the absent state and
+        // "Sistema detenido"; a status or presence taken from this poll would be stale.
+        if (!Port->Connected()) {
+            return;
+        }
         if (!reply.empty()) {
             if (!FDevicePresent) {
                 FSyncPending = true;
@@ -35,9 +45,6 @@ void TVexaRDSMainForm::MainTimerTimer() {
             FDevicePresent = false;
             FSyncPending = false;
             SetStatus(QStringLiteral("Error! Dispositivo desconectado!"));
-        }
-        if (!Port->Connected()) {
-            return;
         }
         if (FDevicePresent && FSyncPending && !FEditing) {
             FSyncPending = false;

@@ -30,23 +30,6 @@ void TVexaRDSMainForm::DynamicTextStep() {
         return;
     }
     WriteLog("Time to send next block.");
-    FInTextStep = true;
-    struct Leave {
-        TVexaRDSMainForm& form;
-        ~Leave() {
-            form.FInTextStep = false;
-            if (!form.FDeferredActions.empty()) {
-                // After the tick has ended and given back the guard.
-                QTimer::singleShot(0, &form, [f = &form] {
-                    auto actions = std::move(f->FDeferredActions);
-                    f->FDeferredActions.clear();
-                    for (auto action : actions) {
-                        RunGuarded([f, action] { (f->*action)(); });
-                    }
-                });
-            }
-        }
-    } leave{*this};
     SendScrollText(text, changed);
     SendCommand(SaveCommand());
     WaitMs(kPauseAfterSaveMs);
@@ -55,7 +38,7 @@ void TVexaRDSMainForm::DynamicTextStep() {
 }
 
 bool TVexaRDSMainForm::DeferDuringTextStep(void (TVexaRDSMainForm::*handler)()) {
-    if (!FInTextStep) {
+    if (!FInTimerTick) {
         return false;
     }
     if (std::find(FDeferredActions.begin(), FDeferredActions.end(), handler) ==
@@ -63,4 +46,18 @@ bool TVexaRDSMainForm::DeferDuringTextStep(void (TVexaRDSMainForm::*handler)()) 
         FDeferredActions.push_back(handler);
     }
     return true;
+}
+
+void TVexaRDSMainForm::RunDeferredActionsLater() {
+    if (FDeferredActions.empty()) {
+        return;
+    }
+    // After the tick has ended and given back the guard.
+    QTimer::singleShot(0, this, [this] {
+        auto actions = std::move(FDeferredActions);
+        FDeferredActions.clear();
+        for (auto action : actions) {
+            RunGuarded([this, action] { (this->*action)(); });
+        }
+    });
 }

@@ -1,0 +1,273 @@
+// The text file source in virtual time with real files: when the file is looked at,
+// when it is read, what its first line becomes, and what survives a broken file.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "rdstext/domain/TextFile.h"
+#include "tests/support/Harness.h"
+#include "tests/support/Traffic.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr const char* kDetected = "Now text file detected, reading content.";
+
+class TextFileSourceTest : public ::testing::Test {
+protected:
+    TextFileSourceTest() { h.access->TxtOptions().TextFileName = file.string(); }
+
+    // Virtual time `ms` after the test began; half milliseconds keep clear of rounding.
+    void At(double ms) { h.clock->SetNow(base + ms / kMsPerDay); }
+
+    static void Write(const fs::path& path, const std::string& bytes, fs::file_time_type time) {
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        }
+        fs::last_write_time(path, time);
+    }
+
+    [[nodiscard]] size_t Count(const std::string& line) const {
+        const std::string log = h.ReadLogs();
+        size_t n = 0;
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) {
+            ++n;
+        }
+        return n;
+    }
+
+    FormHarness h{kDebugIni};
+    fs::path file = h.Path(QStringLiteral("ahora.txt")).toStdString();
+    TDateTime base = h.clock->Now();
+    fs::file_time_type t0 = fs::file_time_type::clock::now() - std::chrono::hours(2);
+};
+
+// ---- What the first line becomes, in the program and on the device ----
+
+struct LineCase {
+    const char* name;
+    std::string bytes;
+    std::string line;  // what ReadTextFile returns, Windows-1252
+    std::string sent;  // the text of TEXT= (the RT text when the line is blank)
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FirstLineTest : public TextFileSourceTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(FirstLineTest, FirstLineIsUpperCasedAndReachesTheDeviceFolded) {
+    const LineCase& c = GetParam();
+    Write(file, c.bytes, t0);
+    h.port->Open();
+    TRDSTxtOptions& o = h.access->TxtOptions();
+    o.TextMode = kDynamicTextMode;
+    o.ReadFromFile = true;
+    o.RTText = "RT POR DEFECTO";
+    TrafficRecorder traffic(h);
+
+    h.access->DynamicTextStep();
+
+    EXPECT_EQ(h.access->FileText(), c.line);
+    ASSERT_FALSE(traffic.seen.empty());
+    EXPECT_EQ(traffic.seen.front().command,
+              "TEXT=" + c.sent + std::string(64 - c.sent.size(), ' ') + "\\r");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FirstLineTest,
+    ::testing::Values(LineCase{"Windows1252", "M\xFAsica en vivo\r\nsegunda l\xEDnea\r\n",
+                               "M\xDASICA EN VIVO", "MUSICA EN VIVO"},
+                      LineCase{"Utf8", "M\xC3\xBAsica en vivo\nsegunda l\xC3\xADnea\n",
+                               "M\xDASICA EN VIVO", "MUSICA EN VIVO"},
+                      LineCase{"Utf8WithBom", "\xEF\xBB\xBFM\xC3\xBAsica en vivo\n",
+                               "M\xDASICA EN VIVO", "MUSICA EN VIVO"},
+                      LineCase{"CarriageReturnOnly", "uno\rdos\r", "UNO", "UNO"},
+                      LineCase{"NulBytesBecomeSpaces", std::string("RADIO\0\0 1\n", 11),
+                               std::string("RADIO\0\0 1", 9), "RADIO   1"},
+                      LineCase{"EmptyFileGivesTheRtText", "", "", "RT POR DEFECTO"},
+                      LineCase{"BlankFirstLineGivesTheRtText", "   \nsegunda\n", "   ",
+                               "RT POR DEFECTO"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- When the file is looked at and read ----
+
+TEST_F(TextFileSourceTest, LooksAtTheFileOnlyWhenMoreThanThreeSecondsHavePassed) {
+    Write(file, "primero\n", t0);
+    At(0);
+    ASSERT_EQ(h.access->ReadTextFile(), "PRIMERO");
+    Write(file, "segundo\n", t0 + std::chrono::seconds(5));
+
+    At(1000.5);
+    EXPECT_EQ(h.access->ReadTextFile(), "PRIMERO");
+    At(3000.5);
+    EXPECT_EQ(h.access->ReadTextFile(), "PRIMERO") << "3000 ms is not more than 3 s";
+    At(3001.5);
+    EXPECT_EQ(h.access->ReadTextFile(), "SEGUNDO");
+    EXPECT_EQ(h.access->LastFileCheck(), h.clock->Now());
+
+    Write(file, "tercero\n", t0 + std::chrono::seconds(10));
+    At(6001.5);
+    EXPECT_EQ(h.access->ReadTextFile(), "SEGUNDO") << "three seconds count from the last look";
+    At(6002.5);
+    EXPECT_EQ(h.access->ReadTextFile(), "TERCERO");
+    EXPECT_EQ(Count(kDetected), 3u);
+}
+
+TEST_F(TextFileSourceTest, ModificationTimeAloneDecidesWhetherTheFileIsRead) {
+    Write(file, "primero\n", t0);
+    At(0);
+    ASSERT_EQ(h.access->ReadTextFile(), "PRIMERO");
+
+    // Same content, new time: read and logged again.
+    Write(file, "primero\n", t0 + std::chrono::seconds(5));
+    At(3500);
+    EXPECT_EQ(h.access->ReadTextFile(), "PRIMERO");
+    EXPECT_EQ(Count(kDetected), 2u);
+
+    // New content, same time: not read.
+    Write(file, "segundo\n", t0 + std::chrono::seconds(5));
+    At(7000);
+    EXPECT_EQ(h.access->ReadTextFile(), "PRIMERO");
+    EXPECT_EQ(Count(kDetected), 2u);
+}
+
+TEST_F(TextFileSourceTest, DeletedFileEmptiesTheTextAndRestoringItWithItsOldTimeKeepsItEmpty) {
+    Write(file, "primero\n", t0);
+    At(0);
+    ASSERT_EQ(h.access->ReadTextFile(), "PRIMERO");
+
+    fs::remove(file);
+    At(3500);
+    EXPECT_EQ(h.access->ReadTextFile(), "");
+    EXPECT_EQ(h.access->FileText(), "");
+
+    Write(file, "primero\n", t0);
+    At(7000);
+    EXPECT_EQ(h.access->ReadTextFile(), "") << "the time equals the one last read";
+
+    fs::last_write_time(file, t0 + std::chrono::seconds(1));
+    At(10500);
+    EXPECT_EQ(h.access->ReadTextFile(), "PRIMERO");
+}
+
+TEST_F(TextFileSourceTest, AnotherFileIsReadOnlyWhenItsTimeDiffersFromTheLastRead) {
+    Write(file, "primero\n", t0);
+    At(0);
+    ASSERT_EQ(h.access->ReadTextFile(), "PRIMERO");
+
+    const fs::path sameTime = h.Path(QStringLiteral("igual.txt")).toStdString();
+    Write(sameTime, "igual\n", t0);
+    h.access->TxtOptions().TextFileName = sameTime.string();
+    At(3500);
+    EXPECT_EQ(h.access->ReadTextFile(), "PRIMERO");
+
+    const fs::path newer = h.Path(QStringLiteral("nuevo.txt")).toStdString();
+    Write(newer, "nuevo\n", t0 + std::chrono::seconds(1));
+    h.access->TxtOptions().TextFileName = newer.string();
+    At(7000);
+    EXPECT_EQ(h.access->ReadTextFile(), "NUEVO");
+}
+
+// As root no file permission stops a read, so the unreadable file here is the kernel's
+// view of this process's memory: a regular file whose first byte cannot be read. The
+// watched name is a symbolic link, pointed at it and back.
+TEST_F(TextFileSourceTest, UnreadableFileKeepsTheLastGoodTextUntilItsTimeChangesAgain) {
+    const fs::path good = h.Path(QStringLiteral("bueno.txt")).toStdString();
+    Write(good, "primero\n", t0);
+    fs::create_symlink(good, file);
+    At(0);
+    ASSERT_EQ(h.access->ReadTextFile(), "PRIMERO");
+
+    fs::remove(file);
+    fs::create_symlink("/proc/self/mem", file);
+    At(3500);
+    EXPECT_EQ(h.access->ReadTextFile(), "PRIMERO");
+    EXPECT_EQ(h.access->FileText(), "PRIMERO");
+    EXPECT_THAT(h.ReadLogs(), HasSubstr("Exception reading text file: Cannot read file"));
+
+    // The failed reading took the time: the same unreadable file is not tried again.
+    At(7000);
+    EXPECT_EQ(h.access->ReadTextFile(), "PRIMERO");
+    EXPECT_EQ(Count("Exception reading text file"), 1u);
+
+    const fs::path next = h.Path(QStringLiteral("siguiente.txt")).toStdString();
+    Write(next, "segundo\n", t0 + std::chrono::seconds(5));
+    fs::remove(file);
+    fs::create_symlink(next, file);
+    At(10500);
+    EXPECT_EQ(h.access->ReadTextFile(), "SEGUNDO");
+}
+
+// Names that are no regular file count as a missing file: no error, empty text.
+struct NotAFileCase {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+};
+
+void PrintTo(const NotAFileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NotAFileTest : public TextFileSourceTest,
+                     public ::testing::WithParamInterface<NotAFileCase> {};
+
+TEST_P(NotAFileTest, CountsAsNoFile) {
+    Write(file, "primero\n", t0);
+    At(0);
+    ASSERT_EQ(h.access->ReadTextFile(), "PRIMERO");
+    fs::remove(file);
+    GetParam().make(file);
+
+    At(3500);
+    EXPECT_EQ(h.access->ReadTextFile(), "");
+    EXPECT_THAT(h.ReadLogs(), Not(HasSubstr("Exception reading text file")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NotAFileTest,
+    ::testing::Values(
+        NotAFileCase{"Directory", [](const fs::path& p) { fs::create_directory(p); }},
+        // opening a FIFO without a writer would block
+        NotAFileCase{"Fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        NotAFileCase{"Missing", [](const fs::path&) {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TextFileSourceTest, EmptyFileNameCountsAsNoFile) {
+    h.access->TxtOptions().TextFileName.clear();
+    h.access->FileText() = "VIEJO";
+    At(0);
+    EXPECT_EQ(h.access->ReadTextFile(), "");
+}
+
+TEST_F(TextFileSourceTest, HugeFileWithoutLineBreakCostsNoMoreThanTheBound) {
+    Write(file, "", t0);
+    ASSERT_EQ(::truncate(file.c_str(), off_t{1} << 30), 0);  // 1 GiB, sparse
+    fs::last_write_time(file, t0);
+    const fs::path line = h.Path(QStringLiteral("linea.txt")).toStdString();
+    Write(line, std::string(1 << 20, 'a'), t0 + std::chrono::seconds(1));
+
+    At(0);
+    EXPECT_LE(h.access->ReadTextFile().size(), kMaxFirstLineBytes);
+
+    h.access->TxtOptions().TextFileName = line.string();
+    At(3500);
+    const std::string text = h.access->ReadTextFile();
+    EXPECT_EQ(text.size(), kMaxFirstLineBytes);
+    EXPECT_EQ(text.substr(0, 8), "AAAAAAAA");
+}
+
+}  // namespace
