@@ -99,6 +99,9 @@ private:
     std::string QueryCommand(const std::string& command);
     std::string ExtractValue(const std::string& echo, const std::string& reply);
     void WaitMs(int32_t milliseconds);
+    // The nested message processing of WaitMs and QueryCommand; what runs inside it
+    // sees FWaitDepth above 0.
+    void ProcessEventsWhileWaiting();
     [[nodiscard]] TDateTime Now() const;
     void MainTimerTimer();
     void BtnTestSendClick();
@@ -133,7 +136,7 @@ private:
     // An operator action that starts a transfer while the main timer's tick waits (the
     // presence poll, the first synchronisation, a dynamic text step) runs right after
     // the tick instead of inside it; true when the action was put off.
-    bool DeferDuringTextStep(void (TVexaRDSMainForm::*handler)());
+    bool DeferDuringTimerTick(void (TVexaRDSMainForm::*handler)());
     // Runs the actions put off during the tick once the tick has given back the guard.
     void RunDeferredActionsLater();
 
@@ -186,6 +189,7 @@ private:
     std::string FFileText;
     std::string FLastSentText;
     bool FInRxChar = false;     // ComPortRxChar never runs inside itself
+    int FWaitDepth = 0;  // inside the message processing of a wait
     bool FInTimerTick = false;  // the main timer's tick is running: transfers wait
     std::vector<void (TVexaRDSMainForm::*)()> FDeferredActions;
 

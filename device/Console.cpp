@@ -5,7 +5,12 @@
 #include "app/MainUnit.h"
 #include "app/QtText.h"
 
-void TVexaRDSMainForm::BtnTestSendClick() { SendCommand(FromQ(EdTestCmd->text()) + '\r'); }
+void TVexaRDSMainForm::BtnTestSendClick() {
+    if (DeferDuringTimerTick(&TVexaRDSMainForm::BtnTestSendClick)) {
+        return;
+    }
+    SendCommand(FromQ(EdTestCmd->text()) + '\r');
+}
 
 bool TVexaRDSMainForm::EdTestCmdKeyPress(int key) {
     if (key != Qt::Key_Return && key != Qt::Key_Enter) {

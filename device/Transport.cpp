@@ -126,7 +126,7 @@ std::string TVexaRDSMainForm::QueryCommand(const std::string& command) {
             const TDateTime start = Now();
             while (FAwaitingReply && ElapsedMs(start, Now()) < kReplyWindowMs) {
                 clock_.Sleep(kQueryStepMs);
-                QCoreApplication::processEvents();
+                ProcessEventsWhileWaiting();
             }
             result = FRxBuffer;
         }
@@ -144,10 +144,19 @@ std::string TVexaRDSMainForm::ExtractValue(const std::string& echo, const std::s
     return value;
 }
 
+void TVexaRDSMainForm::ProcessEventsWhileWaiting() {
+    ++FWaitDepth;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{FWaitDepth};
+    QCoreApplication::processEvents();
+}
+
 void TVexaRDSMainForm::WaitMs(int32_t milliseconds) {
     const TDateTime start = Now();
     while (ElapsedMs(start, Now()) < milliseconds) {
         clock_.Sleep(kWaitStepMs);
-        QCoreApplication::processEvents();
+        ProcessEventsWhileWaiting();
     }
 }

@@ -37,7 +37,7 @@ void TVexaRDSMainForm::DynamicTextStep() {
     FLastSentText = text;
 }
 
-bool TVexaRDSMainForm::DeferDuringTextStep(void (TVexaRDSMainForm::*handler)()) {
+bool TVexaRDSMainForm::DeferDuringTimerTick(void (TVexaRDSMainForm::*handler)()) {
     if (!FInTimerTick) {
         return false;
     }

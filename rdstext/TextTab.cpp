@@ -48,7 +48,7 @@ void TVexaRDSMainForm::BtnTxtEditClick() {
 }
 
 void TVexaRDSMainForm::BtnTxtOkClick() {
-    if (DeferDuringTextStep(&TVexaRDSMainForm::BtnTxtOkClick)) {
+    if (DeferDuringTimerTick(&TVexaRDSMainForm::BtnTxtOkClick)) {
         return;
     }
     if (!Port->Connected()) {
@@ -88,7 +88,7 @@ void TVexaRDSMainForm::BtnTxtCancelClick() {
 }
 
 void TVexaRDSMainForm::BtnTxtReadFromRDSClick() {
-    if (DeferDuringTextStep(&TVexaRDSMainForm::BtnTxtReadFromRDSClick)) {
+    if (DeferDuringTimerTick(&TVexaRDSMainForm::BtnTxtReadFromRDSClick)) {
         return;
     }
     TRDSTxtOptions fromDevice;

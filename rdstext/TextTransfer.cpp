@@ -46,6 +46,11 @@ bool TVexaRDSMainForm::ReadTextValues(TRDSTxtOptions& options) {
 }
 
 void TVexaRDSMainForm::RefreshRDSState() {
+    // Asked for by the operator (Cancel, the mode list) while the tick waits for the
+    // device: its queries would take the tick's reply, so the panel follows after it.
+    if (FWaitDepth > 0 && DeferDuringTimerTick(&TVexaRDSMainForm::RefreshRDSState)) {
+        return;
+    }
     LblRDSStatePS->setText(ToQ(ExtractValue(Echo("PS"), QueryCommand(Query("PS")))));
     clock_.Sleep(kPauseAfterQueryMs);
     const std::string text = ExtractValue(Echo("TEXT"), QueryCommand(Query("TEXT")));

@@ -34,7 +34,7 @@ void TVexaRDSMainForm::BtnAdvEditClick() {
 }
 
 void TVexaRDSMainForm::BtnAdvOkClick() {
-    if (DeferDuringTextStep(&TVexaRDSMainForm::BtnAdvOkClick)) {
+    if (DeferDuringTimerTick(&TVexaRDSMainForm::BtnAdvOkClick)) {
         return;
     }
     if (!Port->Connected()) {
@@ -67,7 +67,7 @@ void TVexaRDSMainForm::BtnAdvCancelClick() {
 }
 
 void TVexaRDSMainForm::BtnAdvReadFromRDSClick() {
-    if (DeferDuringTextStep(&TVexaRDSMainForm::BtnAdvReadFromRDSClick)) {
+    if (DeferDuringTimerTick(&TVexaRDSMainForm::BtnAdvReadFromRDSClick)) {
         return;
     }
     TRDSAdvOptions fromDevice;

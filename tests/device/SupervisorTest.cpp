@@ -437,7 +437,23 @@ INSTANTIATE_TEST_SUITE_P(
                                 "BtnTxtEdit",
                                 "BtnTxtOk",
                                 {"PI?\\r"},
-                                "DRTS=0\\r"}),
+                                "DRTS=0\\r"},
+                      // Cancel shows the stored settings at once; the state panel's
+                      // queries follow the tick.
+                      DeferCase{"TextCancelInThePoll",
+                                kStaticTextMode,
+                                "PI?",
+                                "BtnTxtEdit",
+                                "BtnTxtCancel",
+                                {"PI?\\r"},
+                                "PS?\\r"},
+                      DeferCase{"ConsoleSendInThePoll",
+                                kStaticTextMode,
+                                "PI?",
+                                "BtnTxtEdit",
+                                "BtnTestSend",
+                                {"PI?\\r"},
+                                "PS?\\r"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
