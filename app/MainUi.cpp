@@ -214,15 +214,20 @@ void TVexaRDSMainForm::BuildTextTab() {
     EdRT = Make<QLineEdit>(tab, "EdRT");
     EdRT->setMaxLength(64);
     EdRT->setFont(fixed);
-    const int charWidth = QFontMetrics(fixed).horizontalAdvance(QLatin1Char('M'));
-    EdRT->setGeometry(kInputLeft, 86, 64 * charWidth + 14, kRowHeight);
+    // Advances are fractional: measure whole runs, not one character times the count.
+    const QFontMetrics fixedMetrics(fixed);
+    EdRT->setGeometry(kInputLeft, 86,
+                      fixedMetrics.horizontalAdvance(QString(64, QLatin1Char('M'))) + 14,
+                      kRowHeight);
     LblRT->setBuddy(EdRT);
     LblRTGrid = Make<QLabel>(tab, "LblRTGrid");
     LblRTGrid->setFont(fixed);
     LblRTGrid->setText(QStringLiteral(
         "|.......|.......|.......|.......|.......|.......|.......|.......|"));
     // Under the edit's text: the edit draws its text a frame and a margin in.
-    LblRTGrid->setGeometry(kInputLeft + 3, 107, 65 * charWidth + 4, 14);
+    LblRTGrid->setGeometry(kInputLeft + 3, 107,
+                           fixedMetrics.horizontalAdvance(LblRTGrid->text()) + 4,
+                           fixedMetrics.height());
 
     BtnTxtReadFromRDS =
         Button(tab, "BtnTxtReadFromRDS", QStringLiteral("Leer desde RDS"), kInputLeft, 130, 150);
