@@ -34,7 +34,7 @@ void TVexaRDSMainForm::changeEvent(QEvent* event) {
 
 void TVexaRDSMainForm::ApplicationEventsMinimize() {
     // Without a tray nothing could bring a hidden window back: it stays minimised.
-    if (!TrayIcon1->isVisible() || !QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (!TrayIcon1->isVisible() || !seams_.trayAvailable()) {
         return;
     }
     hide();
@@ -52,6 +52,11 @@ void TVexaRDSMainForm::MnuRestoreAppClick() {
     show();
     activateWindow();
     raise();
+}
+
+void TVexaRDSMainForm::WMRestoreInstance() {
+    WriteLog("Restore requested by a second start.");
+    MnuRestoreAppClick();
 }
 
 void TVexaRDSMainForm::TrayIcon1Click() { MnuRestoreAppClick(); }
