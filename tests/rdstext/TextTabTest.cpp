@@ -470,6 +470,22 @@ TEST_F(TextTabTest, ShowingWithoutSetModeKeepsTheOperatorsModeAndLayout) {
     EXPECT_EQ(Edit("EdRT")->text(), QStringLiteral("TEXTO"));
 }
 
+// --- state panel ------------------------------------------------------------------------
+
+TEST_F(TextTabTest, StartingWithThePortClosedRefreshesThePanelWithoutPausing) {
+    Start("", false);
+    EXPECT_EQ(h->clock->SleptMs(), 0) << "start-up waited for an encoder that cannot answer";
+    EXPECT_EQ(Get<QLabel>("LblRDSStatePS")->text(), QString());
+}
+
+TEST_F(TextTabTest, RefreshWithThePortOpenPausesBetweenTheQueries) {
+    Start();
+    const int64_t before = h->clock->SleptMs();
+    A().RefreshRDSState();
+    EXPECT_GE(h->clock->SleptMs() - before, 100);
+    EXPECT_EQ(Get<QLabel>("LblRDSStatePS")->text(), QStringLiteral("VEXA RDS"));
+}
+
 // --- layout -------------------------------------------------------------------------------
 
 enum class Layout { Static, Dynamic, DynamicByCharacters };
