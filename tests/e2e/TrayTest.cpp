@@ -43,7 +43,7 @@ TEST(TrayHost, MinimiseHidesIntoTheTrayAndAClickOnTheIconRestores) {
         QStringLiteral("Xvfb"),
         {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
          QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-         QStringLiteral("tcp")});
+         QStringLiteral("tcp"), QStringLiteral("-noreset")});
     ASSERT_TRUE(xvfb.process.waitForStarted(kStartMs));
     const QDeadlineTimer deadline(kStartMs);
     while (!xvfb.process.canReadLine() && !deadline.hasExpired()) {
