@@ -28,7 +28,12 @@ void TVexaRDSMainForm::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange && isMinimized() &&
         !static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowMinimized)) {
         // Hiding inside the state change confuses some window managers: do it right after.
-        QTimer::singleShot(0, this, [this] { RunGuarded([this] { ApplicationEventsMinimize(); }); });
+        // A restore may come first (a second start, the tray): then nothing is hidden.
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized()) {
+                RunGuarded([this] { ApplicationEventsMinimize(); });
+            }
+        });
     }
 }
 

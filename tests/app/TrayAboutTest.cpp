@@ -91,6 +91,15 @@ TEST_P(TrayRestore, MinimiseHidesWithOneBalloonAndTheWayBackShowsTheWindow) {
     EXPECT_FALSE(form.isMinimized());
 }
 
+TEST(Tray, ARestoreRightAfterTheMinimiseLeavesTheWindowShown) {
+    auto h = WindowWithTray(true);
+    h->form->showMinimized();
+    h->form->WMRestoreInstance();  // a second start, before the minimise was handled
+    Settle();
+    EXPECT_TRUE(h->form->isVisible());
+    EXPECT_FALSE(h->form->isMinimized());
+}
+
 QSystemTrayIcon* Tray(FormHarness& h) {
     return h.form->findChild<QSystemTrayIcon*>(QStringLiteral("TrayIcon1"));
 }
