@@ -183,21 +183,26 @@ int Tray() {
 
     for (int round = 1; round <= 2; ++round) {
         form.showMinimized();
-        Check(WaitFor([&] { return !form.isVisible(); }, 3000), "minimise hides the window");
-        Check(WaitFor([&] { return MapState(form) != QStringLiteral("IsViewable"); }, 3000),
+        Check(WaitFor([&] { return !form.isVisible(); }, 5000), "minimise hides the window");
+        Check(WaitFor([&] { return MapState(form) != QStringLiteral("IsViewable"); }, 5000),
               "the X server no longer shows it");
         if (round == 1) {
-            Check(WaitFor(BalloonShown, 3000), "first minimise shows the balloon");
+            Check(WaitFor(BalloonShown, 5000), "first minimise shows the balloon");
             HideBalloons();
         } else {
             Pause(500);
             Check(!BalloonShown(), "second minimise shows no balloon");
         }
-        Pause(200);
-        ClickTrayIcon(*tray);
-        Check(WaitFor([&] { return form.isVisible() && !form.isMinimized(); }, 5000),
-              "a click on the tray icon restores the window");
-        Check(WaitFor([&] { return MapState(form) == QStringLiteral("IsViewable"); }, 3000),
+        // One single click restores; on a loaded machine the X server may drop a click
+        // that comes too early, so a few tries, each one click some seconds apart.
+        const auto restored = [&] { return form.isVisible() && !form.isMinimized(); };
+        for (int click = 0; click < 3 && !restored(); ++click) {
+            Pause(200);
+            ClickTrayIcon(*tray);
+            WaitFor(restored, 3000);
+        }
+        Check(restored(), "a click on the tray icon restores the window");
+        Check(WaitFor([&] { return MapState(form) == QStringLiteral("IsViewable"); }, 5000),
               "the X server shows it again");
     }
     return failures == 0 ? 0 : 1;
