@@ -11,10 +11,12 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStatusBar>
+#include <QStyleOptionComboBox>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/AppIcon.h"
 #include "app/MainUnit.h"
@@ -79,6 +81,29 @@ QFont FixedFont(int pixelSize, bool bold = false) {
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;
+}
+
+// The design widths were made for a narrower font than the one shown here: a list or a
+// button at least as wide as designed, and wide enough for its longest text.
+int FittingWidth(QComboBox* box) {
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    const int field =
+        box->style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box)
+            .width();
+    int longest = 0;
+    for (int i = 0; i < box->count(); ++i) {
+        longest = std::max(longest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
+    }
+    constexpr int kTextSlack = 4;  // the style draws the text a little inside its field
+    return box->width() + std::max(0, longest + kTextSlack - field);
+}
+
+int FittingWidth(const QPushButton* button, int designWidth) {
+    constexpr int kButtonPadding = 16;
+    return std::max(designWidth,
+                    button->fontMetrics().horizontalAdvance(button->text()) + kButtonPadding);
 }
 
 void Hint(const QString& hint, std::initializer_list<QWidget*> widgets) {
@@ -214,15 +239,20 @@ void TVexaRDSMainForm::BuildTextTab() {
     EdRT = Make<QLineEdit>(tab, "EdRT");
     EdRT->setMaxLength(64);
     EdRT->setFont(fixed);
-    const int charWidth = QFontMetrics(fixed).horizontalAdvance(QLatin1Char('M'));
-    EdRT->setGeometry(kInputLeft, 86, 64 * charWidth + 14, kRowHeight);
+    // Advances are fractional: measure whole runs, not one character times the count.
+    const QFontMetrics fixedMetrics(fixed);
+    EdRT->setGeometry(kInputLeft, 86,
+                      fixedMetrics.horizontalAdvance(QString(64, QLatin1Char('M'))) + 14,
+                      kRowHeight);
     LblRT->setBuddy(EdRT);
     LblRTGrid = Make<QLabel>(tab, "LblRTGrid");
     LblRTGrid->setFont(fixed);
     LblRTGrid->setText(QStringLiteral(
         "|.......|.......|.......|.......|.......|.......|.......|.......|"));
     // Under the edit's text: the edit draws its text a frame and a margin in.
-    LblRTGrid->setGeometry(kInputLeft + 3, 107, 65 * charWidth + 4, 14);
+    LblRTGrid->setGeometry(kInputLeft + 3, 107,
+                           fixedMetrics.horizontalAdvance(LblRTGrid->text()) + 4,
+                           fixedMetrics.height());
 
     BtnTxtReadFromRDS =
         Button(tab, "BtnTxtReadFromRDS", QStringLiteral("Leer desde RDS"), kInputLeft, 130, 150);
@@ -367,6 +397,13 @@ void TVexaRDSMainForm::BuildStationTab() {
     label6->setBuddy(CBoxAdvMS);
     Hint(msHint, {label6, CBoxAdvMS});
 
+    // The PTY list grows to its longest programme type; the DI and MS column moves with it.
+    const int ptyGrowth = FittingWidth(CBoxAdvPTY) - CBoxAdvPTY->width();
+    CBoxAdvPTY->resize(CBoxAdvPTY->width() + ptyGrowth, CBoxAdvPTY->height());
+    for (QWidget* w : std::initializer_list<QWidget*>{label5, CBoxAdvDI, label6, CBoxAdvMS}) {
+        w->move(w->x() + ptyGrowth, w->y());
+    }
+
     RightLabel(tab, "Label7", QStringLiteral("Info de Tráfico:"), kLabelRight, 97);
     auto* bevel2 = MakeBevelLine(tab, "Bevel2", kInputLeft, 97, 544);
     const QString tpHint = QStringLiteral("La emisora brinda información de tráfico");
@@ -409,6 +446,12 @@ void TVexaRDSMainForm::BuildStationTab() {
         Button(tab, "BtnAdvReadFromRDS", QStringLiteral("Leer desde RDS"), kInputLeft, 296, 150);
     BtnAdvRestoreDefault = Button(tab, "BtnAdvRestoreDefault",
                                   QStringLiteral("Cargar valores por defecto"), 279, 296, 150);
+    // Both maintenance buttons as wide as the wider caption needs, six pixels apart.
+    const int maintenanceWidth =
+        std::max(FittingWidth(BtnAdvReadFromRDS, 150), FittingWidth(BtnAdvRestoreDefault, 150));
+    BtnAdvReadFromRDS->resize(maintenanceWidth, BtnAdvReadFromRDS->height());
+    BtnAdvRestoreDefault->setGeometry(BtnAdvReadFromRDS->geometry().right() + 7, 296,
+                                      maintenanceWidth, BtnAdvRestoreDefault->height());
 
     BtnAdvOk = Button(tab, "BtnAdvOk", QStringLiteral("Aceptar"), 515, 408, 73);
     BtnAdvCancel = Button(tab, "BtnAdvCancel", QStringLiteral("Cancelar"), 594, 408, 73);

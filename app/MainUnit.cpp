@@ -30,6 +30,7 @@ MainFormSeams WithDefaults(MainFormSeams seams) {
     if (!seams.clock) seams.clock = std::make_shared<SystemClock>();
     if (!seams.prompts) seams.prompts = std::make_shared<WidgetPrompts>();
     if (seams.executablePath.isEmpty()) seams.executablePath = QStringLiteral("vexa-rds");
+    if (!seams.trayAvailable) seams.trayAvailable = &QSystemTrayIcon::isSystemTrayAvailable;
     return seams;
 }
 

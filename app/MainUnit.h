@@ -47,8 +47,10 @@ public:
 
     // The session is ending (SIGTERM, SIGHUP, session manager): close without asking.
     void EndSession();
-    // A second start asked this copy to come forward.
+    // Restores, shows and raises the window (tray icon, its menu, a second start).
     void MnuRestoreAppClick();
+    // A second start asked this copy to come forward: logged, then restored.
+    void WMRestoreInstance();
 
     // The executable's version ("1.0.0.1"), or empty when it cannot be had.
     [[nodiscard]] static std::string GetVersionString();

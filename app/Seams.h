@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "device/domain/Timing.h"
@@ -51,4 +52,6 @@ struct MainFormSeams {
     std::shared_ptr<Prompts> prompts;
     QString executablePath;  // the INI file and Logs/ live beside it
     ComPort* port = nullptr;  // taken over by the main window; a real port when null
+    // Whether the desktop offers a notification area; the system is asked when empty.
+    std::function<bool()> trayAvailable;
 };

@@ -28,13 +28,18 @@ void TVexaRDSMainForm::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange && isMinimized() &&
         !static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowMinimized)) {
         // Hiding inside the state change confuses some window managers: do it right after.
-        QTimer::singleShot(0, this, [this] { RunGuarded([this] { ApplicationEventsMinimize(); }); });
+        // A restore may come first (a second start, the tray): then nothing is hidden.
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized()) {
+                RunGuarded([this] { ApplicationEventsMinimize(); });
+            }
+        });
     }
 }
 
 void TVexaRDSMainForm::ApplicationEventsMinimize() {
     // Without a tray nothing could bring a hidden window back: it stays minimised.
-    if (!TrayIcon1->isVisible() || !QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (!TrayIcon1->isVisible() || !seams_.trayAvailable()) {
         return;
     }
     hide();
@@ -52,6 +57,11 @@ void TVexaRDSMainForm::MnuRestoreAppClick() {
     show();
     activateWindow();
     raise();
+}
+
+void TVexaRDSMainForm::WMRestoreInstance() {
+    WriteLog("Restore requested by a second start.");
+    MnuRestoreAppClick();
 }
 
 void TVexaRDSMainForm::TrayIcon1Click() { MnuRestoreAppClick(); }

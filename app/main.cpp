@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     seams.executablePath = QCoreApplication::applicationFilePath();
     TVexaRDSMainForm form(std::move(seams));
     QObject::connect(&instance, &SingleInstance::RestoreRequested, &form,
-                     [&form] { RunGuarded([&form] { form.MnuRestoreAppClick(); }); });
+                     [&form] { RunGuarded([&form] { form.WMRestoreInstance(); }); });
 
     std::unique_ptr<QSocketNotifier> signalNotifier;
     if (gSignalPipe[0] >= 0) {

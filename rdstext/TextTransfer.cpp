@@ -51,10 +51,17 @@ void TVexaRDSMainForm::RefreshRDSState() {
     if (FWaitDepth > 0 && DeferDuringTimerTick(&TVexaRDSMainForm::RefreshRDSState)) {
         return;
     }
+    // The pauses give the encoder room between queries; a closed port has no encoder to
+    // wait for, and start-up (which always refreshes with the port closed) skips them.
+    const auto pause = [this] {
+        if (Port->Connected()) {
+            clock_.Sleep(kPauseAfterQueryMs);
+        }
+    };
     LblRDSStatePS->setText(ToQ(ExtractValue(Echo("PS"), QueryCommand(Query("PS")))));
-    clock_.Sleep(kPauseAfterQueryMs);
+    pause();
     const std::string text = ExtractValue(Echo("TEXT"), QueryCommand(Query("TEXT")));
-    clock_.Sleep(kPauseAfterQueryMs);
+    pause();
     LblRDSStateRT1->setText(ToQ(text.substr(0, kStateLineWidth)));
     LblRDSStateRT2->setText(
         ToQ(text.size() > kStateLineWidth ? text.substr(kStateLineWidth, kStateLineWidth) : ""));

@@ -33,6 +33,7 @@ void FormHarness::Create() {
     seams.prompts = prompts;
     seams.executablePath = Path(QStringLiteral("vexa-rds"));
     seams.port = port;
+    seams.trayAvailable = trayAvailable;
     form = std::make_unique<TVexaRDSMainForm>(std::move(seams));
     access = std::make_unique<MainFormTestAccess>(*form);
     access->StopTimer();

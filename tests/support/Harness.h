@@ -71,6 +71,7 @@ public:
     W* Find(const char* name) const {
         return f_.findChild<W*>(QString::fromLatin1(name));
     }
+    int& TrayTag() { return f_.TrayIcon1Tag; }
 
     // The received-characters handler, for the transport tests.
     void RxChar(int count = 1) { f_.ComPortRxChar(count); }
@@ -101,6 +102,7 @@ public:
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     std::shared_ptr<FakePrompts> prompts = std::make_shared<FakePrompts>();
     ScriptedPort* port = nullptr;  // owned by the form
+    std::function<bool()> trayAvailable;  // set before Create(); the system's answer when empty
     std::unique_ptr<TVexaRDSMainForm> form;
     std::unique_ptr<MainFormTestAccess> access;
     // Runs on each new port before its window is created (a port that will not open).

@@ -1,0 +1,85 @@
+// Minimise to a real notification area and back: the main window on a private Xvfb
+// screen with Debian's trayer as the tray host, clicked through the X server.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int kStartMs = 10000;
+
+// A child process that is ended when the test ends.
+class Child {
+public:
+    ~Child() {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            if (!process.waitForFinished(3000)) {
+                process.kill();
+                process.waitForFinished(3000);
+            }
+        }
+    }
+    QProcess process;
+};
+
+TEST(TrayHost, MinimiseHidesIntoTheTrayAndAClickOnTheIconRestores) {
+    for (const char* tool : {"Xvfb", "trayer", "xdotool", "xwininfo"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+            GTEST_SKIP() << tool << " is not installed";
+        }
+    }
+    const QString probe =
+        qEnvironmentVariable("VEXA_BIN_DIR") + QStringLiteral("/vexa-window-probe");
+    ASSERT_TRUE(QFile::exists(probe)) << probe.toStdString();
+
+    // Xvfb picks a free display and writes its number to standard output.
+    Child xvfb;
+    xvfb.process.start(
+        QStringLiteral("Xvfb"),
+        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+         QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+         QStringLiteral("tcp"), QStringLiteral("-noreset")});
+    ASSERT_TRUE(xvfb.process.waitForStarted(kStartMs));
+    const QDeadlineTimer deadline(kStartMs);
+    while (!xvfb.process.canReadLine() && !deadline.hasExpired()) {
+        xvfb.process.waitForReadyRead(100);
+    }
+    const QString display =
+        QStringLiteral(":") + QString::fromLatin1(xvfb.process.readLine()).trimmed();
+    ASSERT_GT(display.size(), 1) << "Xvfb gave no display";
+
+    QTemporaryDir runtime;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));  // the XEmbed tray, not a D-Bus one
+    env.remove(QStringLiteral("SESSION_MANAGER"));
+
+    Child trayer;
+    trayer.process.setProcessEnvironment(env);
+    trayer.process.start(
+        QStringLiteral("trayer"),
+        {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
+         QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+         QStringLiteral("--height"), QStringLiteral("24")});
+    ASSERT_TRUE(trayer.process.waitForStarted(kStartMs));
+
+    Child window;
+    window.process.setProcessEnvironment(env);
+    window.process.setProcessChannelMode(QProcess::MergedChannels);
+    window.process.start(probe, {QStringLiteral("tray")});
+    ASSERT_TRUE(window.process.waitForStarted(kStartMs));
+    ASSERT_TRUE(window.process.waitForFinished(60000)) << "the tray check hung";
+    const std::string report = window.process.readAll().toStdString();
+    std::printf("%s", report.c_str());
+    EXPECT_EQ(window.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(window.process.exitCode(), 0) << report;
+}
+
+}  // namespace

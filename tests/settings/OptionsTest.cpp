@@ -1,0 +1,407 @@
+// The serial options dialog: what it shows, when it lets the operator accept, what
+// accepting and cancelling do to the port, and the main window's save and log lines.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+#include "device/ComPort.h"
+#include "settings/OptionsUnit.h"
+#include "tests/support/Harness.h"
+#include "tests/support/Operator.h"
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+
+namespace {
+
+const QStringList kPresent = {QStringLiteral("ttyUSB0"), QStringLiteral("ttyS0")};
+
+template <typename W>
+W* Child(QWidget& dialog, const char* name) {
+    W* w = dialog.findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+QComboBox* List(QWidget& d, const char* name) {
+    return Child<QComboBox>(d, name);
+}
+QPushButton* Button(QWidget& d, const char* name) {
+    return Child<QPushButton>(d, name);
+}
+
+class OptionsDialogTest : public ::testing::Test {
+protected:
+    // Opens the dialog for `port`; `operatorActs` runs while it is shown. A dialog the
+    // operator left open is cancelled afterwards and reported in leftOpen.
+    bool Run(const std::function<void(TOptionsForm&)>& operatorActs,
+             const QStringList& present = kPresent) {
+        TOptionsForm dialog(nullptr, [present] { return present; });
+        bool acted = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            operatorActs(dialog);
+            acted = true;
+            QTimer::singleShot(0, &dialog, [&] {
+                leftOpen = dialog.isVisible();
+                if (leftOpen) {
+                    dialog.reject();
+                }
+            });
+        });
+        const bool accepted = dialog.EditComPort(port);
+        EXPECT_TRUE(acted);
+        return accepted;
+    }
+    void SetPort(std::function<void(SerialSettings&)> change) {
+        SerialSettings s = port.Settings();
+        change(s);
+        port.SetSettings(s);
+    }
+
+    ComPort port;
+    bool leftOpen = false;
+};
+
+// --- cancelling ---------------------------------------------------------------------
+
+struct CancelWay {
+    const char* name;
+    std::function<void(TOptionsForm&)> close;
+};
+
+class OptionsCancel : public OptionsDialogTest, public ::testing::WithParamInterface<CancelWay> {};
+
+TEST_P(OptionsCancel, LeavesThePortAsItWas) {
+    SetPort([](SerialSettings& s) {
+        s.port = "ttyUSB0";
+        s.baudRate = "19200";
+    });
+    const SerialSettings before = port.Settings();
+
+    const bool accepted = Run([&](TOptionsForm& d) {
+        ASSERT_TRUE(PickText(List(d, "CBoxBaudRate"), QStringLiteral("115200")));
+        ASSERT_TRUE(PickText(List(d, "CBoxPort"), QStringLiteral("ttyS0")));
+        ASSERT_TRUE(Click(Button(d, "BtnRestore")));
+        GetParam().close(d);
+    });
+
+    EXPECT_FALSE(accepted);
+    EXPECT_FALSE(leftOpen);
+    EXPECT_EQ(port.Settings(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, OptionsCancel,
+    ::testing::Values(
+        CancelWay{"CancelButton",
+                  [](TOptionsForm& d) { ASSERT_TRUE(Click(Button(d, "BtnCancel"))); }},
+        CancelWay{"EscapeKey", [](TOptionsForm& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        CancelWay{"CloseBox", [](TOptionsForm& d) { d.close(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- when OK can be pressed ------------------------------------------------------------
+
+TEST_F(OptionsDialogTest, OkIsDisabledUntilAPickAndEnterDoesNotAccept) {
+    SetPort([](SerialSettings& s) { s.port = "ttyUSB0"; });
+    bool disabledAtFirst = false;
+    const bool accepted = Run([&](TOptionsForm& d) {
+        disabledAtFirst = !Button(d, "BtnOk")->isEnabled();
+        QTest::keyClick(&d, Qt::Key_Return);
+    });
+    EXPECT_TRUE(disabledAtFirst);
+    EXPECT_TRUE(leftOpen) << "Enter accepted with OK disabled";
+    EXPECT_FALSE(accepted);
+}
+
+struct Enabler {
+    const char* name;
+    std::function<void(TOptionsForm&)> act;
+};
+
+class OptionsOkEnabled : public OptionsDialogTest, public ::testing::WithParamInterface<Enabler> {};
+
+TEST_P(OptionsOkEnabled, ByAPickInAnyListOrTheRestoreButton) {
+    SetPort([](SerialSettings& s) { s.port = "ttyUSB0"; });
+    const bool accepted = Run([&](TOptionsForm& d) {
+        GetParam().act(d);
+        ASSERT_TRUE(Click(Button(d, "BtnOk")));
+    });
+    EXPECT_TRUE(accepted);
+    EXPECT_FALSE(leftOpen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Acts, OptionsOkEnabled,
+    ::testing::Values(
+        Enabler{"PortPick", [](TOptionsForm& d) { ASSERT_TRUE(Pick(List(d, "CBoxPort"), 0)); }},
+        Enabler{"DataBitsPick",
+                [](TOptionsForm& d) { ASSERT_TRUE(Pick(List(d, "CBoxDataBits"), 0)); }},
+        Enabler{"FlowControlPick",
+                [](TOptionsForm& d) { ASSERT_TRUE(Pick(List(d, "CBoxFlowControl"), 0)); }},
+        Enabler{"Restore", [](TOptionsForm& d) { ASSERT_TRUE(Click(Button(d, "BtnRestore"))); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- accepting ---------------------------------------------------------------------------
+
+TEST_F(OptionsDialogTest, RestoreThenOkGivesTheDefaultLineAndKeepsThePortName) {
+    SetPort([](SerialSettings& s) {
+        s.port = "ttyUSB0";
+        s.baudRate = "19200";
+        s.dataBits = "7";
+        s.parity = "Even";
+        s.stopBits = "2";
+        ApplyFlowControl("Hardware", s.handshake);
+    });
+    const bool accepted = Run([](TOptionsForm& d) {
+        ASSERT_TRUE(Click(Button(d, "BtnRestore")));
+        EXPECT_EQ(List(d, "CBoxPort")->currentText(), QStringLiteral("ttyUSB0"));
+        ASSERT_TRUE(Click(Button(d, "BtnOk")));
+    });
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(SerialDisplayLine(port.Settings()),
+              "   Serial port: ttyUSB0, 9600, 8, None, 1, None.");
+}
+
+TEST_F(OptionsDialogTest, ListsShowThePortsCurrentValues) {
+    SetPort([](SerialSettings& s) {
+        s.port = "ttyS0";
+        s.baudRate = "57600";
+        s.dataBits = "7";
+        s.parity = "Mark";
+        s.stopBits = "1.5";
+        ApplyFlowControl("Software", s.handshake);
+    });
+    QStringList shown;
+    Run([&](TOptionsForm& d) {
+        for (const char* name : {"CBoxPort", "CBoxBaudRate", "CBoxDataBits", "CBoxParity",
+                                 "CBoxStopBits", "CBoxFlowControl"}) {
+            shown << List(d, name)->currentText();
+        }
+    });
+    EXPECT_THAT(shown, ElementsAre("ttyS0", "57600", "7", "Mark", "1.5", "Software"));
+}
+
+TEST_F(OptionsDialogTest, CustomSpeedAppliesTheCustomRateThePortHolds) {
+    SetPort([](SerialSettings& s) {
+        s.port = "ttyUSB0";
+        s.customBaudRate = 31250;
+    });
+    const bool accepted = Run([](TOptionsForm& d) {
+        ASSERT_TRUE(PickText(List(d, "CBoxBaudRate"), QStringLiteral("Custom")));
+        ASSERT_TRUE(Click(Button(d, "BtnOk")));
+    });
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(port.Settings().baudRate, "Custom");
+    EXPECT_EQ(EffectiveBaudRate(port.Settings()), 31250);
+}
+
+TEST_F(OptionsDialogTest, PortsAreSortedWithoutRegardToCase) {
+    QStringList entries;
+    Run(
+        [&](TOptionsForm& d) {
+            QComboBox* ports = List(d, "CBoxPort");
+            for (int i = 0; i < ports->count(); ++i)
+                entries << ports->itemText(i);
+        },
+        {"COM2", "ttyUSB0", "COM10", "com3", "COM1"});
+    EXPECT_THAT(entries, ElementsAre("COM1", "COM10", "COM2", "com3", "ttyUSB0"));
+}
+
+// --- a port that is not present ---------------------------------------------------------
+
+TEST_F(OptionsDialogTest, AbsentPortShowsNoEntryAndOtherPicksLeaveOkDisabled) {
+    SetPort([](SerialSettings& s) { s.port = "ttyUSB7"; });
+    const bool accepted = Run([](TOptionsForm& d) {
+        QComboBox* ports = List(d, "CBoxPort");
+        EXPECT_EQ(ports->currentIndex(), -1);
+        EXPECT_EQ(ports->currentText(), QString());
+        ASSERT_TRUE(PickText(List(d, "CBoxParity"), QStringLiteral("Odd")));
+        EXPECT_FALSE(Button(d, "BtnOk")->isEnabled());
+        ASSERT_TRUE(PickText(ports, QStringLiteral("ttyUSB0")));
+        ASSERT_TRUE(Click(Button(d, "BtnOk")));
+    });
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(port.Settings().port, "ttyUSB0");
+    EXPECT_EQ(port.Settings().parity, "Odd");
+}
+
+TEST_F(OptionsDialogTest, RestoreWithTheAbsentPortKeepsItsName) {
+    SetPort([](SerialSettings& s) {
+        s.port = "ttyUSB7";
+        s.baudRate = "4800";
+    });
+    const bool accepted = Run([](TOptionsForm& d) {
+        ASSERT_TRUE(Click(Button(d, "BtnRestore")));
+        ASSERT_TRUE(Click(Button(d, "BtnOk")));
+    });
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(port.Settings().port, "ttyUSB7");
+    EXPECT_EQ(port.Settings().baudRate, "9600");
+}
+
+// --- flow control -------------------------------------------------------------------------
+
+struct Flow {
+    const char* name;
+    Handshake handshake;
+    const char* shown;
+};
+
+Handshake Mixed(std::function<void(Handshake&)> change) {
+    Handshake h;
+    change(h);
+    return h;
+}
+
+class OptionsFlowControl : public OptionsDialogTest, public ::testing::WithParamInterface<Flow> {};
+
+TEST_P(OptionsFlowControl, ShownFromTheSwitchesAndKeptWhenAccepted) {
+    const Flow& c = GetParam();
+    SetPort([&](SerialSettings& s) {
+        s.port = "ttyUSB0";
+        s.handshake = c.handshake;
+    });
+    QString shown;
+    const bool accepted = Run([&](TOptionsForm& d) {
+        shown = List(d, "CBoxFlowControl")->currentText();
+        ASSERT_TRUE(PickText(List(d, "CBoxDataBits"), QStringLiteral("7")));
+        ASSERT_TRUE(Click(Button(d, "BtnOk")));
+    });
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(shown, QString::fromLatin1(c.shown));
+    EXPECT_EQ(port.Settings().handshake, c.handshake);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, OptionsFlowControl,
+    ::testing::Values(Flow{"Hardware", Mixed([](Handshake& h) {
+                               h.ctsFlow = true;
+                               h.rts = RtsControl::Handshake;
+                           }),
+                           "Hardware"},
+                      Flow{"Software",
+                           Mixed([](Handshake& h) { h.xonXoffIn = h.xonXoffOut = true; }),
+                           "Software"},
+                      Flow{"None", Handshake{}, "None"},
+                      Flow{"CtsWithXonXoff", Mixed([](Handshake& h) {
+                               h.ctsFlow = true;
+                               h.xonXoffOut = true;
+                           }),
+                           "Custom"},
+                      Flow{"DtrHandshakeOnly",
+                           Mixed([](Handshake& h) { h.dtr = DtrControl::Handshake; }), "Custom"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OptionsDialogTest, ChoosingANamedFlowControlOverMixedSwitchesSetsIt) {
+    SetPort([](SerialSettings& s) {
+        s.port = "ttyUSB0";
+        s.handshake.ctsFlow = true;
+        s.handshake.xonXoffIn = true;
+    });
+    ASSERT_TRUE(Run([](TOptionsForm& d) {
+        ASSERT_TRUE(PickText(List(d, "CBoxFlowControl"), QStringLiteral("None")));
+        ASSERT_TRUE(Click(Button(d, "BtnOk")));
+    }));
+    EXPECT_EQ(port.Settings().handshake, Handshake{});
+}
+
+// --- the main window's button --------------------------------------------------------------
+
+// The texts of the debug log lines, without their time stamps.
+std::vector<std::string> LogTexts(const std::string& log) {
+    std::vector<std::string> texts;
+    size_t start = 0;
+    while (start < log.size()) {
+        size_t end = log.find('\n', start);
+        if (end == std::string::npos)
+            end = log.size();
+        std::string line = log.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        constexpr size_t kStamp = 14;  // "HH:nn:ss.zzz: "
+        texts.push_back(line.size() >= kStamp ? line.substr(kStamp) : line);
+        start = end + 1;
+    }
+    return texts;
+}
+
+std::vector<std::string> From(const std::vector<std::string>& texts, const std::string& first) {
+    const auto it = std::find(texts.begin(), texts.end(), first);
+    return {it, texts.end()};
+}
+
+constexpr const char* kAbsentPortIni =
+    "[General]\r\nDebugLog=1\r\n[ComPort]\r\nPort=ttyFAKE9\r\nBaudRate=19200\r\nDataBits=7\r\n"
+    "Parity=Even\r\nStopBits=2\r\nFlowControl=Hardware\r\n";
+
+// Presses "Configuración..." and lets `operatorActs` handle the dialog it opens.
+void OpenOptions(FormHarness& h, const std::function<void(QWidget&)>& operatorActs) {
+    bool found = false;
+    QTimer::singleShot(0, h.form.get(), [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        found = qobject_cast<TOptionsForm*>(dialog) != nullptr;
+        if (found) {
+            operatorActs(*dialog);
+        }
+        if (dialog != nullptr && dialog->isVisible()) {
+            dialog->close();
+        }
+    });
+    ASSERT_TRUE(Click(h.access->Find<QPushButton>("BtnOptions")));
+    EXPECT_TRUE(found);
+}
+
+TEST(OptionsButton, AcceptingSavesTheFileAndLogsTheNewLine) {
+    FormHarness h(kAbsentPortIni);
+    h.form->show();
+
+    OpenOptions(h, [](QWidget& d) {
+        ASSERT_TRUE(Click(Button(d, "BtnRestore")));
+        ASSERT_TRUE(Click(Button(d, "BtnOk")));
+    });
+
+    EXPECT_THAT(From(LogTexts(h.ReadLogs()), "Showing options form."),
+                ElementsAre("Showing options form.", StartsWith("Writing information to \""),
+                            "Options changed.", "   Serial port: ttyFAKE9, 9600, 8, None, 1, None.",
+                            "Hiding options form."));
+    const std::string ini = h.ReadIni();
+    for (const char* line : {"Port=ttyFAKE9\r\n", "BaudRate=9600\r\n", "DataBits=8\r\n",
+                             "Parity=None\r\n", "StopBits=1\r\n", "FlowControl=None\r\n"}) {
+        EXPECT_NE(ini.find(line), std::string::npos) << line;
+    }
+    EXPECT_TRUE(Usable(h.access->Find<QWidget>("BtnOptions")));
+}
+
+TEST(OptionsButton, CancellingLeavesTheFileAndLogsOnlyShowingAndHiding) {
+    FormHarness h(kAbsentPortIni);
+    h.form->show();
+    const std::string ini = h.ReadIni();
+
+    OpenOptions(h, [](QWidget& d) {
+        ASSERT_TRUE(Click(Button(d, "BtnRestore")));
+        ASSERT_TRUE(Click(Button(d, "BtnCancel")));
+    });
+
+    EXPECT_THAT(From(LogTexts(h.ReadLogs()), "Showing options form."),
+                ElementsAre("Showing options form.", "Hiding options form."));
+    EXPECT_EQ(h.ReadIni(), ini);
+    EXPECT_EQ(SerialDisplayLine(h.access->Port().Settings()),
+              "   Serial port: ttyFAKE9, 19200, 7, Even, 2, Hardware.");
+}
+
+TEST(OptionsButton, IsDisabledWhileThePortIsOpen) {
+    FormHarness h;
+    h.form->show();
+    h.ConnectAndPoll();
+    EXPECT_FALSE(h.access->Find<QWidget>("BtnOptions")->isEnabled());
+    h.port->Close();
+    EXPECT_TRUE(h.access->Find<QWidget>("BtnOptions")->isEnabled());
+}
+
+}  // namespace

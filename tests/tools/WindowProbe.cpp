@@ -1,0 +1,224 @@
+// Drives the real main window on an X display, for what an offscreen test cannot see.
+//
+//   vexa-window-probe screens FOLDER   PNG pictures of the window's main states, at the
+//                                      design size and enlarged, and of its dialogs
+//   vexa-window-probe tray             minimise to a real notification area and back
+//
+// The window runs with the test harness: a temporary folder, virtual time and a
+// scripted encoder. Exit code 0 when everything went as expected.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+
+#include "app/AboutUnit.h"
+#include "settings/OptionsUnit.h"
+#include "tests/support/Harness.h"
+#include "tests/support/Operator.h"
+
+namespace {
+
+int failures = 0;
+
+void Check(bool ok, const char* what) {
+    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what);
+    if (!ok)
+        ++failures;
+}
+
+void Require(const ::testing::AssertionResult& result, const char* what) {
+    if (!result)
+        std::printf("     %s\n", result.message());
+    Check(static_cast<bool>(result), what);
+}
+
+// Runs the event loop for a while, or until `done` holds.
+bool WaitFor(const std::function<bool()>& done, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return done();
+}
+
+void Pause(int ms) {
+    WaitFor([] { return false; }, ms);
+}
+
+// --- screenshots --------------------------------------------------------------------
+
+class Shots {
+public:
+    explicit Shots(const QString& folder) : folder_(folder) { QDir().mkpath(folder); }
+    void Take(QWidget& w, const QString& name) {
+        Pause(100);
+        const QString path = QDir(folder_).filePath(name + QStringLiteral(".png"));
+        Check(w.grab().save(path), qPrintable(path));
+    }
+
+private:
+    QString folder_;
+};
+
+constexpr QSize kDesign(690, 536);
+constexpr QSize kEnlarged(1000, 720);
+
+void MainStates(Shots& shots, QSize size, const QString& suffix) {
+    FormHarness h;
+    h.port->values["PS"] = "VEXA RDS";
+    h.port->values["TEXT"] = "EL SOL DE LA MANANA - LAS MEJORES CANCIONES DE SIEMPRE EN LA 98.5";
+    h.port->values["PI"] = "E2A1";
+    h.port->values["AF1"] = "050";
+    h.port->values["AF2"] = "125";
+    TVexaRDSMainForm& form = *h.form;
+    form.show();
+    form.resize(size);
+    Pause(200);
+    h.ConnectAndPoll();
+    const auto button = [&](const char* name) { return h.access->Find<QPushButton>(name); };
+    const auto box = [&](const char* name) { return h.access->Find<QComboBox>(name); };
+
+    shots.Take(form, QStringLiteral("1-static-viewing") + suffix);
+
+    Require(Click(button("BtnTxtEdit")), "text Edit");
+    Require(Type(h.access->Find<QLineEdit>("EdPS"), QStringLiteral("radio 1")), "type PS");
+    shots.Take(form, QStringLiteral("2-static-editing") + suffix);
+
+    Require(Pick(box("CBoxTextMode"), 1), "dynamic mode");
+    Require(Pick(box("CBoxScrollTextMode"), 2), "by characters");
+    shots.Take(form, QStringLiteral("3-dynamic-editing-characters") + suffix);
+    Require(Click(button("BtnTxtCancel")), "text Cancel");
+
+    h.access->Find<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    Require(Click(button("BtnAdvEdit")), "station Edit");
+    Require(PickText(box("CBoxAdvPTY"), QStringLiteral("Prueba de alarma / emergencia")),
+            "longest PTY");
+    shots.Take(form, QStringLiteral("4-station-editing") + suffix);
+}
+
+int Screens(const QString& folder) {
+    Shots shots(folder);
+    MainStates(shots, kDesign, QString());
+    MainStates(shots, kEnlarged, QStringLiteral("-enlarged"));
+
+    ComPort port;
+    SerialSettings settings = port.Settings();
+    settings.port = "ttyUSB0";
+    port.SetSettings(settings);
+    TOptionsForm options(nullptr, [] { return QStringList{"ttyS0", "ttyUSB0", "ttyUSB1"}; });
+    QTimer::singleShot(300, &options, [&] {
+        shots.Take(options, QStringLiteral("5-options"));
+        options.reject();
+    });
+    options.EditComPort(port);
+
+    TAboutForm about(nullptr);
+    about.SetVersion(QString::fromStdString(TVexaRDSMainForm::GetVersionString()));
+    about.show();
+    shots.Take(about, QStringLiteral("6-about"));
+    return failures == 0 ? 0 : 1;
+}
+
+// --- tray -----------------------------------------------------------------------------
+
+// The X server's view of a window: "IsViewable", "IsUnMapped" or "IsUnviewable".
+QString MapState(const QWidget& w) {
+    QProcess xwininfo;
+    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(w.winId())});
+    xwininfo.waitForFinished(5000);
+    const QString out = QString::fromLocal8Bit(xwininfo.readAllStandardOutput());
+    const int at = out.indexOf(QStringLiteral("Map State: "));
+    return at < 0 ? QString() : out.mid(at + 11).section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+
+bool BalloonShown() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (qstrcmp(w->metaObject()->className(), "QBalloonTip") == 0 && w->isVisible()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void HideBalloons() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (qstrcmp(w->metaObject()->className(), "QBalloonTip") == 0)
+            w->hide();
+    }
+}
+
+// A real click on the tray icon, through the X server.
+void ClickTrayIcon(const QSystemTrayIcon& tray) {
+    const QPoint at = tray.geometry().center();
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QString::number(at.x()),
+                       QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+int Tray() {
+    if (!WaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000)) {
+        std::printf("FAIL no notification area on this display\n");
+        return 2;
+    }
+    FormHarness h;  // asks the system whether there is a tray
+    TVexaRDSMainForm& form = *h.form;
+    auto* tray = form.findChild<QSystemTrayIcon*>(QStringLiteral("TrayIcon1"));
+    form.show();
+    Check(WaitFor([&] { return MapState(form) == QStringLiteral("IsViewable"); }, 5000),
+          "window shown");
+    Check(WaitFor([&] { return tray->geometry().isValid() && !tray->geometry().isEmpty(); }, 5000),
+          "tray icon embedded in the notification area");
+
+    for (int round = 1; round <= 2; ++round) {
+        form.showMinimized();
+        Check(WaitFor([&] { return !form.isVisible(); }, 5000), "minimise hides the window");
+        Check(WaitFor([&] { return MapState(form) != QStringLiteral("IsViewable"); }, 5000),
+              "the X server no longer shows it");
+        if (round == 1) {
+            Check(WaitFor(BalloonShown, 5000), "first minimise shows the balloon");
+            HideBalloons();
+        } else {
+            Pause(500);
+            Check(!BalloonShown(), "second minimise shows no balloon");
+        }
+        // One single click restores; on a loaded machine the X server may drop a click
+        // that comes too early, so a few tries, each one click some seconds apart.
+        const auto restored = [&] { return form.isVisible() && !form.isMinimized(); };
+        for (int click = 0; click < 3 && !restored(); ++click) {
+            Pause(200);
+            ClickTrayIcon(*tray);
+            WaitFor(restored, 3000);
+        }
+        Check(restored(), "a click on the tray icon restores the window");
+        Check(WaitFor([&] { return MapState(form) == QStringLiteral("IsViewable"); }, 5000),
+              "the X server shows it again");
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() >= 3 && args[1] == QStringLiteral("screens")) {
+        return Screens(args[2]);
+    }
+    if (args.size() >= 2 && args[1] == QStringLiteral("tray")) {
+        return Tray();
+    }
+    std::fprintf(stderr, "usage: vexa-window-probe screens FOLDER | tray\n");
+    return 64;
+}
