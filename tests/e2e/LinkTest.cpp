@@ -123,7 +123,9 @@ TEST_F(LinkE2E, SilentDeviceGivesAnEmptyReplyAfterAboutOneSecond) {
     const qint64 took = wall.elapsed();
 
     EXPECT_EQ(reply, "");
-    EXPECT_GE(took, 1000);
+    // The window is measured on the wall clock in whole milliseconds, this timer on the
+    // monotonic one: they may disagree by a millisecond or two.
+    EXPECT_GE(took, 995);
     EXPECT_LT(took, 1500);
 }
 
