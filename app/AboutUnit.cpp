@@ -1,5 +1,5 @@
-#include "app/Widgets.h"
 #include "app/AboutUnit.h"
+#include "app/Widgets.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -68,13 +68,21 @@ void TAboutForm::SetVersion(const QString& version) {
     LblAbout->setText(text);
 }
 
-QString TAboutForm::AboutText() const { return LblAbout->text(); }
+QString TAboutForm::AboutText() const {
+    return LblAbout->text();
+}
 
-void TAboutForm::FormClick() { accept(); }
+void TAboutForm::FormClick() {
+    accept();
+}
 
-void TAboutForm::AutoCloseTimerTimer() { accept(); }
+void TAboutForm::AutoCloseTimerTimer() {
+    accept();
+}
 
-void TAboutForm::mousePressEvent(QMouseEvent*) { FormClick(); }
+void TAboutForm::mousePressEvent(QMouseEvent*) {
+    FormClick();
+}
 
 void TAboutForm::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {

@@ -17,7 +17,9 @@ bool& Reporting() {
 
 }  // namespace
 
-void SetUnhandledErrorSink(std::function<void(const QString&)> sink) { Sink() = std::move(sink); }
+void SetUnhandledErrorSink(std::function<void(const QString&)> sink) {
+    Sink() = std::move(sink);
+}
 
 void ReportUnhandledError(const QString& message) {
     // An error raised while its box is shown must not open boxes without end.

@@ -247,8 +247,8 @@ void TVexaRDSMainForm::BuildTextTab() {
     LblRT->setBuddy(EdRT);
     LblRTGrid = Make<QLabel>(tab, "LblRTGrid");
     LblRTGrid->setFont(fixed);
-    LblRTGrid->setText(QStringLiteral(
-        "|.......|.......|.......|.......|.......|.......|.......|.......|"));
+    LblRTGrid->setText(
+        QStringLiteral("|.......|.......|.......|.......|.......|.......|.......|.......|"));
     // Under the edit's text: the edit draws its text a frame and a margin in.
     LblRTGrid->setGeometry(kInputLeft + 3, 107,
                            fixedMetrics.horizontalAdvance(LblRTGrid->text()) + 4,
@@ -278,21 +278,23 @@ void TVexaRDSMainForm::BuildTextTab() {
     ChkScrollText->setGeometry(kInputLeft, 159, 18, kRowHeight);
     ChkScrollText->setChecked(true);
     ChkScrollText->setAccessibleName(QStringLiteral("Desplazar texto"));
-    CBoxScrollTextMode = DropDown(tab, "CBoxScrollTextMode",
-                                  {QStringLiteral("Por bloques formateados"),
-                                   QStringLiteral("Por bloques no formateados"),
-                                   QStringLiteral("Por caracteres")},
-                                  145, 159, 180);
-    LblSecsPerBlock = RightLabel(tab, "LblSecsPerBlock", QStringLiteral("Segundos por bloque:"),
-                                 461, 162, 130);
+    CBoxScrollTextMode =
+        DropDown(tab, "CBoxScrollTextMode",
+                 {QStringLiteral("Por bloques formateados"),
+                  QStringLiteral("Por bloques no formateados"), QStringLiteral("Por caracteres")},
+                 145, 159, 180);
+    LblSecsPerBlock =
+        RightLabel(tab, "LblSecsPerBlock", QStringLiteral("Segundos por bloque:"), 461, 162, 130);
     QStringList seconds;
-    for (int s = 4; s <= 30; ++s) seconds << QString::number(s);
+    for (int s = 4; s <= 30; ++s)
+        seconds << QString::number(s);
     CBoxSecsPerBlock = DropDown(tab, "CBoxSecsPerBlock", seconds, 467, 159, 48);
     CBoxSecsPerBlock->setCurrentIndex(6);  // "10"
     LblSecsPerBlock->setBuddy(CBoxSecsPerBlock);
     LblCharsPerBlock = RightLabel(tab, "LblCharsPerBlock", QStringLiteral("de:"), 545, 162, 28);
     QStringList chars;
-    for (int c = 1; c <= 8; ++c) chars << QString::number(c);
+    for (int c = 1; c <= 8; ++c)
+        chars << QString::number(c);
     CBoxCharsPerBlock = DropDown(tab, "CBoxCharsPerBlock", chars, 551, 159, 40);
     LblCharsPerBlock->setBuddy(CBoxCharsPerBlock);
     LblCharsPerBlock2 = LeftLabel(tab, "LblCharsPerBlock2", QStringLiteral("caracteres"), 597, 162);
@@ -303,8 +305,7 @@ void TVexaRDSMainForm::BuildTextTab() {
     ImgRDSState->setGeometry(kInputLeft + (544 - 494) / 2, 192, 494, 139);
     ImgRDSState->setAccessibleName(QStringLiteral("Estado RDS"));
     const QRect display = ImgRDSState->DisplayRect().translated(ImgRDSState->pos());
-    const QString stateStyle =
-        QStringLiteral("color: #A7A7A7; background-color: #0B0C0E;");
+    const QString stateStyle = QStringLiteral("color: #A7A7A7; background-color: #0B0C0E;");
     LblRDSStatePS = Make<QLabel>(tab, "LblRDSStatePS");
     LblRDSStatePS->setFont(FixedFont(32, true));
     LblRDSStatePS->setStyleSheet(stateStyle);
@@ -432,9 +433,8 @@ void TVexaRDSMainForm::BuildStationTab() {
         const int col = n % 3;
         const QByteArray labelName = "LblAF" + QByteArray::number(n + 1);
         const QByteArray boxName = "CBoxAdvAF" + QByteArray::number(n + 1);
-        auto* label = RightLabel(tab, labelName.constData(),
-                                 QStringLiteral("AF %1:").arg(n + 1), labelRights[col], rows[row],
-                                 60);
+        auto* label = RightLabel(tab, labelName.constData(), QStringLiteral("AF %1:").arg(n + 1),
+                                 labelRights[col], rows[row], 60);
         CBoxAdvAF[n] = DropDown(tab, boxName.constData(), {}, boxLefts[col], rows[row] - 3, 90);
         label->setBuddy(CBoxAdvAF[n]);
         Hint(afHint, {label, CBoxAdvAF[n]});

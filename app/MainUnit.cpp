@@ -27,10 +27,14 @@
 namespace {
 
 MainFormSeams WithDefaults(MainFormSeams seams) {
-    if (!seams.clock) seams.clock = std::make_shared<SystemClock>();
-    if (!seams.prompts) seams.prompts = std::make_shared<WidgetPrompts>();
-    if (seams.executablePath.isEmpty()) seams.executablePath = QStringLiteral("vexa-rds");
-    if (!seams.trayAvailable) seams.trayAvailable = &QSystemTrayIcon::isSystemTrayAvailable;
+    if (!seams.clock)
+        seams.clock = std::make_shared<SystemClock>();
+    if (!seams.prompts)
+        seams.prompts = std::make_shared<WidgetPrompts>();
+    if (seams.executablePath.isEmpty())
+        seams.executablePath = QStringLiteral("vexa-rds");
+    if (!seams.trayAvailable)
+        seams.trayAvailable = &QSystemTrayIcon::isSystemTrayAvailable;
     return seams;
 }
 
@@ -88,8 +92,10 @@ TVexaRDSMainForm::TVexaRDSMainForm(MainFormSeams seams, QWidget* parent)
     Wire(MnuAbbout, &QAction::triggered, [this] { MnuAbboutClick(); });
     Wire(MnuExit, &QAction::triggered, [this] { MnuExitClick(); });
     Wire(TrayIcon1, &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason r) {
-        if (r == QSystemTrayIcon::Trigger) TrayIcon1Click();
-        if (r == QSystemTrayIcon::DoubleClick) TrayIcon1DblClick();
+        if (r == QSystemTrayIcon::Trigger)
+            TrayIcon1Click();
+        if (r == QSystemTrayIcon::DoubleClick)
+            TrayIcon1DblClick();
     });
 
     Wire(BtnTxtEdit, &QPushButton::clicked, [this] { BtnTxtEditClick(); });
@@ -213,7 +219,9 @@ void TVexaRDSMainForm::EndSession() {
     close();
 }
 
-void TVexaRDSMainForm::MnuExitClick() { close(); }
+void TVexaRDSMainForm::MnuExitClick() {
+    close();
+}
 
 void TVexaRDSMainForm::SetStatus(const QString& text) {
     if (StatusText1->text() != text) {
@@ -221,17 +229,19 @@ void TVexaRDSMainForm::SetStatus(const QString& text) {
     }
 }
 
-QString TVexaRDSMainForm::StatusText() const { return StatusText1->text(); }
+QString TVexaRDSMainForm::StatusText() const {
+    return StatusText1->text();
+}
 
 void TVexaRDSMainForm::SetEditState(bool textTabEditing, bool stationTabEditing) {
-    const QList<QWidget*> keep = {BtnTxtEdit,    BtnTxtOk,       BtnTxtCancel,   BtnAdvEdit,
-                                  BtnAdvOk,      BtnAdvCancel,   ImgRDSState,    LblRDSStatePS,
+    const QList<QWidget*> keep = {BtnTxtEdit,     BtnTxtOk,      BtnTxtCancel, BtnAdvEdit,
+                                  BtnAdvOk,       BtnAdvCancel,  ImgRDSState,  LblRDSStatePS,
                                   LblRDSStateRT1, LblRDSStateRT2};
     auto setInputs = [&](QWidget* tab, bool enabled) {
         for (QWidget* w : tab->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            const bool isLabelOrBevel =
-                qobject_cast<QLabel*>(w) != nullptr ||
-                (qobject_cast<QFrame*>(w) != nullptr && w->metaObject() == &QFrame::staticMetaObject);
+            const bool isLabelOrBevel = qobject_cast<QLabel*>(w) != nullptr ||
+                                        (qobject_cast<QFrame*>(w) != nullptr &&
+                                         w->metaObject() == &QFrame::staticMetaObject);
             if (!isLabelOrBevel && !keep.contains(w)) {
                 w->setEnabled(enabled);
             }
@@ -248,7 +258,8 @@ void TVexaRDSMainForm::SetEditState(bool textTabEditing, bool stationTabEditing)
     BtnAdvEdit->setEnabled(!stationTabEditing);
     BtnAdvOk->setEnabled(stationTabEditing);
     BtnAdvCancel->setEnabled(stationTabEditing);
-    for (QPushButton* b : {BtnTxtEdit, BtnTxtOk, BtnTxtCancel, BtnAdvEdit, BtnAdvOk, BtnAdvCancel}) {
+    for (QPushButton* b :
+         {BtnTxtEdit, BtnTxtOk, BtnTxtCancel, BtnAdvEdit, BtnAdvOk, BtnAdvCancel}) {
         b->setVisible(b->isEnabled());
     }
     // Cancel takes the place of Edit, OK sits to its left.

@@ -191,7 +191,7 @@ private:
     std::string FFileText;
     std::string FLastSentText;
     bool FInRxChar = false;     // ComPortRxChar never runs inside itself
-    int FWaitDepth = 0;  // inside the message processing of a wait
+    int FWaitDepth = 0;         // inside the message processing of a wait
     bool FInTimerTick = false;  // the main timer's tick is running: transfers wait
     std::vector<void (TVexaRDSMainForm::*)()> FDeferredActions;
 

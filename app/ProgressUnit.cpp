@@ -1,5 +1,5 @@
-#include "app/Widgets.h"
 #include "app/ProgressUnit.h"
+#include "app/Widgets.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -52,4 +52,6 @@ void TProgressForm::SetProgress(int32_t step) {
     PnlProgress->setGeometry(0, 0, static_cast<int>(width), PnlDisable->height());
 }
 
-int TProgressForm::BarWidth() const { return PnlProgress->width(); }
+int TProgressForm::BarWidth() const {
+    return PnlProgress->width();
+}

@@ -10,4 +10,6 @@ inline QString ToQ(const std::string& cp1252) {
     return QString::fromStdString(Cp1252ToUtf8(cp1252));
 }
 
-inline std::string FromQ(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
+inline std::string FromQ(const QString& text) {
+    return Utf8ToCp1252(text.toStdString());
+}

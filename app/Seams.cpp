@@ -21,7 +21,9 @@ void SystemClock::Sleep(int ms) {
 
 namespace {
 
-QString Title() { return QStringLiteral("Vexa RDS"); }
+QString Title() {
+    return QStringLiteral("Vexa RDS");
+}
 
 }  // namespace
 

@@ -50,7 +50,7 @@ public:
 struct MainFormSeams {
     std::shared_ptr<Clock> clock;
     std::shared_ptr<Prompts> prompts;
-    QString executablePath;  // the INI file and Logs/ live beside it
+    QString executablePath;   // the INI file and Logs/ live beside it
     ComPort* port = nullptr;  // taken over by the main window; a real port when null
     // Whether the desktop offers a notification area; the system is asked when empty.
     std::function<bool()> trayAvailable;

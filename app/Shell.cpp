@@ -21,7 +21,9 @@ constexpr int kBalloonMs = 3000;
 
 }  // namespace
 
-std::string TVexaRDSMainForm::GetVersionString() { return VEXA_VERSION; }
+std::string TVexaRDSMainForm::GetVersionString() {
+    return VEXA_VERSION;
+}
 
 void TVexaRDSMainForm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
@@ -64,11 +66,17 @@ void TVexaRDSMainForm::WMRestoreInstance() {
     MnuRestoreAppClick();
 }
 
-void TVexaRDSMainForm::TrayIcon1Click() { MnuRestoreAppClick(); }
+void TVexaRDSMainForm::TrayIcon1Click() {
+    MnuRestoreAppClick();
+}
 
-void TVexaRDSMainForm::TrayIcon1DblClick() { MnuRestoreAppClick(); }
+void TVexaRDSMainForm::TrayIcon1DblClick() {
+    MnuRestoreAppClick();
+}
 
-void TVexaRDSMainForm::MnuAbboutClick() { ImgAboutClick(); }
+void TVexaRDSMainForm::MnuAbboutClick() {
+    ImgAboutClick();
+}
 
 void TVexaRDSMainForm::ImgAboutClick() {
     auto about = std::make_unique<TAboutForm>(this);

@@ -83,10 +83,14 @@ void AnchorLayout::Moved(QWidget* widget) {
             const int dx = applied_.width() - design_.width();
             const int dy = applied_.height() - design_.height();
             QRect g = widget->geometry();  // back to where it sits at the design size
-            if (item.anchors & Right) g.translate(-dx, 0);
-            if (item.anchors & Bottom) g.translate(0, -dy);
-            if (item.anchors & StretchX) g.setWidth(g.width() - dx);
-            if (item.anchors & StretchY) g.setHeight(g.height() - dy);
+            if (item.anchors & Right)
+                g.translate(-dx, 0);
+            if (item.anchors & Bottom)
+                g.translate(0, -dy);
+            if (item.anchors & StretchX)
+                g.setWidth(g.width() - dx);
+            if (item.anchors & StretchY)
+                g.setHeight(g.height() - dy);
             item.design = g;
         }
     }
@@ -104,12 +108,17 @@ void AnchorLayout::Apply() {
     const int dx = applied_.width() - design_.width();
     const int dy = applied_.height() - design_.height();
     for (const auto& item : items_) {
-        if (!item.widget) continue;
+        if (!item.widget)
+            continue;
         QRect g = item.design;
-        if (item.anchors & Right) g.translate(dx, 0);
-        if (item.anchors & Bottom) g.translate(0, dy);
-        if (item.anchors & StretchX) g.setWidth(g.width() + dx);
-        if (item.anchors & StretchY) g.setHeight(g.height() + dy);
+        if (item.anchors & Right)
+            g.translate(dx, 0);
+        if (item.anchors & Bottom)
+            g.translate(0, dy);
+        if (item.anchors & StretchX)
+            g.setWidth(g.width() + dx);
+        if (item.anchors & StretchY)
+            g.setHeight(g.height() + dy);
         item.widget->setGeometry(g);
     }
 }

@@ -1,10 +1,10 @@
 // Program entry: one copy per user, the main window, and a clean end when the
 // session ends (SIGTERM, SIGHUP, the session manager).
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "app/Application.h"
 #include "app/MainUnit.h"

@@ -6,29 +6,40 @@
 namespace {
 
 QSerialPort::DataBits ToDataBits(const std::string& text) {
-    if (text == "5") return QSerialPort::Data5;
-    if (text == "6") return QSerialPort::Data6;
-    if (text == "7") return QSerialPort::Data7;
+    if (text == "5")
+        return QSerialPort::Data5;
+    if (text == "6")
+        return QSerialPort::Data6;
+    if (text == "7")
+        return QSerialPort::Data7;
     return QSerialPort::Data8;
 }
 
 QSerialPort::Parity ToParity(const std::string& text) {
-    if (text == "Odd") return QSerialPort::OddParity;
-    if (text == "Even") return QSerialPort::EvenParity;
-    if (text == "Mark") return QSerialPort::MarkParity;
-    if (text == "Space") return QSerialPort::SpaceParity;
+    if (text == "Odd")
+        return QSerialPort::OddParity;
+    if (text == "Even")
+        return QSerialPort::EvenParity;
+    if (text == "Mark")
+        return QSerialPort::MarkParity;
+    if (text == "Space")
+        return QSerialPort::SpaceParity;
     return QSerialPort::NoParity;
 }
 
 QSerialPort::StopBits ToStopBits(const std::string& text) {
-    if (text == "1.5") return QSerialPort::OneAndHalfStop;
-    if (text == "2") return QSerialPort::TwoStop;
+    if (text == "1.5")
+        return QSerialPort::OneAndHalfStop;
+    if (text == "2")
+        return QSerialPort::TwoStop;
     return QSerialPort::OneStop;
 }
 
 QSerialPort::FlowControl ToFlowControl(const Handshake& h) {
-    if (h.ctsFlow || h.rts == RtsControl::Handshake) return QSerialPort::HardwareControl;
-    if (h.xonXoffIn || h.xonXoffOut) return QSerialPort::SoftwareControl;
+    if (h.ctsFlow || h.rts == RtsControl::Handshake)
+        return QSerialPort::HardwareControl;
+    if (h.xonXoffIn || h.xonXoffOut)
+        return QSerialPort::SoftwareControl;
     return QSerialPort::NoFlowControl;
 }
 
@@ -74,7 +85,9 @@ QString ComPort::SystemLocation(const std::string& portName) {
 #endif
 }
 
-bool ComPort::Connected() const { return serial_ && serial_->isOpen(); }
+bool ComPort::Connected() const {
+    return serial_ && serial_->isOpen();
+}
 
 void ComPort::Open() {
     if (Connected()) {
@@ -148,11 +161,12 @@ int ComPort::Write(const std::string& data) {
         return 0;  // lost while writing; PortLost has been reported
     }
     if (written < 0) {
-        throw PortError(
-            QStringLiteral("Error al escribir en el puerto serie: %1").arg(serial_->errorString())
-                .toStdString());
+        throw PortError(QStringLiteral("Error al escribir en el puerto serie: %1")
+                            .arg(serial_->errorString())
+                            .toStdString());
     }
-    const int timeout = kWriteTimeoutBaseMs + kWriteTimeoutPerCharMs * static_cast<int>(data.size());
+    const int timeout =
+        kWriteTimeoutBaseMs + kWriteTimeoutPerCharMs * static_cast<int>(data.size());
     while (serial_ && serial_->bytesToWrite() > 0) {
         if (!serial_->waitForBytesWritten(timeout)) {
             break;

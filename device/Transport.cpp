@@ -25,7 +25,9 @@ const char* const kPortClosedLine = "Error writing on COM port: COM port closed.
 
 }  // namespace
 
-TDateTime TVexaRDSMainForm::Now() const { return clock_.Now(); }
+TDateTime TVexaRDSMainForm::Now() const {
+    return clock_.Now();
+}
 
 void TVexaRDSMainForm::BtnConnectClick() {
     if (Port->Connected()) {

@@ -26,7 +26,8 @@ std::string TVexaRDSMainForm::ReadTextFile() {
             // File names are UTF-8 on this system; the setting holds Windows-1252.
             const std::filesystem::path path(Cp1252ToUtf8(FTxtOptions.TextFileName));
             std::error_code error;
-            if (FTxtOptions.TextFileName.empty() || !std::filesystem::is_regular_file(path, error)) {
+            if (FTxtOptions.TextFileName.empty() ||
+                !std::filesystem::is_regular_file(path, error)) {
                 result.clear();
             } else if (const auto age = FileModificationTime(path); age && *age != FFileAge) {
                 FFileAge = *age;
@@ -53,9 +54,8 @@ void TVexaRDSMainForm::ChkTextFromFileClick() {
 }
 
 void TVexaRDSMainForm::BtnTextFromFileClick() {
-    const QString chosen = prompts_.OpenFile(this, EdTextFromFile->text(),
-                                             QString::fromUtf8(kTextFileFilter),
-                                             QStringLiteral("txt"));
+    const QString chosen = prompts_.OpenFile(
+        this, EdTextFromFile->text(), QString::fromUtf8(kTextFileFilter), QStringLiteral("txt"));
     if (!chosen.isEmpty()) {
         EdTextFromFile->setText(chosen);
     }

@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr int kRowGap = 27;              // between the PS row and the RT row, and below the ruler
-constexpr int kStateGapStatic = 39;      // "Estado RDS:" below the read button
-constexpr int kStateGapDynamic = 35;     // "Estado RDS:" below the scroll row
-constexpr int kCharsModeIndex = 2;       // "Por caracteres"
+constexpr int kRowGap = 27;           // between the PS row and the RT row, and below the ruler
+constexpr int kStateGapStatic = 39;   // "Estado RDS:" below the read button
+constexpr int kStateGapDynamic = 35;  // "Estado RDS:" below the scroll row
+constexpr int kCharsModeIndex = 2;    // "Por caracteres"
 
 const QString kNotConnectedEdit = QStringLiteral(
     "No se ha conectado todavía al dispositivo RDS, por lo que no puede editar su "
@@ -98,23 +98,29 @@ void TVexaRDSMainForm::BtnTxtReadFromRDSClick() {
     }
 }
 
-void TVexaRDSMainForm::CBoxTextModeChange() { TxtOptionsToForm(FTxtOptions, false); }
+void TVexaRDSMainForm::CBoxTextModeChange() {
+    TxtOptionsToForm(FTxtOptions, false);
+}
 
-void TVexaRDSMainForm::CBoxScrollTextModeChange() { ChkScrollTextClick(); }
+void TVexaRDSMainForm::CBoxScrollTextModeChange() {
+    ChkScrollTextClick();
+}
 
 void TVexaRDSMainForm::ChkScrollTextClick() {
     const bool scroll = ChkScrollText->isEnabled() && ChkScrollText->isChecked();
     for (QComboBox* box : {CBoxScrollTextMode, CBoxSecsPerBlock, CBoxCharsPerBlock}) {
         box->setEnabled(scroll);
     }
-    const bool chars = !CBoxScrollTextMode->isHidden() &&
-                       CBoxScrollTextMode->currentIndex() == kCharsModeIndex;
+    const bool chars =
+        !CBoxScrollTextMode->isHidden() && CBoxScrollTextMode->currentIndex() == kCharsModeIndex;
     for (QWidget* w : QList<QWidget*>{CBoxCharsPerBlock, LblCharsPerBlock, LblCharsPerBlock2}) {
         w->setVisible(chars);
     }
 }
 
-void TVexaRDSMainForm::TrkDRTSChange() { LblDRTSValue->setText(QString::number(TrkDRTS->value())); }
+void TVexaRDSMainForm::TrkDRTSChange() {
+    LblDRTSValue->setText(QString::number(TrkDRTS->value()));
+}
 
 namespace {
 
@@ -142,9 +148,9 @@ QList<QWidget*> TVexaRDSMainForm::StaticRowWidgets() const {
 }
 
 QList<QWidget*> TVexaRDSMainForm::FileAndScrollWidgets() const {
-    return {LblTextFromFile,    ChkTextFromFile, EdTextFromFile,   BtnTextFromFile,
-            LblScrollText,      ChkScrollText,   CBoxScrollTextMode, LblSecsPerBlock,
-            CBoxSecsPerBlock,   LblCharsPerBlock, CBoxCharsPerBlock, LblCharsPerBlock2};
+    return {LblTextFromFile,  ChkTextFromFile,  EdTextFromFile,     BtnTextFromFile,
+            LblScrollText,    ChkScrollText,    CBoxScrollTextMode, LblSecsPerBlock,
+            CBoxSecsPerBlock, LblCharsPerBlock, CBoxCharsPerBlock,  LblCharsPerBlock2};
 }
 
 // Puts the RT row at rtTop, the file and scroll rows below its ruler, and the state

@@ -1,5 +1,5 @@
-#include "app/Widgets.h"
 #include "settings/OptionsUnit.h"
+#include "app/Widgets.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -15,7 +15,8 @@ namespace {
 
 QStringList ToList(const std::vector<std::string>& texts) {
     QStringList list;
-    for (const auto& t : texts) list << QString::fromStdString(t);
+    for (const auto& t : texts)
+        list << QString::fromStdString(t);
     return list;
 }
 
@@ -143,7 +144,9 @@ bool TOptionsForm::EditComPort(ComPort& port) {
     return true;
 }
 
-void TOptionsForm::CBoxPortChange() { BtnOk->setEnabled(CBoxPort->currentIndex() >= 0); }
+void TOptionsForm::CBoxPortChange() {
+    BtnOk->setEnabled(CBoxPort->currentIndex() >= 0);
+}
 
 void TOptionsForm::BtnRestoreClick() {
     BtnOk->setEnabled(true);

@@ -23,7 +23,8 @@ void TVexaRDSMainForm::LoadSettings() {
         LoadSerialSettings(ini, serial);
         Port->SetSettings(serial);
     } else {
-        WriteLog(std::string("Exception loading COM settings from ini file: ").append(kLoadSerialSettingsFailed));
+        WriteLog(std::string("Exception loading COM settings from ini file: ")
+                     .append(kLoadSerialSettingsFailed));
     }
     if (failure.empty()) {
         FDebugMode = ReadDebugMode(ini);
@@ -45,7 +46,8 @@ void TVexaRDSMainForm::SaveSettings() {
         StoreTxtOptions(ini, FTxtOptions);
         ini.Save(path);
     } catch (const std::exception& e) {
-        WriteLog(std::string("Exception writing COM settings to ini file: ").append(kStoreSerialSettingsFailed));
+        WriteLog(std::string("Exception writing COM settings to ini file: ")
+                     .append(kStoreSerialSettingsFailed));
         WriteLog(std::string("Exception writing application settings to ini file: ") + e.what());
     }
 }

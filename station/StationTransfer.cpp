@@ -14,9 +14,9 @@ void TVexaRDSMainForm::WriteAdvValues() {
     RunTransfer("Writing advanced values to RDS.", QStringLiteral("Escribiendo valores..."),
                 kStationQueries, "Writing finished.", [this](TProgressForm& progress) {
                     const TRDSAdvOptions& o = FAdvOptions;
-                    std::vector<std::string> commands = {
-                        PiCommand(o.PI), DiCommand(o.DI), PtyCommand(o.PTY),
-                        MsCommand(o.MS), TpCommand(o.TP), TaCommand(o.TA)};
+                    std::vector<std::string> commands = {PiCommand(o.PI),   DiCommand(o.DI),
+                                                         PtyCommand(o.PTY), MsCommand(o.MS),
+                                                         TpCommand(o.TP),   TaCommand(o.TA)};
                     for (int n = 1; n <= 9; ++n) {
                         commands.push_back(AfCommand(n, MHzToAFCode(o.AF[n - 1])));
                     }
@@ -41,13 +41,27 @@ struct StationQuery {
     int index;
 };
 
-void StorePi(const std::string& v, TRDSAdvOptions& o, int) { o.PI = ReadPi(v, o.PI); }
-void StoreDi(const std::string& v, TRDSAdvOptions& o, int) { o.DI = ReadIntOr(v, o.DI); }
-void StorePty(const std::string& v, TRDSAdvOptions& o, int) { o.PTY = ReadIntOr(v, o.PTY); }
-void StoreMs(const std::string& v, TRDSAdvOptions& o, int) { o.MS = ReadIntOr(v, o.MS); }
-void StoreTp(const std::string& v, TRDSAdvOptions& o, int) { o.TP = ReadFlag(v, o.TP); }
-void StoreTa(const std::string& v, TRDSAdvOptions& o, int) { o.TA = ReadFlag(v, o.TA); }
-void StoreAf(const std::string& v, TRDSAdvOptions& o, int n) { o.AF[n] = ReadAf(v, o.AF[n]); }
+void StorePi(const std::string& v, TRDSAdvOptions& o, int) {
+    o.PI = ReadPi(v, o.PI);
+}
+void StoreDi(const std::string& v, TRDSAdvOptions& o, int) {
+    o.DI = ReadIntOr(v, o.DI);
+}
+void StorePty(const std::string& v, TRDSAdvOptions& o, int) {
+    o.PTY = ReadIntOr(v, o.PTY);
+}
+void StoreMs(const std::string& v, TRDSAdvOptions& o, int) {
+    o.MS = ReadIntOr(v, o.MS);
+}
+void StoreTp(const std::string& v, TRDSAdvOptions& o, int) {
+    o.TP = ReadFlag(v, o.TP);
+}
+void StoreTa(const std::string& v, TRDSAdvOptions& o, int) {
+    o.TA = ReadFlag(v, o.TA);
+}
+void StoreAf(const std::string& v, TRDSAdvOptions& o, int n) {
+    o.AF[n] = ReadAf(v, o.AF[n]);
+}
 
 constexpr StationQuery kStationQueryTable[kStationQueries] = {
     {"PI", StorePi, 0},  {"DI", StoreDi, 0},  {"PTY", StorePty, 0}, {"MS", StoreMs, 0},

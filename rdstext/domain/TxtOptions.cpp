@@ -1,3 +1,5 @@
 #include "rdstext/domain/TxtOptions.h"
 
-void InitTxtOptions(TRDSTxtOptions& options) { options = TRDSTxtOptions{}; }
+void InitTxtOptions(TRDSTxtOptions& options) {
+    options = TRDSTxtOptions{};
+}

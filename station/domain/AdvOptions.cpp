@@ -1,3 +1,5 @@
 #include "station/domain/AdvOptions.h"
 
-void InitAdvOptions(TRDSAdvOptions& options) { options = TRDSAdvOptions{}; }
+void InitAdvOptions(TRDSAdvOptions& options) {
+    options = TRDSAdvOptions{};
+}

@@ -33,9 +33,11 @@ QString FakePrompts::OpenFile(QWidget*, const QString& fileName, const QString& 
 
 ScriptedPort::ScriptedPort(VirtualClock& clock) : clock_(clock) {
     clock_.listeners.push_back([this] { DeliverDue(); });
-    values = {{"PS", "VEXA RDS"}, {"TEXT", std::string(64, ' ')}, {"DRTS", "0"},
-              {"PI", "FFFF"},     {"DI", "1"},                    {"PTY", "0"},
-              {"MS", "0"},        {"TP", "0"},                    {"TA", "0"}};
+    values = {{"PS", "VEXA RDS"}, {"TEXT", std::string(64, ' ')},
+              {"DRTS", "0"},      {"PI", "FFFF"},
+              {"DI", "1"},        {"PTY", "0"},
+              {"MS", "0"},        {"TP", "0"},
+              {"TA", "0"}};
     for (int n = 1; n <= 9; ++n) {
         values["AF" + std::to_string(n)] = "000";
     }
@@ -75,7 +77,9 @@ void ScriptedPort::Close() {
     emit AfterClose();
 }
 
-void ScriptedPort::ClearBuffers() { pending_.clear(); }
+void ScriptedPort::ClearBuffers() {
+    pending_.clear();
+}
 
 int ScriptedPort::Write(const std::string& data) {
     if (!open_) {

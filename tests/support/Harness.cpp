@@ -5,7 +5,9 @@
 #include <QTimer>
 #include <algorithm>
 
-void MainFormTestAccess::StopTimer() { f_.MainTimer->stop(); }
+void MainFormTestAccess::StopTimer() {
+    f_.MainTimer->stop();
+}
 
 FormHarness::FormHarness(const std::string& iniContent, bool create) {
     if (!iniContent.empty()) {
@@ -66,7 +68,9 @@ void FormHarness::ConnectAndPoll() {
     access->Tick();
 }
 
-std::vector<std::string> FormHarness::Commands() const { return CommandsSince(0); }
+std::vector<std::string> FormHarness::Commands() const {
+    return CommandsSince(0);
+}
 
 std::vector<std::string> FormHarness::CommandsSince(size_t first) const {
     std::vector<std::string> shown;

@@ -51,7 +51,9 @@ public:
     bool ReadConnectedState() { return f_.ReadConnectedState(); }
     void WriteConnectedState(bool c) { f_.WriteConnectedState(c); }
     void FormToOptions() { f_.FormToOptions(); }
-    void TxtOptionsToForm(const TRDSTxtOptions& o, bool setMode) { f_.TxtOptionsToForm(o, setMode); }
+    void TxtOptionsToForm(const TRDSTxtOptions& o, bool setMode) {
+        f_.TxtOptionsToForm(o, setMode);
+    }
     void AdvOptionsToForm(const TRDSAdvOptions& o) { f_.AdvOptionsToForm(o); }
     void WriteTextValues() { f_.WriteTextValues(); }
     bool ReadTextValues(TRDSTxtOptions& o) { return f_.ReadTextValues(o); }
@@ -101,7 +103,7 @@ public:
     QTemporaryDir dir;
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     std::shared_ptr<FakePrompts> prompts = std::make_shared<FakePrompts>();
-    ScriptedPort* port = nullptr;  // owned by the form
+    ScriptedPort* port = nullptr;         // owned by the form
     std::function<bool()> trayAvailable;  // set before Create(); the system's answer when empty
     std::unique_ptr<TVexaRDSMainForm> form;
     std::unique_ptr<MainFormTestAccess> access;
