@@ -273,6 +273,37 @@ void TVexaRDSMainForm::SetEditState(bool textTabEditing, bool stationTabEditing)
     }
 }
 
+bool TVexaRDSMainForm::MayEdit() {
+    if (!Port->Connected()) {
+        prompts_.Warning(this, QStringLiteral("No se ha conectado todavía al dispositivo RDS, por "
+                                              "lo que no puede editar su configuración."));
+        return false;
+    }
+    if (!FDevicePresent) {
+        prompts_.Warning(this, QStringLiteral("No se ha detectado un dispositivo RDS conectado al "
+                                              "equipo, por lo que no puede editar su "
+                                              "configuración."));
+        return false;
+    }
+    return true;
+}
+
+bool TVexaRDSMainForm::MaySaveConfirmed() {
+    if (!Port->Connected()) {
+        prompts_.Warning(this, QStringLiteral("No se ha conectado todavía al dispositivo RDS, por "
+                                              "lo que la configuración no puede ser guardada."));
+        return false;
+    }
+    if (!FDevicePresent) {
+        prompts_.Warning(this, QStringLiteral("No se ha detectado un dispositivo RDS conectado al "
+                                              "equipo, por lo que la configuración no puede ser "
+                                              "guardada."));
+        return false;
+    }
+    return prompts_.Confirm(
+        this, QStringLiteral("¿Desea guardar los cambios y actualizar el dispositivo RDS?"));
+}
+
 void TVexaRDSMainForm::ForceUpperCase(QLineEdit* edit) {
     const QString upper = edit->text().toUpper();
     if (upper != edit->text()) {

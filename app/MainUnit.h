@@ -75,6 +75,10 @@ private:
     void SetStatus(const QString& text);
     [[nodiscard]] QString StatusText() const;
     void SetEditState(bool textTabEditing, bool stationTabEditing);
+    // The checks of both tabs' Edit and OK buttons: a warning and false while the port
+    // is closed or the encoder did not answer the last poll; OK then asks to confirm.
+    [[nodiscard]] bool MayEdit();
+    [[nodiscard]] bool MaySaveConfirmed();
     void TrayIcon1Click();
     void TrayIcon1DblClick();
     void MnuAbboutClick();
@@ -135,6 +139,8 @@ private:
     [[nodiscard]] QList<QWidget*> FileAndScrollWidgets() const;
     void ArrangeTextRows(int rtTop, QWidget* stateAnchor, int stateGap);
     void DynamicTextStep();
+    // "DRTS=0" and "SAVE" with plain pauses: the program, not the encoder, scrolls.
+    void TurnDeviceTextScrollOff();
     // An operator action that starts a transfer while the main timer's tick waits (the
     // presence poll, the first synchronisation, a dynamic text step) runs right after
     // the tick instead of inside it; true when the action was put off.

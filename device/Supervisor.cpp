@@ -59,11 +59,7 @@ void TVexaRDSMainForm::MainTimerTimer() {
                 if (ReadAdvValues(FAdvOptions)) {
                     AdvOptionsToForm(FAdvOptions);
                 }
-                // The program scrolls the text itself: the device's own dynamic PS goes off.
-                SendCommand(DrtsCommand(0));
-                clock_.Sleep(kPauseAfterSettingMs);
-                SendCommand(SaveCommand());
-                clock_.Sleep(kPauseAfterSaveMs);
+                TurnDeviceTextScrollOff();
             }
         }
     }

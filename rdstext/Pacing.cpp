@@ -37,6 +37,13 @@ void TVexaRDSMainForm::DynamicTextStep() {
     FLastSentText = text;
 }
 
+void TVexaRDSMainForm::TurnDeviceTextScrollOff() {
+    SendCommand(DrtsCommand(0));
+    clock_.Sleep(kPauseAfterSettingMs);
+    SendCommand(SaveCommand());
+    clock_.Sleep(kPauseAfterSaveMs);
+}
+
 bool TVexaRDSMainForm::DeferDuringTimerTick(void (TVexaRDSMainForm::*handler)()) {
     if (!FInTimerTick) {
         return false;

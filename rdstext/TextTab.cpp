@@ -17,30 +17,10 @@ constexpr int kStateGapStatic = 39;   // "Estado RDS:" below the read button
 constexpr int kStateGapDynamic = 35;  // "Estado RDS:" below the scroll row
 constexpr int kCharsModeIndex = 2;    // "Por caracteres"
 
-const QString kNotConnectedEdit = QStringLiteral(
-    "No se ha conectado todavía al dispositivo RDS, por lo que no puede editar su "
-    "configuración.");
-const QString kNoDeviceEdit = QStringLiteral(
-    "No se ha detectado un dispositivo RDS conectado al equipo, por lo que no puede editar su "
-    "configuración.");
-const QString kNotConnectedSave = QStringLiteral(
-    "No se ha conectado todavía al dispositivo RDS, por lo que la configuración no puede ser "
-    "guardada.");
-const QString kNoDeviceSave = QStringLiteral(
-    "No se ha detectado un dispositivo RDS conectado al equipo, por lo que la configuración no "
-    "puede ser guardada.");
-const QString kConfirmSave =
-    QStringLiteral("¿Desea guardar los cambios y actualizar el dispositivo RDS?");
-
 }  // namespace
 
 void TVexaRDSMainForm::BtnTxtEditClick() {
-    if (!Port->Connected()) {
-        prompts_.Warning(this, kNotConnectedEdit);
-        return;
-    }
-    if (!FDevicePresent) {
-        prompts_.Warning(this, kNoDeviceEdit);
+    if (!MayEdit()) {
         return;
     }
     FEditing = true;
@@ -51,25 +31,14 @@ void TVexaRDSMainForm::BtnTxtOkClick() {
     if (DeferDuringTimerTick(&TVexaRDSMainForm::BtnTxtOkClick)) {
         return;
     }
-    if (!Port->Connected()) {
-        prompts_.Warning(this, kNotConnectedSave);
-        return;
-    }
-    if (!FDevicePresent) {
-        prompts_.Warning(this, kNoDeviceSave);
-        return;
-    }
-    if (!prompts_.Confirm(this, kConfirmSave)) {
+    if (!MaySaveConfirmed()) {
         return;
     }
     WriteLog("Text parameters changed.");
     FormToOptions();
     SaveSettings();
     if (FTxtOptions.TextMode != kStaticTextMode) {
-        SendCommand(DrtsCommand(0));
-        clock_.Sleep(kPauseAfterSettingMs);
-        SendCommand(SaveCommand());
-        clock_.Sleep(kPauseAfterSaveMs);
+        TurnDeviceTextScrollOff();
     } else {
         WriteTextValues();
         if (ReadTextValues(FTxtOptions)) {

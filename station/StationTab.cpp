@@ -1,32 +1,8 @@
 // The station tab: edit, accept, cancel, read back, defaults, and the PI key filter.
 #include "app/MainUnit.h"
 
-namespace {
-
-const QString kNotConnectedEdit = QStringLiteral(
-    "No se ha conectado todavía al dispositivo RDS, por lo que no puede editar su "
-    "configuración.");
-const QString kNoDeviceEdit = QStringLiteral(
-    "No se ha detectado un dispositivo RDS conectado al equipo, por lo que no puede editar su "
-    "configuración.");
-const QString kNotConnectedSave = QStringLiteral(
-    "No se ha conectado todavía al dispositivo RDS, por lo que la configuración no puede ser "
-    "guardada.");
-const QString kNoDeviceSave = QStringLiteral(
-    "No se ha detectado un dispositivo RDS conectado al equipo, por lo que la configuración no "
-    "puede ser guardada.");
-const QString kConfirmSave =
-    QStringLiteral("¿Desea guardar los cambios y actualizar el dispositivo RDS?");
-
-}  // namespace
-
 void TVexaRDSMainForm::BtnAdvEditClick() {
-    if (!Port->Connected()) {
-        prompts_.Warning(this, kNotConnectedEdit);
-        return;
-    }
-    if (!FDevicePresent) {
-        prompts_.Warning(this, kNoDeviceEdit);
+    if (!MayEdit()) {
         return;
     }
     FEditing = true;
@@ -37,15 +13,7 @@ void TVexaRDSMainForm::BtnAdvOkClick() {
     if (DeferDuringTimerTick(&TVexaRDSMainForm::BtnAdvOkClick)) {
         return;
     }
-    if (!Port->Connected()) {
-        prompts_.Warning(this, kNotConnectedSave);
-        return;
-    }
-    if (!FDevicePresent) {
-        prompts_.Warning(this, kNoDeviceSave);
-        return;
-    }
-    if (!prompts_.Confirm(this, kConfirmSave)) {
+    if (!MaySaveConfirmed()) {
         return;
     }
     WriteLog("Advanced parameters changed.");
