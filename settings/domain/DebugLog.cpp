@@ -1,4 +1,5 @@
 #include "settings/domain/DebugLog.h"
+#include "settings/domain/FileWrite.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -118,20 +119,6 @@ void CivilFromDays(int64_t z, LocalTime& t) {
         }
     }
     return a.size() != b.size() ? a.size() < b.size() : a < b;
-}
-
-[[nodiscard]] bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
 }
 
 // An existing file is opened to append; a missing one is created new. Non-blocking,

@@ -1,4 +1,5 @@
 #include "settings/domain/IniFile.h"
+#include "settings/domain/FileWrite.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -140,20 +141,6 @@ void CheckName(std::string_view name, std::string_view forbidden) {
         --last;
     }
     return {first, last};
-}
-
-[[nodiscard]] bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
 }
 
 // Root passes every permission check, so a file without any write bit counts as
