@@ -1,7 +1,7 @@
 // ReadAllValues against the virtual encoder replying at once at 9600 baud, in real time,
 // as a ratio to the waits the behaviour prescribes: each reply's time on the line, the
 // 100 ms of silence that ends a reply, and the 50 ms pause after each query.
-// Needs VEXA_BIN_DIR (the folder of rds-encoder-emulator); see scripts/measure-transfer.sh.
+// Needs VEXA_BIN_DIR (the folder of rds-encoder-emulator); see scripts/measure-transfer.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
