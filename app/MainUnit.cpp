@@ -124,7 +124,8 @@ TVexaRDSMainForm::TVexaRDSMainForm(MainFormSeams seams, QWidget* parent)
     EdTestCmd->installEventFilter(this);
 
     FormCreate();
-    TrayIcon1->show();
+    // Looking for a tray host takes a while on some desktops: after the window is up.
+    QTimer::singleShot(0, this, [this] { TrayIcon1->show(); });
 }
 
 TVexaRDSMainForm::~TVexaRDSMainForm() {

@@ -23,6 +23,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QSlider;
+class QStandardItemModel;
 class QStatusBar;
 class QSystemTrayIcon;
 class QTabWidget;
@@ -265,6 +266,7 @@ private:
     QCheckBox* ChkAdvTP = nullptr;
     QCheckBox* ChkAdvTA = nullptr;
     QComboBox* CBoxAdvAF[9] = {};
+    QStandardItemModel* AfItems = nullptr;  // the items of the nine AF lists
     QPushButton* BtnAdvReadFromRDS = nullptr;
     QPushButton* BtnAdvRestoreDefault = nullptr;
     QPushButton* BtnAdvOk = nullptr;

@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStandardItemModel>
 #include <cmath>
 
 #include "app/MainUnit.h"
@@ -21,18 +22,24 @@ void SelectIndex(QComboBox* box, int32_t index) {
 }  // namespace
 
 void TVexaRDSMainForm::FillAFLists() {
-    QComboBox* first = CBoxAdvAF[0];
-    first->clear();
-    first->addItem(QString::fromStdString(AfItemText(0)), 0);
-    for (int k = kFirstAfTenths; k <= kLastAfTenths; ++k) {
-        first->addItem(QString::fromStdString(AfItemText(k)), k);
+    // The nine lists show one list of items: each keeps its own selection, and the 205
+    // items exist once.
+    if (AfItems == nullptr) {
+        AfItems = new QStandardItemModel(this);
     }
-    first->setCurrentIndex(-1);
-    for (int n = 1; n < 9; ++n) {
-        QComboBox* box = CBoxAdvAF[n];
-        box->clear();
-        for (int i = 0; i < first->count(); ++i) {
-            box->addItem(first->itemText(i), first->itemData(i));
+    AfItems->clear();
+    auto add = [this](int tenths) {
+        auto* item = new QStandardItem(QString::fromStdString(AfItemText(tenths)));
+        item->setData(tenths, Qt::UserRole);
+        AfItems->appendRow(item);
+    };
+    add(0);
+    for (int k = kFirstAfTenths; k <= kLastAfTenths; ++k) {
+        add(k);
+    }
+    for (QComboBox* box : CBoxAdvAF) {
+        if (box->model() != AfItems) {
+            box->setModel(AfItems);
         }
         box->setCurrentIndex(-1);
     }

@@ -138,6 +138,7 @@ TEST(Tray, MenuHoldsRestoreAboutAndExitWithTwoSeparators) {
     ASSERT_NE(menu->defaultAction(), nullptr);
     EXPECT_EQ(menu->defaultAction()->text(), QStringLiteral("Vexa RDS..."));
     EXPECT_TRUE(menu->defaultAction()->font().bold());
+    QCoreApplication::processEvents();  // the icon appears once the window is up
     EXPECT_TRUE(tray->isVisible());
 }
 
