@@ -220,7 +220,7 @@ void TVexaRDSMainForm::BuildTextTab() {
 
     LblPS = RightLabel(tab, "LblPS", QStringLiteral("PS:"), kLabelRight, 62);
     EdPS = Make<QLineEdit>(tab, "EdPS");
-    EdPS->setMaxLength(8);
+    EdPS->setMaxLength(kPsFieldLength);
     EdPS->setFont(fixed);
     EdPS->setGeometry(kInputLeft, 59, 86, kRowHeight);
     LblPS->setBuddy(EdPS);
@@ -237,7 +237,7 @@ void TVexaRDSMainForm::BuildTextTab() {
 
     LblRT = RightLabel(tab, "LblRT", QStringLiteral("RT:"), kLabelRight, 89);
     EdRT = Make<QLineEdit>(tab, "EdRT");
-    EdRT->setMaxLength(64);
+    EdRT->setMaxLength(kRtFieldLength);
     EdRT->setFont(fixed);
     // Advances are fractional: measure whole runs, not one character times the count.
     const QFontMetrics fixedMetrics(fixed);
@@ -373,7 +373,7 @@ void TVexaRDSMainForm::BuildStationTab() {
     auto* label1 = RightLabel(tab, "Label1", QStringLiteral("PI:"), kLabelRight, 35);
     EdAdvPI = Make<QLineEdit>(tab, "EdAdvPI");
     EdAdvPI->setGeometry(kInputLeft, 32, 44, kRowHeight);
-    EdAdvPI->setMaxLength(4);
+    EdAdvPI->setMaxLength(kPiFieldLength);
     QFont courier = FixedFont(12);
     EdAdvPI->setFont(courier);
     EdAdvPI->setText(QStringLiteral("FFFF"));

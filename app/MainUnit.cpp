@@ -109,15 +109,24 @@ TVexaRDSMainForm::TVexaRDSMainForm(MainFormSeams seams, QWidget* parent)
     Wire(ChkTextFromFile, &QCheckBox::toggled, [this] { ChkTextFromFileClick(); });
     Wire(BtnTextFromFile, &QPushButton::clicked, [this] { BtnTextFromFileClick(); });
     Wire(TrkDRTS, &QSlider::valueChanged, [this] { TrkDRTSChange(); });
-    Wire(EdPS, &QLineEdit::textEdited, [this] { ForceUpperCase(EdPS); });
-    Wire(EdRT, &QLineEdit::textEdited, [this] { ForceUpperCase(EdRT); });
+    Wire(EdPS, &QLineEdit::textEdited, [this] {
+        ForceUpperCase(EdPS);
+        KeepTypingLimit(EdPS, kPsFieldLength);
+    });
+    Wire(EdRT, &QLineEdit::textEdited, [this] {
+        ForceUpperCase(EdRT);
+        KeepTypingLimit(EdRT, kRtFieldLength);
+    });
 
     Wire(BtnAdvEdit, &QPushButton::clicked, [this] { BtnAdvEditClick(); });
     Wire(BtnAdvOk, &QPushButton::clicked, [this] { BtnAdvOkClick(); });
     Wire(BtnAdvCancel, &QPushButton::clicked, [this] { BtnAdvCancelClick(); });
     Wire(BtnAdvReadFromRDS, &QPushButton::clicked, [this] { BtnAdvReadFromRDSClick(); });
     Wire(BtnAdvRestoreDefault, &QPushButton::clicked, [this] { BtnAdvRestoreDefaultClick(); });
-    Wire(EdAdvPI, &QLineEdit::textEdited, [this] { ForceUpperCase(EdAdvPI); });
+    Wire(EdAdvPI, &QLineEdit::textEdited, [this] {
+        ForceUpperCase(EdAdvPI);
+        KeepTypingLimit(EdAdvPI, kPiFieldLength);
+    });
     EdAdvPI->installEventFilter(this);
 
     Wire(BtnTestSend, &QPushButton::clicked, [this] { BtnTestSendClick(); });

@@ -86,6 +86,10 @@ private:
     void ImgAboutClick();
     void ApplicationEventsMinimize();
     void ForceUpperCase(QLineEdit* edit);
+    // How many characters the operator may type into the PS, RT and PI fields.
+    static constexpr int kPsFieldLength = 8;
+    static constexpr int kRtFieldLength = 64;
+    static constexpr int kPiFieldLength = 4;
     // Connects a handler so that an exception escaping it becomes an error box.
     template <typename Sender, typename Signal, typename Handler>
     void Wire(Sender* sender, Signal signal, Handler handler);

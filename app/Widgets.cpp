@@ -1,9 +1,11 @@
 #include "app/Widgets.h"
 
 #include <QEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 void ClickableLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
@@ -57,6 +59,15 @@ QFont DesignFont() {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(11);
     return font;
+}
+
+void ShowFieldText(QLineEdit* edit, const QString& text, int typingLimit) {
+    edit->setMaxLength(std::max(typingLimit, static_cast<int>(text.size())));
+    edit->setText(text);
+}
+
+void KeepTypingLimit(QLineEdit* edit, int typingLimit) {
+    edit->setMaxLength(std::max(typingLimit, static_cast<int>(edit->text().size())));
 }
 
 QFrame* MakeBevelLine(QWidget* parent, const char* name, int x, int y, int width) {

@@ -37,6 +37,15 @@ protected:
 // 11 pixels.
 QFont DesignFont();
 
+class QLineEdit;
+
+// Shows `text` whole in a field whose typing stops at `typingLimit` characters; a plain
+// setText would cut a longer text (from the device or the settings file) to that limit.
+void ShowFieldText(QLineEdit* edit, const QString& text, int typingLimit);
+// After an edit: typing stops at `typingLimit` again, or at the length of a longer
+// text still in the field.
+void KeepTypingLimit(QLineEdit* edit, int typingLimit);
+
 // A horizontal line after a section heading.
 QFrame* MakeBevelLine(QWidget* parent, const char* name, int x, int y, int width);
 

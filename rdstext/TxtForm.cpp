@@ -6,6 +6,7 @@
 
 #include "app/MainUnit.h"
 #include "app/QtText.h"
+#include "app/Widgets.h"
 #include "device/domain/Commands.h"
 
 namespace {
@@ -40,8 +41,8 @@ void TVexaRDSMainForm::TxtOptionsToForm(TRDSTxtOptions options, bool setMode) {
         CBoxTextMode->setCurrentIndex(options.TextMode < CBoxTextMode->count() ? options.TextMode
                                                                                : -1);
     }
-    EdPS->setText(ToQ(options.PSText));
-    EdRT->setText(ToQ(options.RTText));
+    ShowFieldText(EdPS, ToQ(options.PSText), kPsFieldLength);
+    ShowFieldText(EdRT, ToQ(options.RTText), kRtFieldLength);
     TrkDRTS->setValue(options.DRTS);
     TrkDRTSChange();
     ChkTextFromFile->setChecked(options.ReadFromFile);

@@ -7,6 +7,7 @@
 
 #include "app/MainUnit.h"
 #include "app/QtText.h"
+#include "app/Widgets.h"
 #include "device/domain/Commands.h"
 #include "station/domain/AfCodes.h"
 
@@ -46,7 +47,7 @@ void TVexaRDSMainForm::FillAFLists() {
 }
 
 void TVexaRDSMainForm::AdvOptionsToForm(TRDSAdvOptions options) {
-    EdAdvPI->setText(QString::fromStdString(PiHex(options.PI)));
+    ShowFieldText(EdAdvPI, QString::fromStdString(PiHex(options.PI)), kPiFieldLength);
     SelectIndex(CBoxAdvDI, options.DI);
     SelectIndex(CBoxAdvPTY, options.PTY);
     SelectIndex(CBoxAdvMS, options.MS);

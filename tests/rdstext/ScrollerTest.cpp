@@ -125,20 +125,50 @@ INSTANTIATE_TEST_SUITE_P(Table, BlockIndexTest,
                          ::testing::Values(IndexCase{9, "·EL·SOL·", 1}, IndexCase{3, "·EL·SOL·", 1},
                                            IndexCase{2, "·MANANA·", 0}));
 
-TEST_F(ScrollerTest, ModeChangedUnderTheSameTextSendsBlockZeroNext) {
-    h.access->TxtOptions().TextScrollMode = 2;  // ten blocks of two characters' step
+// The scroll mode or the block size changed while the text stayed: the block index
+// left by the old blocks is past the new ones.
+struct BlocksChangeCase {
+    const char* name;
+    uint8_t modeBefore;
+    int32_t charsBefore;
+    int32_t lastIndexBefore;  // the last block of the old blocks
+    uint8_t modeAfter;
+    int32_t charsAfter;
+    const char* firstBlockAfter;
+};
+
+void PrintTo(const BlocksChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BlocksChangeTest : public ScrollerTest,
+                         public ::testing::WithParamInterface<BlocksChangeCase> {};
+
+TEST_P(BlocksChangeTest, UnderTheSameTextBlockZeroGoesNext) {
+    const BlocksChangeCase& c = GetParam();
+    h.access->TxtOptions().TextScrollMode = c.modeBefore;
+    h.access->TxtOptions().CharsPerBlock = c.charsBefore;
     h.access->SendScrollText(kSun, true);
-    while (h.access->BlockIndex() != 9) {
+    while (h.access->BlockIndex() != c.lastIndexBefore) {
         h.access->SendScrollText(kSun, false);
     }
-    h.access->TxtOptions().TextScrollMode = 0;
+    h.access->TxtOptions().TextScrollMode = c.modeAfter;
+    h.access->TxtOptions().CharsPerBlock = c.charsAfter;
     TrafficRecorder traffic(h);
 
     h.access->SendScrollText(kSun, false);
 
-    EXPECT_THAT(traffic.Commands(), ElementsAre(PsCommand("·EL·SOL·")));
+    EXPECT_THAT(traffic.Commands(), ElementsAre(PsCommand(c.firstBlockAfter)));
     EXPECT_EQ(h.access->BlockIndex(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, BlocksChangeTest,
+                         ::testing::Values(
+                             // Ten blocks of two characters' step, then the three formatted blocks.
+                             BlocksChangeCase{"ScrollModeChanged", 2, 2, 9, 0, 2, "·EL·SOL·"},
+                             // Twenty blocks of one character's step, then three of eight.
+                             BlocksChangeCase{"CharsPerBlockRaised", 2, 1, 19, 2, 8, "EL·SOL·D"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScrollerTest, ClosedPortSendsNothingAndChangesNothing) {
     h.port->Close();

@@ -449,6 +449,14 @@ INSTANTIATE_TEST_SUITE_P(
                                     o.CharsPerBlock = 8;
                                 }),
                                 26, 7},
+                      // Longer than the operator may type (from the settings file or
+                      // the device): shown whole and taken back whole.
+                      RoundTrip{"TextsLongerThanTheFieldsTake", With([](TRDSTxtOptions& o) {
+                                    o.TextMode = kDynamicTextMode;
+                                    o.PSText = "RADIO UNO FM";
+                                    o.RTText = std::string(70, 'A') + " Y MAS ALLA DEL CAMPO";
+                                }),
+                                6, 1},
                       RoundTrip{"SecondsBelowTheList",
                                 With([](TRDSTxtOptions& o) { o.SecsPerBlock = 3; }), -1, 1},
                       RoundTrip{"SecondsAboveTheList",

@@ -9,6 +9,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <cctype>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "tests/support/Harness.h"
 
@@ -199,6 +204,116 @@ TEST(SettingsFailures, FolderInPlaceOfTheFileGivesDefaultsAndEveryAccessIsLogged
     EXPECT_TRUE(h.port->Connected());
     EXPECT_TRUE(h.prompts->errors.isEmpty());
     EXPECT_TRUE(QFileInfo(h.Path(QStringLiteral("vexa-rds.ini"))).isDir());
+}
+
+// Reads a settings file the way the Windows profile functions read it: lines end in
+// CR LF, "[name]" opens a section, the first "=" splits key from value, blanks around
+// both are dropped, names match without regard to case and the first key found wins.
+// Every line that such a reader would take otherwise than written is a problem.
+class WindowsProfile {
+public:
+    explicit WindowsProfile(const std::string& bytes) {
+        if (bytes.starts_with("\xEF\xBB\xBF")) {
+            problems.push_back("byte order mark");
+        }
+        std::string section;
+        size_t pos = 0;
+        while (pos < bytes.size()) {
+            const size_t end = bytes.find("\r\n", pos);
+            if (end == std::string::npos) {
+                problems.push_back("last line without CR LF");
+                break;
+            }
+            const std::string line = bytes.substr(pos, end - pos);
+            pos = end + 2;
+            if (line.find_first_of("\r\n") != std::string::npos) {
+                problems.push_back("bare line break in: " + line);
+            } else if (line.empty() || line.front() == ';') {
+                continue;
+            } else if (line.front() == '[') {
+                if (line.back() != ']' || line.find(' ') == 1 || line[line.size() - 2] == ' ') {
+                    problems.push_back("section header: " + line);
+                }
+                section = Lower(line.substr(1, line.size() - 2));
+            } else if (const size_t eq = line.find('='); eq == std::string::npos) {
+                problems.push_back("neither section nor key: " + line);
+            } else if (section.empty()) {
+                problems.push_back("key outside any section: " + line);
+            } else if (line.front() == ' ' || line[eq - 1] == ' ' ||
+                       (eq + 1 < line.size() && line[eq + 1] == ' ') || line.back() == ' ') {
+                problems.push_back("blanks around key or value: " + line);
+            } else {
+                values_.try_emplace({section, Lower(line.substr(0, eq))}, line.substr(eq + 1));
+            }
+        }
+    }
+
+    [[nodiscard]] std::optional<std::string> Get(const std::string& section,
+                                                 const std::string& key) const {
+        const auto it = values_.find({Lower(section), Lower(key)});
+        return it == values_.end() ? std::nullopt : std::optional(it->second);
+    }
+
+    std::vector<std::string> problems;
+
+private:
+    static std::string Lower(std::string text) {
+        for (char& c : text) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        return text;
+    }
+    std::map<std::pair<std::string, std::string>, std::string> values_;
+};
+
+// A file this program writes from scratch, with texts typed in the window, reads on
+// Windows as the values the window held: 8-bit Windows-1252 text, not UTF-8.
+TEST(SettingsInterchange, FileWrittenHereReadsTheSameUnderWindowsRules) {
+    FormHarness h;
+    MainFormTestAccess& a = *h.access;
+    a.Port().SetSettings(Line("ttyUSB1", "Custom", 250000, "7", "Odd", "1.5", "Hardware"));
+    TRDSTxtOptions dynamic = DynamicOptions();
+    a.TxtOptionsToForm(dynamic, true);
+    a.Find<QLineEdit>("EdPS")->setText(QStringLiteral("ÑANDÚ"));
+    a.Find<QLineEdit>("EdRT")->setText(QStringLiteral("CANCIÓN DEL DÍA € 5"));
+    a.FormToOptions();
+    a.SaveSettings();
+    QTest::mouseClick(a.Find<QPushButton>("BtnConnect"), Qt::LeftButton);
+
+    const WindowsProfile windows(h.ReadIni());
+
+    EXPECT_TRUE(windows.problems.empty()) << ::testing::PrintToString(windows.problems);
+    const struct {
+        const char* section;
+        const char* key;
+        std::string value;
+    } expected[] = {
+        {"ComPort", "Port", "ttyUSB1"},
+        {"ComPort", "BaudRate", "Custom"},
+        {"ComPort", "CustomBaudRate", "250000"},
+        {"ComPort", "StopBits", "1.5"},
+        {"ComPort", "DataBits", "7"},
+        {"ComPort", "Parity", "Odd"},
+        {"ComPort", "FlowControl", "Hardware"},
+        {"Txt Options", "TextMode", "1"},
+        {"Txt Options", "PSText",
+         "\xD1"
+         "AND\xDA"},
+        {"Txt Options", "RTText",
+         "CANCI\xD3N DEL D\xCD"
+         "A \x80 5"},
+        {"Txt Options", "DRTS", "2"},
+        {"Txt Options", "ReadFromFile", "1"},
+        {"Txt Options", "TextFileName", "/srv/rds/ahora.txt"},
+        {"Txt Options", "ScrollText", "0"},
+        {"Txt Options", "TextScrollMode", "2"},
+        {"Txt Options", "SecsPerBlock", "5"},
+        {"Txt Options", "CharsPerBlock", "3"},
+        {"General", "Connected", "1"},
+    };
+    for (const auto& e : expected) {
+        EXPECT_EQ(windows.Get(e.section, e.key), e.value) << e.section << "/" << e.key;
+    }
 }
 
 // A file as an installation on Windows leaves it: CR LF, Windows-1252 text, names in

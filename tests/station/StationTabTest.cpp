@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <functional>
 #include <locale>
+#include <ostream>
 
 #include "station/domain/AfCodes.h"
 #include "tests/support/Harness.h"
@@ -382,6 +383,86 @@ TEST_F(StationTabTest, ReadShowsTheDeviceValuesAsEditsWithoutStoringThem) {
     ExpectShows("1234", 0, 9, 1, true, true, {100, 0, 0, 0, 0, 0, 0, 0, 204});
     EXPECT_EQ(A().AdvOptions(), stored);
     EXPECT_TRUE(Editing());
+}
+
+// --- showing a record and taking it back ---------------------------------------------------
+
+struct StationRoundTrip {
+    const char* name;
+    TRDSAdvOptions record;
+    const char* piShown;
+    int ptyIndex;
+    TRDSAdvOptions takenBack;
+};
+
+void PrintTo(const StationRoundTrip& c, std::ostream* os) {
+    *os << c.name;
+}
+
+TRDSAdvOptions Station(std::function<void(TRDSAdvOptions&)> change = {}) {
+    TRDSAdvOptions o;
+    InitAdvOptions(o);
+    if (change) {
+        change(o);
+    }
+    return o;
+}
+
+class StationTabRoundTrip : public StationTabTest,
+                            public ::testing::WithParamInterface<StationRoundTrip> {};
+
+TEST_P(StationTabRoundTrip, ShowingThenTakingBackGivesTheRecordOrTheListsReading) {
+    const StationRoundTrip& c = GetParam();
+    Start(false);
+
+    A().AdvOptionsToForm(c.record);
+
+    EXPECT_EQ(PI()->text(), QString::fromLatin1(c.piShown));
+    EXPECT_EQ(Box("CBoxAdvPTY")->currentIndex(), c.ptyIndex);
+
+    A().FormToOptions();
+
+    EXPECT_EQ(A().AdvOptions(), c.takenBack);
+}
+
+const TRDSAdvOptions kEveryFieldAtItsEnds = Station([](TRDSAdvOptions& o) {
+    o.PI = 0x1A;
+    o.DI = 0;
+    o.PTY = 31;
+    o.MS = 1;
+    o.TP = true;
+    o.TA = true;
+    o.AF = {87.6, 107.9, 100.0, 0.0, 0.0, 0.0, 0.0, 0.0, 87.7};
+});
+const TRDSAdvOptions kWidePi = Station([](TRDSAdvOptions& o) { o.PI = 0x12345; });
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StationTabRoundTrip,
+    ::testing::Values(StationRoundTrip{"Defaults", Station(), "FFFF", 0, Station()},
+                      StationRoundTrip{"EveryFieldAtItsEnds", kEveryFieldAtItsEnds, "001A", 31,
+                                       kEveryFieldAtItsEnds},
+                      // A device may report more than four digits: shown whole, not cut to the
+                      // field's typing limit, and kept when the tab is taken back.
+                      StationRoundTrip{"PiWiderThanFourDigits", kWidePi, "12345", 0, kWidePi},
+                      StationRoundTrip{"PtyOutsideTheList",
+                                       Station([](TRDSAdvOptions& o) { o.PTY = 40; }), "FFFF", -1,
+                                       Station([](TRDSAdvOptions& o) { o.PTY = -1; })},
+                      StationRoundTrip{"FrequencyOutsideTheBand",
+                                       Station([](TRDSAdvOptions& o) { o.AF[4] = 108.0; }), "FFFF",
+                                       0, Station()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StationTabTest, AfterAWidePiTheOperatorStillTypesAtMostFourDigits) {
+    Start();
+    A().AdvOptionsToForm(kWidePi);
+    ASSERT_TRUE(Click(Button("BtnAdvEdit")));
+    PI()->setFocus();
+    PI()->end(false);
+
+    QTest::keyClick(PI(), Qt::Key_Backspace);
+    QTest::keyClicks(PI(), QStringLiteral("67"));
+
+    EXPECT_EQ(PI()->text(), QStringLiteral("1234"));
 }
 
 // --- PI key filter ------------------------------------------------------------------------

@@ -1,0 +1,128 @@
+// The station tab against the virtual encoder: the operator edits PI, PTY, TP and an
+// alternative frequency, accepts, and the encoder keeps the new values after SAVE.
+// The window runs in this process with its real port and a real clock.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <memory>
+
+#include "tests/support/Emulator.h"
+#include "tests/support/Harness.h"
+#include "tests/support/Operator.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr int kSaveTimeoutMs = 3000;
+constexpr int kStationPage = 1;
+
+class StationTabAgainstEncoderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("VEXA_BIN_DIR")) {
+            GTEST_SKIP() << "VEXA_BIN_DIR names no build";
+        }
+    }
+
+    void TearDown() override {
+        access.reset();
+        form.reset();
+    }
+
+    // The window with its INI naming the encoder's terminal, connected and polled once,
+    // so the device counts as present and the first synchronisation has run.
+    void StartConnected() {
+        const std::string ini = "[ComPort]\r\nPort=" + emulator.PtyPath().toStdString() + "\r\n";
+        QFile file(dir.filePath(QStringLiteral("vexa-rds.ini")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ini.data(), static_cast<qint64>(ini.size()));
+        file.close();
+
+        MainFormSeams seams;
+        seams.clock = std::make_shared<SystemClock>();
+        seams.prompts = prompts;
+        seams.executablePath = dir.filePath(QStringLiteral("vexa-rds"));
+        form = std::make_unique<TVexaRDSMainForm>(std::move(seams));
+        access = std::make_unique<MainFormTestAccess>(*form);
+        access->StopTimer();
+        form->show();
+        access->Find<QTabWidget>("PageControl1")->setCurrentIndex(kStationPage);
+
+        ASSERT_TRUE(Click(access->Find<QPushButton>("BtnConnect")));
+        ASSERT_TRUE(access->Port().Connected())
+            << prompts->errors.join(QLatin1Char('\n')).toStdString();
+        access->Tick();
+        ASSERT_TRUE(access->DevicePresent());
+    }
+
+    [[nodiscard]] std::string StateFile() const {
+        QFile file(statePath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    }
+
+    template <typename W>
+    W* Get(const char* name) {
+        W* w = access->Find<W>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    Emulator emulator;
+    QTemporaryDir dir;
+    QString statePath = dir.filePath(QStringLiteral("encoder-state.txt"));
+    std::shared_ptr<FakePrompts> prompts = std::make_shared<FakePrompts>();
+    std::unique_ptr<TVexaRDSMainForm> form;
+    std::unique_ptr<MainFormTestAccess> access;
+};
+
+TEST_F(StationTabAgainstEncoderTest, AcceptedEditsAreKeptByTheEncoder) {
+    ASSERT_TRUE(emulator.Start({QStringLiteral("--state"), statePath}));
+    StartConnected();
+    ASSERT_FALSE(HasFatalFailure());
+    // The encoder starts from its defaults and has never saved.
+    ASSERT_EQ(access->AdvOptions().PI, 0xFFFF);
+    ASSERT_FALSE(QFile::exists(statePath));
+
+    ASSERT_TRUE(Click(Get<QPushButton>("BtnAdvEdit")));
+    ASSERT_TRUE(Type(Get<QLineEdit>("EdAdvPI"), QStringLiteral("5c1a")));
+    ASSERT_TRUE(Pick(Get<QComboBox>("CBoxAdvPTY"), 10));
+    ASSERT_TRUE(Click(Get<QCheckBox>("ChkAdvTP")));
+    ASSERT_TRUE(PickText(Get<QComboBox>("CBoxAdvAF1"), QStringLiteral("94.5 MHz")));
+    ASSERT_TRUE(Click(Get<QPushButton>("BtnAdvOk")));
+
+    EXPECT_EQ(prompts->confirmations.size(), 1);
+    EXPECT_TRUE(prompts->errors.isEmpty()) << prompts->errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(access->Editing());
+
+    // What SAVE stored, as a restarted encoder would load it.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(statePath), kSaveTimeoutMs);
+    const std::string state = StateFile();
+    for (const char* line : {"\nPI=5C1A\n", "\nPTY=10\n", "\nTP=1\n", "\nAF1=070\n", "\nDI=1\n",
+                             "\nMS=0\n", "\nTA=0\n", "\nAF2=000\n"}) {
+        EXPECT_THAT(state, HasSubstr(line));
+    }
+    EXPECT_THAT(emulator.TrafficLog().toStdString(), Not(HasSubstr("< ERR")))
+        << "the encoder refused a setting";
+
+    // The tab shows what the encoder reported back, not merely what was typed.
+    EXPECT_EQ(access->AdvOptions().PI, 0x5C1A);
+    EXPECT_EQ(access->AdvOptions().PTY, 10);
+    EXPECT_TRUE(access->AdvOptions().TP);
+    EXPECT_EQ(Get<QLineEdit>("EdAdvPI")->text(), QStringLiteral("5C1A"));
+    EXPECT_EQ(Get<QComboBox>("CBoxAdvAF1")->currentText(), QStringLiteral("94.5 MHz"));
+    const QStringList commands = emulator.Commands();
+    EXPECT_GT(commands.lastIndexOf(QStringLiteral("AF9?\\r")),
+              commands.lastIndexOf(QStringLiteral("SAVE\\r")))
+        << "the values were read back after the save";
+}
+
+}  // namespace
