@@ -3,7 +3,6 @@
 // cost nothing, so the time is the program's own work for the step.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -66,14 +65,3 @@ BENCHMARK(BM_DynamicTextStep)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

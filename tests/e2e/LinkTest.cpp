@@ -44,23 +44,8 @@ protected:
 
     // The window with its INI naming `portName`, a real clock and answered prompts.
     void CreateForm(const QString& portName, bool debug = false) {
-        std::string ini = "[ComPort]\r\nPort=" + portName.toStdString() + "\r\n";
-        if (debug) {
-            ini += kDebugIni;
-        }
-        QFile file(IniFile());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(ini.data(), static_cast<qint64>(ini.size()));
-        file.close();
-
-        MainFormSeams seams;
-        seams.clock = std::make_shared<SystemClock>();
-        seams.prompts = prompts;
-        seams.executablePath = dir.filePath(QStringLiteral("vexa-rds"));
-        form = std::make_unique<TVexaRDSMainForm>(std::move(seams));
+        form = CreateRealPortForm(dir, portName, prompts, debug ? kDebugIni : "");
         access = std::make_unique<MainFormTestAccess>(*form);
-        access->StopTimer();
-        form->show();
     }
 
     [[nodiscard]] QString IniFile() const { return dir.filePath(QStringLiteral("vexa-rds.ini")); }

@@ -41,20 +41,8 @@ protected:
     // The window with its INI naming the encoder's terminal, connected and polled once,
     // so the device counts as present and the first synchronisation has run.
     void StartConnected() {
-        const std::string ini = "[ComPort]\r\nPort=" + emulator.PtyPath().toStdString() + "\r\n";
-        QFile file(dir.filePath(QStringLiteral("vexa-rds.ini")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(ini.data(), static_cast<qint64>(ini.size()));
-        file.close();
-
-        MainFormSeams seams;
-        seams.clock = std::make_shared<SystemClock>();
-        seams.prompts = prompts;
-        seams.executablePath = dir.filePath(QStringLiteral("vexa-rds"));
-        form = std::make_unique<TVexaRDSMainForm>(std::move(seams));
+        form = CreateRealPortForm(dir, emulator.PtyPath(), prompts);
         access = std::make_unique<MainFormTestAccess>(*form);
-        access->StopTimer();
-        form->show();
         access->Find<QTabWidget>("PageControl1")->setCurrentIndex(kStationPage);
 
         ASSERT_TRUE(Click(access->Find<QPushButton>("BtnConnect")));

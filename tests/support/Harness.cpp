@@ -84,3 +84,24 @@ std::vector<std::string> FormHarness::CommandsSince(size_t first) const {
     }
     return shown;
 }
+
+std::unique_ptr<TVexaRDSMainForm> CreateRealPortForm(const QTemporaryDir& dir,
+                                                     const QString& portName,
+                                                     std::shared_ptr<Prompts> prompts,
+                                                     const std::string& moreIni) {
+    const std::string ini = "[ComPort]\r\nPort=" + portName.toStdString() + "\r\n" + moreIni;
+    QFile file(dir.filePath(QStringLiteral("vexa-rds.ini")));
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(ini.data(), static_cast<qint64>(ini.size()));
+    }
+    file.close();
+
+    MainFormSeams seams;
+    seams.clock = std::make_shared<SystemClock>();
+    seams.prompts = std::move(prompts);
+    seams.executablePath = dir.filePath(QStringLiteral("vexa-rds"));
+    auto form = std::make_unique<TVexaRDSMainForm>(std::move(seams));
+    MainFormTestAccess(*form).StopTimer();
+    form->show();
+    return form;
+}

@@ -111,5 +111,13 @@ public:
     std::function<void(ScriptedPort&)> preparePort;
 };
 
+// A main window on the real serial port and the system clock, its executable path in
+// `dir` and its INI there naming `portName` (plus `moreIni`): for the end-to-end tests
+// against the virtual encoder. The main timer is stopped and the window shown.
+std::unique_ptr<TVexaRDSMainForm> CreateRealPortForm(const QTemporaryDir& dir,
+                                                     const QString& portName,
+                                                     std::shared_ptr<Prompts> prompts,
+                                                     const std::string& moreIni = "");
+
 // An INI file's text with debug mode switched on.
 inline constexpr const char* kDebugIni = "[General]\r\nDebugLog=1\r\n";
