@@ -1,4 +1,6 @@
 // The station tab: edit, accept, cancel, read back, defaults, and the PI key filter.
+#include <QPushButton>
+
 #include "app/MainUnit.h"
 
 void TVexaRDSMainForm::BtnAdvEditClick() {
@@ -10,7 +12,7 @@ void TVexaRDSMainForm::BtnAdvEditClick() {
 }
 
 void TVexaRDSMainForm::BtnAdvOkClick() {
-    if (DeferDuringTimerTick(&TVexaRDSMainForm::BtnAdvOkClick)) {
+    if (DeferWhileExchangeWaits(&TVexaRDSMainForm::BtnAdvOkClick, BtnAdvOk)) {
         return;
     }
     if (!MaySaveConfirmed()) {
@@ -35,7 +37,7 @@ void TVexaRDSMainForm::BtnAdvCancelClick() {
 }
 
 void TVexaRDSMainForm::BtnAdvReadFromRDSClick() {
-    if (DeferDuringTimerTick(&TVexaRDSMainForm::BtnAdvReadFromRDSClick)) {
+    if (DeferWhileExchangeWaits(&TVexaRDSMainForm::BtnAdvReadFromRDSClick, BtnAdvReadFromRDS)) {
         return;
     }
     TRDSAdvOptions fromDevice;
