@@ -1,7 +1,9 @@
 // The station tab: edit, accept, cancel, read back, defaults, and the PI key filter.
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "app/MainUnit.h"
+#include "app/QtText.h"
 
 void TVexaRDSMainForm::BtnAdvEditClick() {
     if (!MayEdit()) {
@@ -13,6 +15,16 @@ void TVexaRDSMainForm::BtnAdvEditClick() {
 
 void TVexaRDSMainForm::BtnAdvOkClick() {
     if (DeferWhileExchangeWaits(&TVexaRDSMainForm::BtnAdvOkClick, BtnAdvOk)) {
+        return;
+    }
+    // Pasted text passes the key filter; receivers tell the station by its PI, so
+    // anything else than a PI is not sent as 0000.
+    if (!IsPiFieldText(FromQ(EdAdvPI->text()))) {
+        prompts_.Warning(this, QStringLiteral("El campo PI debe tener de 1 a 4 dígitos "
+                                              "hexadecimales (0 a 9, A a F), por lo que la "
+                                              "configuración no puede ser guardada."));
+        EdAdvPI->setFocus();
+        EdAdvPI->selectAll();
         return;
     }
     if (!MaySaveConfirmed()) {
