@@ -17,8 +17,8 @@ void TVexaRDSMainForm::BtnAdvOkClick() {
     if (DeferWhileExchangeWaits(&TVexaRDSMainForm::BtnAdvOkClick, BtnAdvOk)) {
         return;
     }
-    // Pasted text passes the key filter; receivers tell the station by its PI, so
-    // anything else than a PI is not sent as 0000.
+    // Pasted text passes the key filter. A field that holds no PI is refused rather
+    // than sent as 0000: receivers tell the station by its PI.
     if (!IsPiFieldText(FromQ(EdAdvPI->text()))) {
         prompts_.Warning(this, QStringLiteral("El campo PI debe tener de 1 a 4 dígitos "
                                               "hexadecimales (0 a 9, A a F), por lo que la "

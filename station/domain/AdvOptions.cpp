@@ -1,14 +1,14 @@
 #include "station/domain/AdvOptions.h"
 
 #include <algorithm>
-#include <cctype>
 
 void InitAdvOptions(TRDSAdvOptions& options) {
     options = TRDSAdvOptions{};
 }
 
 bool IsPiFieldText(std::string_view text) {
-    return !text.empty() && text.size() <= 4 && std::all_of(text.begin(), text.end(), [](char c) {
-        return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-    });
+    const auto hex = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    };
+    return !text.empty() && text.size() <= 4 && std::all_of(text.begin(), text.end(), hex);
 }
