@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "device/domain/Timing.h"
+#include "settings/domain/IniFile.h"
 
 class QWidget;
 class ComPort;
@@ -51,6 +52,9 @@ struct MainFormSeams {
     std::shared_ptr<Clock> clock;
     std::shared_ptr<Prompts> prompts;
     QString executablePath;   // the INI file and Logs/ live beside it
+    // The encoding a settings file gets when the program creates it (an existing file
+    // keeps its own).
+    IniEncoding newSettingsEncoding = IniEncoding::Cp1252;
     ComPort* port = nullptr;  // taken over by the main window; a real port when null
     // Whether the desktop offers a notification area; the system is asked when empty.
     std::function<bool()> trayAvailable;

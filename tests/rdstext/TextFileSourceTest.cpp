@@ -145,7 +145,8 @@ TEST_F(TextFileSourceTest, ModificationTimeAloneDecidesWhetherTheFileIsRead) {
     EXPECT_EQ(Count(kDetected), 2u);
 }
 
-TEST_F(TextFileSourceTest, DeletedFileEmptiesTheTextAndRestoringItWithItsOldTimeKeepsItEmpty) {
+// A file is known by its identity (device, inode, size, time), not by its time alone.
+TEST_F(TextFileSourceTest, DeletedFileEmptiesTheTextAndComesBackWhateverItsTime) {
     Write(file, "primero\n", t0);
     At(0);
     ASSERT_EQ(h.access->ReadTextFile(), "PRIMERO");
@@ -157,14 +158,11 @@ TEST_F(TextFileSourceTest, DeletedFileEmptiesTheTextAndRestoringItWithItsOldTime
 
     Write(file, "primero\n", t0);
     At(7000);
-    EXPECT_EQ(h.access->ReadTextFile(), "") << "the time equals the one last read";
-
-    fs::last_write_time(file, t0 + std::chrono::seconds(1));
-    At(10500);
-    EXPECT_EQ(h.access->ReadTextFile(), "PRIMERO");
+    EXPECT_EQ(h.access->ReadTextFile(), "PRIMERO") << "the same time as the one last read";
+    EXPECT_EQ(Count(kDetected), 2u);
 }
 
-TEST_F(TextFileSourceTest, AnotherFileIsReadOnlyWhenItsTimeDiffersFromTheLastRead) {
+TEST_F(TextFileSourceTest, AnotherFileIsReadEvenWithTheTimeOfTheLastRead) {
     Write(file, "primero\n", t0);
     At(0);
     ASSERT_EQ(h.access->ReadTextFile(), "PRIMERO");
@@ -173,13 +171,12 @@ TEST_F(TextFileSourceTest, AnotherFileIsReadOnlyWhenItsTimeDiffersFromTheLastRea
     Write(sameTime, "igual\n", t0);
     h.access->TxtOptions().TextFileName = sameTime.string();
     At(3500);
-    EXPECT_EQ(h.access->ReadTextFile(), "PRIMERO");
+    EXPECT_EQ(h.access->ReadTextFile(), "IGUAL");
 
-    const fs::path newer = h.Path(QStringLiteral("nuevo.txt")).toStdString();
-    Write(newer, "nuevo\n", t0 + std::chrono::seconds(1));
-    h.access->TxtOptions().TextFileName = newer.string();
+    // Back to the first file, unchanged: it is another file than the one last read.
+    h.access->TxtOptions().TextFileName = file.string();
     At(7000);
-    EXPECT_EQ(h.access->ReadTextFile(), "NUEVO");
+    EXPECT_EQ(h.access->ReadTextFile(), "PRIMERO");
 }
 
 // As root no file permission stops a read, so the unreadable file here is the kernel's

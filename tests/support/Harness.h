@@ -25,7 +25,6 @@ public:
     TDateTime& LastPollTime() { return f_.FLastPollTime; }
     TDateTime& LastBlockTime() { return f_.FLastBlockTime; }
     TDateTime& LastFileCheck() { return f_.FLastFileCheck; }
-    TDateTime& FileAge() { return f_.FFileAge; }
     std::string& FileText() { return f_.FFileText; }
     std::string& LastSentText() { return f_.FLastSentText; }
     int32_t& BlockIndex() { return f_.FBlockIndex; }
