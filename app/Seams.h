@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -37,6 +38,16 @@ public:
     [[nodiscard]] virtual QString OpenFile(QWidget* parent, const QString& fileName,
                                            const QString& filter, const QString& defaultSuffix) = 0;
 };
+
+// A message box's text made to fit on the screen: box texts wrap at spaces, so a long
+// run without one (a path, a port name) gets places to wrap, and a run or a text too
+// long to read in a box keeps its start and end around an ellipsis.
+[[nodiscard]] QString BoxText(const QString& text);
+// The program's message box, titled "Vexa RDS", with the text made to fit by BoxText.
+[[nodiscard]] std::unique_ptr<QMessageBox> NewMessageBox(QMessageBox::Icon icon,
+                                                         const QString& text,
+                                                         QMessageBox::StandardButtons buttons,
+                                                         QWidget* parent);
 
 class WidgetPrompts final : public Prompts {
 public:

@@ -72,7 +72,7 @@ std::string TVexaRDSMainForm::LookAtTextFile(TDateTime now) {
         FFileChangingSince = now;
     }
     const bool quiet =
-        MsSinceModified(seen) >= kFileSettleMs ||
+        seen.touchedAfterWrite || MsSinceModified(seen) >= kFileSettleMs ||
         (FFileSettling == seen && ElapsedMs(FFileSettlingSince, now) >= kFileSettleMs);
     const bool restless = ElapsedMs(FFileChangingSince, now) >= kFileUnsettledMs;
 

@@ -171,10 +171,15 @@ std::string Utf16ToCp1252(std::string_view bytes, LineEncoding encoding) {
 [[nodiscard]] FileIdentity IdentityOf(const struct stat& info) {
 #ifdef __APPLE__
     const timespec modified = info.st_mtimespec;
+    const timespec changed = info.st_ctimespec;
 #else
     const timespec modified = info.st_mtim;
+    const timespec changed = info.st_ctim;
 #endif
     FileIdentity identity;
+    identity.touchedAfterWrite =
+        changed.tv_sec > modified.tv_sec ||
+        (changed.tv_sec == modified.tv_sec && changed.tv_nsec > modified.tv_nsec);
     identity.device = static_cast<uint64_t>(info.st_dev);
     identity.inode = static_cast<uint64_t>(info.st_ino);
     identity.size = static_cast<int64_t>(info.st_size);

@@ -33,8 +33,14 @@ struct FileIdentity {
     uint64_t inode = 0;
     int64_t size = 0;
     int64_t modifiedNs = 0;  // since 1970-01-01 UTC
+    // Not part of the identity: the file's status changed after its last write (it was
+    // renamed into place, or its rights were set), so its writer is done with it.
+    bool touchedAfterWrite = false;
 
-    bool operator==(const FileIdentity&) const = default;
+    bool operator==(const FileIdentity& other) const {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modifiedNs == other.modifiedNs;
+    }
 };
 
 // What a look at a path found: the identity of the regular file there (symbolic links
