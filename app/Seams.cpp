@@ -102,8 +102,7 @@ QString BoxText(const QString& text) {
 }
 
 std::unique_ptr<QMessageBox> NewMessageBox(QMessageBox::Icon icon, const QString& text,
-                                           QMessageBox::StandardButtons buttons,
-                                           QWidget* parent) {
+                                           QMessageBox::StandardButtons buttons, QWidget* parent) {
     return std::make_unique<QMessageBox>(icon, Title(), BoxText(text), buttons, parent);
 }
 

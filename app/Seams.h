@@ -62,7 +62,7 @@ public:
 struct MainFormSeams {
     std::shared_ptr<Clock> clock;
     std::shared_ptr<Prompts> prompts;
-    QString executablePath;   // the INI file and Logs/ live beside it
+    QString executablePath;  // the INI file and Logs/ live beside it
     // The encoding a settings file gets when the program creates it (an existing file
     // keeps its own).
     IniEncoding newSettingsEncoding = IniEncoding::Cp1252;

@@ -105,8 +105,9 @@ void TVexaRDSMainForm::WriteConnectedState(bool connected) {
 void TVexaRDSMainForm::ReportSettingsSave(const IniFile& ini) {
     FSettingsTooLargeTold = false;
     if (ini.SwitchedToUtf8()) {
-        WriteLog("Settings file switched to UTF-8: a value has characters that Windows-1252 "
-                 "cannot hold.");
+        WriteLog(
+            "Settings file switched to UTF-8: a value has characters that Windows-1252 "
+            "cannot hold.");
     }
 }
 

@@ -58,9 +58,9 @@ struct FileLook {
 
 struct FirstLineResult {
     bool ok = false;
-    std::string line;   // Windows-1252 bytes without the line break; may hold NUL bytes
+    std::string line;       // Windows-1252 bytes without the line break; may hold NUL bytes
     bool complete = false;  // the line ended in a line break (it is not still being written)
-    std::string error;  // English, when !ok: "Cannot open file: Permission denied"
+    std::string error;      // English, when !ok: "Cannot open file: Permission denied"
     FileIdentity identity;  // of the file read, taken after the reading
 };
 

@@ -317,10 +317,10 @@ struct IniFile::Impl {
         bool fromFile = true;
         size_t nameBegin = 0;  // sections of the file: the name in the text
         size_t nameSize = 0;
-        std::string ownName;       // sections added by writing
-        size_t bodyBegin = 0;      // the section's lines after its header: [begin, end)
+        std::string ownName;   // sections added by writing
+        size_t bodyBegin = 0;  // the section's lines after its header: [begin, end)
         size_t bodyEnd = 0;
-        size_t insertAt = 0;       // added keys go before the line starting here
+        size_t insertAt = 0;             // added keys go before the line starting here
         std::vector<std::string> added;  // key lines added by writing, in order
         bool indexed = false;
         std::vector<KeyLine> keys;  // filled on the first look into the section
@@ -713,8 +713,7 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key,
     return value ? std::move(*value) : std::string(defaultValue);
 }
 
-std::optional<std::string> IniFile::ReadText(std::string_view section,
-                                             std::string_view key) const {
+std::optional<std::string> IniFile::ReadText(std::string_view section, std::string_view key) const {
     std::optional<std::string> value = ReadValue(section, key);
     if (value && impl_->encoding == IniEncoding::Cp1252) {
         return Cp1252ToUtf8(*value);

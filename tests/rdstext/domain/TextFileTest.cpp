@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <ostream>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -157,8 +157,8 @@ TEST(FirstLineTest, SaysWhetherTheLineEndedInALineBreak) {
     const struct {
         std::string content;
         bool complete;
-    } cases[] = {{"TITULO ESCRITO\n", true}, {"TITULO \r", true},    {"TITULO ", false},
-                 {"", false},                 {Utf16(u"A\r\n"), true}, {Utf16(u"A"), false}};
+    } cases[] = {{"TITULO ESCRITO\n", true}, {"TITULO \r", true}, {"TITULO ", false}, {"", false},
+                 {Utf16(u"A\r\n"), true},    {Utf16(u"A"), false}};
     for (const auto& c : cases) {
         const auto result = ReadFirstLine(dir.Write("now.txt", c.content));
         ASSERT_TRUE(result.ok) << result.error;

@@ -285,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Utf8ForLogTest, PathsShowInWindows1252OrAsTheirBytes) {
     EXPECT_EQ(Utf8ForLog("/srv/M\xC3\xBAsica/ahora.txt"), "/srv/M\xFAsica/ahora.txt");
     EXPECT_EQ(Utf8ForLog("/tmp/\xD0\x9C\xD1\x83"), "/tmp/\\xD0\\x9C\\xD1\\x83");  // Cyrillic
-    EXPECT_EQ(Utf8ForLog("\xE2\x82\xAC"), "\x80");                               // the euro sign
+    EXPECT_EQ(Utf8ForLog("\xE2\x82\xAC"), "\x80");                                // the euro sign
     EXPECT_EQ(Utf8ForLog("bad \xFF byte"), "bad \\xFF byte");  // not UTF-8 at all
     EXPECT_EQ(Utf8ForLog(std::string("a\0b", 3)), "a\\x00b");
 }

@@ -367,19 +367,18 @@ TEST_P(EncodingTest, Utf8WhenValidAndNotPlainAsciiWindows1252Otherwise) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, EncodingTest,
-    ::testing::Values(
-        EncodingCase{"Utf8", "[S]\r\nk=M\xC3\xBAsica\r\n", IniEncoding::Cp1252,
-                     IniEncoding::Utf8},
-        EncodingCase{"Windows1252", "[S]\r\nk=M\xFAsica\r\n", IniEncoding::Utf8,
-                     IniEncoding::Cp1252},
-        EncodingCase{"Utf8SignatureAndAscii", "\xEF\xBB\xBF[S]\r\nk=v\r\n", IniEncoding::Cp1252,
-                     IniEncoding::Utf8},
-        // plain ASCII reads the same either way; it is written as a new file would be
-        EncodingCase{"AsciiInAPortableFolder", "[S]\r\nk=v\r\n", IniEncoding::Cp1252,
-                     IniEncoding::Cp1252},
-        EncodingCase{"AsciiInTheUsersFolder", "[S]\r\nk=v\r\n", IniEncoding::Utf8,
-                     IniEncoding::Utf8},
-        EncodingCase{"Empty", "", IniEncoding::Utf8, IniEncoding::Utf8}),
+    ::testing::Values(EncodingCase{"Utf8", "[S]\r\nk=M\xC3\xBAsica\r\n", IniEncoding::Cp1252,
+                                   IniEncoding::Utf8},
+                      EncodingCase{"Windows1252", "[S]\r\nk=M\xFAsica\r\n", IniEncoding::Utf8,
+                                   IniEncoding::Cp1252},
+                      EncodingCase{"Utf8SignatureAndAscii", "\xEF\xBB\xBF[S]\r\nk=v\r\n",
+                                   IniEncoding::Cp1252, IniEncoding::Utf8},
+                      // plain ASCII reads the same either way; it is written as a new file would be
+                      EncodingCase{"AsciiInAPortableFolder", "[S]\r\nk=v\r\n", IniEncoding::Cp1252,
+                                   IniEncoding::Cp1252},
+                      EncodingCase{"AsciiInTheUsersFolder", "[S]\r\nk=v\r\n", IniEncoding::Utf8,
+                                   IniEncoding::Utf8},
+                      EncodingCase{"Empty", "", IniEncoding::Utf8, IniEncoding::Utf8}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EncodingTest, TextsAreReadAndWrittenInTheFilesEncoding) {
