@@ -215,11 +215,12 @@ private:
     // is not read until it has stopped changing (a writer may be half-way through it).
     std::optional<FileIdentity> FFileIdentity;
     std::optional<FileIdentity> FFileSettling;
-    TDateTime FFileSettlingSince = 0;          // when FFileSettling was first seen
-    TDateTime FFileChangingSince = 0;          // when the file began to change without settling
-    std::optional<std::string> FFileLineSeen;  // the last line read while it kept changing
-    std::string FFileProblem;                  // the problem logged last, logged once
-    bool FSettingsTooLargeTold = false;        // the operator knows the settings cannot be saved
+    std::optional<FileIdentity> FFileLastSeen;  // at the last look, read or not
+    TDateTime FFileSettlingSince = 0;           // when FFileSettling was first seen
+    TDateTime FFileChangingSince = 0;           // when the file began to change without settling
+    std::optional<std::string> FFileLineSeen;   // the last line read while it kept changing
+    std::string FFileProblem;                   // the problem logged last, logged once
+    bool FSettingsTooLargeTold = false;         // the operator knows the settings cannot be saved
     std::string FLastSentText;
     bool FInRxChar = false;     // ComPortRxChar never runs inside itself
     int FWaitDepth = 0;         // inside the message processing of a wait

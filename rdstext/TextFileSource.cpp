@@ -55,6 +55,7 @@ std::string TVexaRDSMainForm::LookAtTextFile(TDateTime now) {
     if (!look.identity) {
         // Gone: whatever comes back at this name is read again, whatever its time.
         FFileIdentity.reset();
+        FFileLastSeen.reset();
         FFileSettling.reset();
         FFileLineSeen.reset();
         ReportTextFileProblem("Cannot use text file \"" + Utf8ForLog(name) +
@@ -62,6 +63,12 @@ std::string TVexaRDSMainForm::LookAtTextFile(TDateTime now) {
         return {};
     }
     const FileIdentity& seen = *look.identity;
+    // Another file moved into the place of the one seen before: a writer that replaces
+    // the file by rename wrote it whole first.
+    const bool replaced =
+        FFileLastSeen && seen.size > 0 &&
+        (FFileLastSeen->inode != seen.inode || FFileLastSeen->device != seen.device);
+    FFileLastSeen = seen;
     if (FFileIdentity == seen) {
         FFileSettling.reset();
         FFileLineSeen.reset();
@@ -72,7 +79,7 @@ std::string TVexaRDSMainForm::LookAtTextFile(TDateTime now) {
         FFileChangingSince = now;
     }
     const bool quiet =
-        seen.touchedAfterWrite || MsSinceModified(seen) >= kFileSettleMs ||
+        replaced || seen.touchedAfterWrite || MsSinceModified(seen) >= kFileSettleMs ||
         (FFileSettling == seen && ElapsedMs(FFileSettlingSince, now) >= kFileSettleMs);
     const bool restless = ElapsedMs(FFileChangingSince, now) >= kFileUnsettledMs;
 

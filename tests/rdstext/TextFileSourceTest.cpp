@@ -427,8 +427,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RenameCase{"EndingInALineBreak", "nuevo titulo\n", {}, 3500},
                       RenameCase{"WrittenAMomentBefore", "nuevo titulo", std::chrono::seconds(1),
                                  3500},
-                      // written and renamed within the same instant: one look more
-                      RenameCase{"JustWrittenWithoutALineBreak", "nuevo titulo", {}, 4000}),
+                      RenameCase{"JustWrittenWithoutALineBreak", "nuevo titulo", {}, 3500}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TextFileSourceTest, AFileWhoseFolderWasMovedAwayAndBackIsReadAgain) {
