@@ -157,7 +157,7 @@ void TVexaRDSMainForm::FormCreate() {
     FLastBlockTime = 0;
     FBlockIndex = 0;
     FLastFileCheck = 0;
-    FFileAge = 0;
+    FFileIdentity.reset();
     FFileText.clear();
     FLastSentText.clear();
 

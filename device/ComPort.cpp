@@ -1,7 +1,10 @@
 #include "device/ComPort.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSerialPort>
+#include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -58,6 +61,24 @@ QString OpenFailureReason(QSerialPort::SerialPortError error) {
     }
 }
 
+// A name longer than any path or file name the system takes names no port; the system's
+// own answer to it (a failed lock, "permission denied") would send the operator looking
+// for another program or missing rights.
+bool LongerThanTheSystemAllows(const QString& location) {
+#ifdef _WIN32
+    constexpr qsizetype kMaxPath = 32767;
+    return location.size() > kMaxPath;
+#else
+    const QByteArray bytes = QFile::encodeName(location);
+    if (bytes.size() >= PATH_MAX) {
+        return true;
+    }
+    const QList<QByteArray> parts = bytes.split('/');
+    return std::any_of(parts.begin(), parts.end(),
+                       [](const QByteArray& part) { return part.size() > NAME_MAX; });
+#endif
+}
+
 constexpr int kWriteTimeoutBaseMs = 1000;
 constexpr int kWriteTimeoutPerCharMs = 100;
 
@@ -96,7 +117,16 @@ void ComPort::Open() {
     delete serial_;
     serial_ = new QSerialPort(this);
     QSerialPort& s = *serial_;
-    s.setPortName(SystemLocation(settings_.port));
+    const QString location = SystemLocation(settings_.port);
+    if (LongerThanTheSystemAllows(location)) {
+        delete serial_;
+        throw PortError(QStringLiteral("No se pudo abrir el puerto serie %1: el nombre tiene %2 "
+                                       "caracteres, más de los que el sistema admite.")
+                            .arg(QString::fromStdString(settings_.port))
+                            .arg(QString::fromStdString(settings_.port).size())
+                            .toStdString());
+    }
+    s.setPortName(location);
     s.setReadBufferSize(0);
     if (!s.open(QIODevice::ReadWrite)) {
         const QString message = QStringLiteral("No se pudo abrir el puerto serie %1: %2 (%3).")

@@ -27,6 +27,9 @@ constexpr std::string_view kLoadSerialSettingsFailed = "Failed to load settings"
 // The "Logs" folder beside the executable.
 [[nodiscard]] std::filesystem::path LogFolderPath(const std::filesystem::path& executable);
 
+// Texts are read and written through the file's encoding (IniFile::ReadText): the port
+// name and the text file's name are UTF-8 in memory, PSText and RTText Windows-1252.
+
 // Reads "ComPort" with the current values as defaults: a missing key keeps the value
 // in use; an unknown speed, stop bits, data bits or parity text gives "9600", "1",
 // "8" or "None"; an unknown flow control changes nothing; texts match without regard

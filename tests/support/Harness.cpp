@@ -36,6 +36,7 @@ void FormHarness::Create() {
     seams.executablePath = Path(QStringLiteral("vexa-rds"));
     seams.port = port;
     seams.trayAvailable = trayAvailable;
+    seams.newSettingsEncoding = newSettingsEncoding;
     form = std::make_unique<TVexaRDSMainForm>(std::move(seams));
     access = std::make_unique<MainFormTestAccess>(*form);
     access->StopTimer();

@@ -25,7 +25,6 @@ public:
     TDateTime& LastPollTime() { return f_.FLastPollTime; }
     TDateTime& LastBlockTime() { return f_.FLastBlockTime; }
     TDateTime& LastFileCheck() { return f_.FLastFileCheck; }
-    TDateTime& FileAge() { return f_.FFileAge; }
     std::string& FileText() { return f_.FFileText; }
     std::string& LastSentText() { return f_.FLastSentText; }
     int32_t& BlockIndex() { return f_.FBlockIndex; }
@@ -105,6 +104,7 @@ public:
     std::shared_ptr<FakePrompts> prompts = std::make_shared<FakePrompts>();
     ScriptedPort* port = nullptr;         // owned by the form
     std::function<bool()> trayAvailable;  // set before Create(); the system's answer when empty
+    IniEncoding newSettingsEncoding = IniEncoding::Cp1252;  // set before Create()
     std::unique_ptr<TVexaRDSMainForm> form;
     std::unique_ptr<MainFormTestAccess> access;
     // Runs on each new port before its window is created (a port that will not open).
