@@ -30,7 +30,8 @@ TDateTime TVexaRDSMainForm::Now() const {
 }
 
 void TVexaRDSMainForm::BtnConnectClick() {
-    if (Port->Connected()) {
+    // While a lost port is waited for, the button reads "Desconectar" and stops the wait.
+    if (Port->Connected() || Port->Waiting()) {
         WriteLog("Closing COM port.");
         Port->Close();
     } else {
@@ -56,11 +57,6 @@ void TVexaRDSMainForm::ComPortAfterClose() {
     BtnConnect->setText(QStringLiteral("Conectar"));
     BtnOptions->setEnabled(true);
     SetStatus(QStringLiteral("Sistema detenido"));
-}
-
-void TVexaRDSMainForm::ComPortLost(const QString& message) {
-    WriteLog("COM port lost: " + message.toStdString());
-    prompts_.Error(this, message);
 }
 
 void TVexaRDSMainForm::ComPortRxChar(int /*count*/) {

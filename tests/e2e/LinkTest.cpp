@@ -43,8 +43,8 @@ protected:
     }
 
     // The window with its INI naming `portName`, a real clock and answered prompts.
-    void CreateForm(const QString& portName, bool debug = false) {
-        form = CreateRealPortForm(dir, portName, prompts, debug ? kDebugIni : "");
+    void CreateForm(const QString& portName, bool debug = false, const std::string& moreIni = "") {
+        form = CreateRealPortForm(dir, portName, prompts, (debug ? kDebugIni : "") + moreIni);
         access = std::make_unique<MainFormTestAccess>(*form);
     }
 
@@ -156,9 +156,9 @@ TEST_P(NeverSilentE2E, QueryReturnsTheWindowKeepsRunningAndMemoryStaysBounded) {
 INSTANTIATE_TEST_SUITE_P(Link, NeverSilentE2E, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Debug" : "Quiet"; });
 
-TEST_F(LinkE2E, HangUpClosesThePortOnceWithOneMessage) {
+TEST_F(LinkE2E, HangUpWithReopeningOffClosesThePortOnceWithOneMessage) {
     StartEmulator({QStringLiteral("--hangup-after"), QStringLiteral("2")});
-    CreateForm(emulator.PtyPath());
+    CreateForm(emulator.PtyPath(), false, "AutoReconnect=0\r\n");
     ClickConnect();
     ASSERT_TRUE(access->Port().Connected());
     QSignalSpy closed(&access->Port(), &ComPort::AfterClose);
