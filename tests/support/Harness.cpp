@@ -9,6 +9,10 @@ void MainFormTestAccess::StopTimer() {
     f_.MainTimer->stop();
 }
 
+void MainFormTestAccess::StartTimer() {
+    f_.MainTimer->start();
+}
+
 FormHarness::FormHarness(const std::string& iniContent, bool create) {
     if (!iniContent.empty()) {
         QFile ini(Path(QStringLiteral("vexa-rds.ini")));
