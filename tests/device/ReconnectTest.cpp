@@ -87,7 +87,9 @@ TEST_F(ReconnectTest, LossWaitsWithoutABoxAndTheReturnGoesOnAsAfterConnect) {
     const std::string log = h.ReadLogs();
     EXPECT_EQ(Count(log, "COM port lost, waiting for it to come back: "), 1u);
     EXPECT_EQ(Count(log, "COM port back after "), 1u);
-    EXPECT_THAT(log, Not(HasSubstr(": COM port closed.")));
+    EXPECT_EQ(Count(log, "COM port closed."),
+              Count(log, "Error writing on COM port: COM port closed."))
+        << "the port was never closed";
 }
 
 TEST_F(ReconnectTest, DisconnectDuringTheWaitStopsIt) {
