@@ -105,6 +105,12 @@ int TVexaRDSMainForm::SendCommand(const std::string& command) {
     }
     WriteLog(" > " + ShowLineBreaks(command));
     Port->ClearBuffers();
+    // The flush is where a pulled adapter shows: the loss has been reported once, and
+    // the command goes nowhere, as with a port that was closed.
+    if (!Port->Connected()) {
+        WriteLog(kPortClosedLine);
+        return 0;
+    }
     return Port->Write(command);
 }
 

@@ -121,5 +121,9 @@ std::unique_ptr<TVexaRDSMainForm> CreateRealPortForm(const QTemporaryDir& dir,
                                                      std::shared_ptr<Prompts> prompts,
                                                      const std::string& moreIni = "");
 
+// The same on the settings file `dir` already holds (a restart of the program).
+std::unique_ptr<TVexaRDSMainForm> OpenRealPortForm(const QTemporaryDir& dir,
+                                                   std::shared_ptr<Prompts> prompts);
+
 // An INI file's text with debug mode switched on.
 inline constexpr const char* kDebugIni = "[General]\r\nDebugLog=1\r\n";
