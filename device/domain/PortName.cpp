@@ -152,7 +152,7 @@ std::string PortNameProblem(std::string_view name) {
         return "no se ha indicado ningún puerto";
     }
     if (name.size() > kMaxPortNameLength) {
-        return "el nombre tiene " + std::to_string(name.size()) +
+        return "el nombre es demasiado largo: tiene " + std::to_string(name.size()) +
                " caracteres, más de los que el sistema admite";
     }
     if (IsTcpPortName(name)) {

@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadTcp{"tcp://ho st:5000", "caracteres no válidos"},
         BadTcp{"tcp://user@host:5000", "caracteres no válidos"},
         BadTcp{"tcp://" + std::string(254, 'a') + ":1", "demasiado largo"},
-        BadTcp{"tcp://" + std::string(5000, 'a') + ":1", "más de los que el sistema admite"}));
+        BadTcp{"tcp://" + std::string(5000, 'a') + ":1", "demasiado largo"}));
 
 TEST(PortNameProblem, OnlyEmptyOverlongAndUnreadableNetworkNamesAreRefusedBeforeTrying) {
     EXPECT_THAT(PortNameProblem(""), HasSubstr("ningún puerto"));
