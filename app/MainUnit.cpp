@@ -133,6 +133,13 @@ TVexaRDSMainForm::TVexaRDSMainForm(MainFormSeams seams, QWidget* parent)
     EdTestCmd->installEventFilter(this);
 
     FormCreate();
+    if (const int error = SettingsSaveBlocker(IniPath()); error != 0) {
+        ReportSettingsNotSaved(IniPath(), error);
+    }
+    if (FDebugMode && Places().mode == SettingsMode::PerUser) {
+        // The base folders are the user's own: new ones are made private.
+        (void)MakePrivateFolders(Places().logFolder.parent_path());
+    }
     // Looking for a tray host takes a while on some desktops: after the window is up.
     QTimer::singleShot(0, this, [this] { TrayIcon1->show(); });
 }
@@ -148,7 +155,7 @@ void TVexaRDSMainForm::FormCreate() {
     FTimerBusy = false;
     FEditing = false;
     FDebugMode = false;
-    FLogDir = LogFolderPath(seams_.executablePath.toStdString()).string();
+    FLogDir = Places().logFolder.string();
     FDevicePresent = false;
     FSyncPending = false;
     FLastPollTime = 0;

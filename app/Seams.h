@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "device/domain/Timing.h"
+#include "settings/domain/Places.h"
 
 class QWidget;
 class ComPort;
@@ -50,8 +53,15 @@ public:
 struct MainFormSeams {
     std::shared_ptr<Clock> clock;
     std::shared_ptr<Prompts> prompts;
-    QString executablePath;   // the INI file and Logs/ live beside it
+    QString executablePath;  // the INI file and Logs/ live beside it unless `places` says
+    // Where the settings file and the debug log are, and which way they were found
+    // (portable, per user, --config); beside executablePath when not set.
+    std::optional<SettingsPlaces> places;
     ComPort* port = nullptr;  // taken over by the main window; a real port when null
     // Whether the desktop offers a notification area; the system is asked when empty.
     std::function<bool()> trayAvailable;
+    // The login start entry of this settings file and the command it runs; the options
+    // dialog offers no start at login when the entry is empty.
+    QString autostartEntry;
+    QStringList autostartCommand;
 };

@@ -1,6 +1,7 @@
 #include "settings/OptionsUnit.h"
 #include "app/Widgets.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -100,6 +101,13 @@ TOptionsForm::TOptionsForm(QWidget* owner, PortLister lister)
     BtnRestore->setGeometry(132, y + 4, 204, 25);
     connect(BtnRestore, &QPushButton::clicked, this, &TOptionsForm::BtnRestoreClick);
 
+    ChkStartAtLogin = new QCheckBox(QStringLiteral("Iniciar al abrir la sesión"), this);
+    ChkStartAtLogin->setObjectName(QStringLiteral("ChkStartAtLogin"));
+    ChkStartAtLogin->setGeometry(10, 271, 182, 25);
+    ChkStartAtLogin->setVisible(false);
+    // A change of its own is worth accepting, like a pick in a list.
+    connect(ChkStartAtLogin, &QCheckBox::toggled, this, [this] { BtnOk->setEnabled(true); });
+
     BtnOk = new QPushButton(QStringLiteral("Aceptar"), this);
     BtnOk->setObjectName(QStringLiteral("BtnOk"));
     BtnOk->setGeometry(196, 271, 75, 25);
@@ -142,6 +150,16 @@ bool TOptionsForm::EditComPort(ComPort& port) {
     ApplyFlowControl(CBoxFlowControl->currentText().toStdString(), changed.handshake);
     port.SetSettings(changed);
     return true;
+}
+
+void TOptionsForm::OfferStartAtLogin(bool on) {
+    const QSignalBlocker quiet(ChkStartAtLogin);
+    ChkStartAtLogin->setChecked(on);
+    ChkStartAtLogin->setVisible(true);
+}
+
+bool TOptionsForm::StartAtLogin() const {
+    return !ChkStartAtLogin->isHidden() && ChkStartAtLogin->isChecked();
 }
 
 void TOptionsForm::CBoxPortChange() {

@@ -4,6 +4,7 @@
 #include <functional>
 
 class ComPort;
+class QCheckBox;
 class QComboBox;
 class QPushButton;
 
@@ -22,6 +23,11 @@ public:
     // were applied to it.
     bool EditComPort(ComPort& port);
 
+    // Shows "Iniciar al abrir la sesión", checked when the program starts at login; it
+    // stays hidden when not offered. Read StartAtLogin() after an accepted EditComPort.
+    void OfferStartAtLogin(bool on);
+    [[nodiscard]] bool StartAtLogin() const;
+
     // Present ports sorted as text without regard to case (COM10 before COM2).
     [[nodiscard]] static QStringList SortedPorts(QStringList names);
 
@@ -37,6 +43,7 @@ private:
     QComboBox* CBoxStopBits = nullptr;
     QComboBox* CBoxFlowControl = nullptr;
     QPushButton* BtnRestore = nullptr;
+    QCheckBox* ChkStartAtLogin = nullptr;
     QPushButton* BtnOk = nullptr;
     QPushButton* BtnCancel = nullptr;
 };
