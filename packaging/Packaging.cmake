@@ -71,11 +71,11 @@ set(CPACK_PACKAGE_VENDOR "Vexa Broadcast")
 set(CPACK_PACKAGE_CONTACT "Vexa Broadcast <soporte@vexa-rds.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "control program for an RDS encoder on a serial port")
 set(CPACK_PACKAGE_DESCRIPTION
-  "Vexa RDS writes and reads the station name (PS), the radio text (RT) and the station
-parameters of a hardware RDS encoder on a serial port, and in dynamic mode scrolls a
-longer text, typed or read from a file, through the PS field. Its windows speak
-Spanish. A virtual encoder, rds-encoder-emulator, comes along for trying it without
-hardware.")
+  "Vexa RDS writes and reads the station name (PS), the radio text (RT) and
+the station parameters of a hardware RDS encoder on a serial port, and in
+dynamic mode scrolls a longer text, typed or read from a file, through the
+PS field. Its windows speak Spanish. A virtual encoder,
+rds-encoder-emulator, comes along for trying it without hardware.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
@@ -100,4 +100,11 @@ if(VEXA_DPKG_DEB AND NOT VEXA_SANITIZE)
   set_tests_properties(package.build PROPERTIES LABELS package FIXTURES_SETUP vexa_deb)
   set_tests_properties(package.check PROPERTIES LABELS package FIXTURES_REQUIRED vexa_deb
     SKIP_RETURN_CODE 77)
+endif()
+find_program(VEXA_LINTIAN lintian)
+if(VEXA_DPKG_DEB AND VEXA_LINTIAN AND NOT VEXA_SANITIZE)
+  add_test(NAME package.lintian
+    COMMAND ${CMAKE_COMMAND} -DLINTIAN=${VEXA_LINTIAN} -DFOLDER=${CMAKE_BINARY_DIR}/package
+            -DVERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/tests/package/Lintian.cmake)
+  set_tests_properties(package.lintian PROPERTIES LABELS package FIXTURES_REQUIRED vexa_deb)
 endif()
