@@ -136,10 +136,6 @@ TVexaRDSMainForm::TVexaRDSMainForm(MainFormSeams seams, QWidget* parent)
     if (const int error = SettingsSaveBlocker(IniPath()); error != 0) {
         ReportSettingsNotSaved(IniPath(), error);
     }
-    if (FDebugMode && Places().mode == SettingsMode::PerUser) {
-        // The base folders are the user's own: new ones are made private.
-        (void)MakePrivateFolders(Places().logFolder.parent_path());
-    }
     // Looking for a tray host takes a while on some desktops: after the window is up.
     QTimer::singleShot(0, this, [this] { TrayIcon1->show(); });
 }

@@ -68,6 +68,10 @@ void TVexaRDSMainForm::LoadSettings() {
     }
     if (failure.empty()) {
         FDebugMode = ReadDebugMode(ini);
+        if (FDebugMode && Places().mode == SettingsMode::PerUser) {
+            // Before the first line: the base folders are the user's own, made private.
+            (void)MakePrivateFolders(Places().logFolder.parent_path());
+        }
         LoadTxtOptions(ini, FTxtOptions);
     } else {
         WriteLog("Exception loading application settings from ini file: " + failure);

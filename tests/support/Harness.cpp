@@ -36,6 +36,9 @@ void FormHarness::Create() {
     seams.executablePath = Path(QStringLiteral("vexa-rds"));
     seams.port = port;
     seams.trayAvailable = trayAvailable;
+    seams.places = places;
+    seams.autostartEntry = autostartEntry;
+    seams.autostartCommand = {seams.executablePath, QStringLiteral("--minimized")};
     form = std::make_unique<TVexaRDSMainForm>(std::move(seams));
     access = std::make_unique<MainFormTestAccess>(*form);
     access->StopTimer();
