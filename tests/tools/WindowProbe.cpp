@@ -118,6 +118,7 @@ int Screens(const QString& folder) {
     settings.port = "ttyUSB0";
     port.SetSettings(settings);
     TOptionsForm options(nullptr, [] { return QStringList{"ttyS0", "ttyUSB0", "ttyUSB1"}; });
+    options.OfferStartAtLogin(true);
     QTimer::singleShot(300, &options, [&] {
         shots.Take(options, QStringLiteral("5-options"));
         options.reject();
