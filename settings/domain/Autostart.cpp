@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "settings/domain/FileWrite.h"
+#include "settings/domain/Places.h"
 
 namespace fs = std::filesystem;
 
@@ -149,10 +150,8 @@ bool AutostartEnabled(const fs::path& entryFile) {
 }
 
 int WriteAutostartEntry(const fs::path& entryFile, const AutostartEntry& entry) {
-    std::error_code ec;
-    fs::create_directories(entryFile.parent_path(), ec);
-    if (ec) {
-        return ec.value();
+    if (const int error = MakePrivateFolders(entryFile.parent_path()); error != 0) {
+        return error;
     }
     std::string tempName = entryFile.filename().string();
     tempName.insert(tempName.begin(), '.');

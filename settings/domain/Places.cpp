@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdint>
@@ -26,6 +27,16 @@ std::optional<fs::path> AbsoluteVariable(const EnvironmentLookup& environment, c
 bool EntryExists(const fs::path& path) {
     std::error_code ec;
     return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
+}
+
+// ENOSPC when the file system has no block left for this user, else 0.
+int NoRoomIn(const fs::path& folder) {
+    struct statvfs fsInfo {};
+    if (::statvfs(folder.c_str(), &fsInfo) != 0) {
+        return 0;
+    }
+    const auto free = ::geteuid() == 0 ? fsInfo.f_bfree : fsInfo.f_bavail;
+    return free == 0 ? ENOSPC : 0;
 }
 
 }  // namespace
@@ -114,7 +125,10 @@ int SettingsSaveBlocker(const fs::path& file) {
         if (::access(file.c_str(), R_OK) != 0 || ::access(file.c_str(), W_OK) != 0) {
             return errno;
         }
-        return (st.st_mode & 0222) != 0 ? 0 : EACCES;
+        if ((st.st_mode & 0222) == 0) {
+            return EACCES;
+        }
+        return NoRoomIn(file.has_parent_path() ? file.parent_path() : fs::path("."));
     }
     if (errno != ENOENT) {
         return errno;
@@ -130,7 +144,7 @@ int SettingsSaveBlocker(const fs::path& file) {
     if (!S_ISDIR(st.st_mode)) {
         return ENOTDIR;
     }
-    return ::access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+    return ::access(folder.c_str(), W_OK | X_OK) == 0 ? NoRoomIn(folder) : errno;
 }
 
 std::string InstanceKey(const fs::path& settingsFile) {

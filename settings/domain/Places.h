@@ -61,8 +61,9 @@ struct SettingsFileCheck {
 [[nodiscard]] SettingsFileCheck CheckNamedSettingsFile(const std::filesystem::path& file);
 
 // The system's error number that keeps a save of the settings file from succeeding, or
-// 0 when nothing is seen to stand in the way. A missing folder counts as creatable when
-// its nearest existing parent may be written.
+// 0 when nothing is seen to stand in the way: no permission, a folder or no file in its
+// place, a full file system. A missing folder counts as creatable when its nearest
+// existing parent may be written.
 [[nodiscard]] int SettingsSaveBlocker(const std::filesystem::path& file);
 
 // The settings file's identity, whatever the links and spelling of the path: the lock
