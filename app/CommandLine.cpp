@@ -48,11 +48,6 @@ constexpr const char* kQtValueOptions[] = {
     "qmljsdebugger"};
 constexpr const char* kQtFlagOptions[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
-std::optional<std::string> Environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
-}
-
 QString SystemReason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
@@ -135,6 +130,11 @@ std::optional<int> ParseCommandLine(const QStringList& arguments, CommandLineOpt
     return std::nullopt;
 }
 
+std::optional<std::string> SystemEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+}
+
 QString SettingsFileProblemText(const QString& path, const SettingsFileCheck& check) {
     switch (check.problem) {
         case SettingsFileProblem::IsFolder:
@@ -162,7 +162,7 @@ QString SettingsFileProblemText(const QString& path, const SettingsFileCheck& ch
 PlacesOrExit ResolveProgramPlaces(const CommandLineOptions& options, const QString& executablePath,
                                   QTextStream& err) {
     if (options.configFile.isEmpty()) {
-        return {ResolvePlaces(executablePath.toStdString(), &Environment), std::nullopt};
+        return {ResolvePlaces(executablePath.toStdString(), &SystemEnvironment), std::nullopt};
     }
     PlacesOrExit result{
         NamedPlaces(options.configFile.toStdString(), QDir::currentPath().toStdString()),

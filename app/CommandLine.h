@@ -32,5 +32,8 @@ struct PlacesOrExit {
 [[nodiscard]] PlacesOrExit ResolveProgramPlaces(const CommandLineOptions& options,
                                                 const QString& executablePath, QTextStream& err);
 
+// The process environment, for the places' rules.
+[[nodiscard]] std::optional<std::string> SystemEnvironment(const char* name);
+
 // The Spanish text of a problem with a file named by `--config`.
 [[nodiscard]] QString SettingsFileProblemText(const QString& path, const SettingsFileCheck& check);

@@ -8,7 +8,6 @@
 #include <QTextStream>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
@@ -41,11 +40,6 @@ void InstallSessionEndSignals() {
     sigaction(SIGHUP, &action, nullptr);
     // Ctrl+C in a terminal ends the program like the end of a session.
     sigaction(SIGINT, &action, nullptr);
-}
-
-std::optional<std::string> Environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
 }
 
 struct StartPlan {
@@ -97,7 +91,7 @@ int main(int argc, char** argv) {
     seams.executablePath = plan.executable;
     seams.places = plan.places;
     seams.autostartEntry = QString::fromStdString(
-        AutostartEntryPath(ConfigHome(&Environment) / "autostart", VEXA_APP_ID, key,
+        AutostartEntryPath(ConfigHome(&SystemEnvironment) / "autostart", VEXA_APP_ID, key,
                            plan.places.mode == SettingsMode::PerUser)
             .string());
     seams.autostartCommand = QStringList{plan.executable};

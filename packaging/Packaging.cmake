@@ -17,7 +17,7 @@ foreach(size 16 22 24 32 48 64 128 256)
   list(APPEND VEXA_ICONS ${VEXA_ICON_DIR}/${size}x${size}/apps/${VEXA_APP_ID}.png)
 endforeach()
 add_custom_command(OUTPUT ${VEXA_ICONS}
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
           $<TARGET_FILE:vexa-icon-render> ${VEXA_ICON_DIR} ${VEXA_APP_ID}
   DEPENDS vexa-icon-render
   COMMENT "Drawing the icons"
