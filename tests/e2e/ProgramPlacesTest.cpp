@@ -104,7 +104,7 @@ TEST_F(Installed, HelpAndVersionNeedNoDisplay) {
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));  // no DISPLAY
 
     EXPECT_EQ(RunToEnd({QStringLiteral("--version")}), 0) << err;
-    EXPECT_EQ(out, "Vexa RDS 1.0.0.1\n");
+    EXPECT_EQ(out, "Vexa RDS " VEXA_VERSION "\n");
     EXPECT_EQ(RunToEnd({QStringLiteral("--help")}), 0) << err;
     EXPECT_THAT(out, HasSubstr("--config <archivo>"));
     EXPECT_EQ(RunToEnd({QStringLiteral("--no-such-option")}), 2);
