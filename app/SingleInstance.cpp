@@ -4,17 +4,10 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <memory>
 
-namespace {
-
-constexpr const char* kLockName = "VexaRDSMutex.lock";
-constexpr const char* kSocketName = "VexaRDS.restore";
-constexpr const char* kRestoreMessage = "restore\n";
-
-}  // namespace
-
-SingleInstance::SingleInstance(const QString& folder, QObject* parent)
-    : QObject(parent), folder_(folder) {}
+SingleInstance::SingleInstance(const QString& folder, const QString& key, QObject* parent)
+    : QObject(parent), folder_(folder), key_(key) {}
 
 SingleInstance::~SingleInstance() {
     if (server_) {
@@ -35,16 +28,24 @@ QString SingleInstance::DefaultFolder() {
     return folder;
 }
 
+QString SingleInstance::LockPath() const {
+    return QDir(folder_).filePath(QStringLiteral("VexaRDSMutex-%1.lock").arg(key_));
+}
+
+QString SingleInstance::SocketPath() const {
+    return QDir(folder_).filePath(QStringLiteral("VexaRDS-%1.socket").arg(key_));
+}
+
 bool SingleInstance::Acquire() {
     QDir().mkpath(folder_);
-    lock_ = std::make_unique<QLockFile>(QDir(folder_).filePath(QString::fromLatin1(kLockName)));
+    lock_ = std::make_unique<QLockFile>(LockPath());
     // A lock whose owner has died is stale whatever its age; a live owner holds it for good.
     lock_->setStaleLockTime(0);
     if (!lock_->tryLock(0)) {
         lock_.reset();
         return false;
     }
-    const QString socketPath = QDir(folder_).filePath(QString::fromLatin1(kSocketName));
+    const QString socketPath = SocketPath();
     QLocalServer::removeServer(socketPath);  // left by a crashed copy; we hold the lock
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
@@ -52,25 +53,62 @@ bool SingleInstance::Acquire() {
         connect(server_, &QLocalServer::newConnection, this, [this] {
             while (QLocalSocket* peer = server_->nextPendingConnection()) {
                 connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-                connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
-                    if (peer->readAll().startsWith("restore")) {
-                        emit RestoreRequested();
+                // The message ends at its line feed, or when the sender hangs up.
+                struct Pending {
+                    QByteArray bytes;
+                    bool done = false;
+                };
+                auto pending = std::make_shared<Pending>();
+                auto finish = [this, peer, pending] {
+                    if (pending->done) {
+                        return;
+                    }
+                    pending->bytes += peer->readAll();
+                    qsizetype end = pending->bytes.indexOf('\n');
+                    if (end < 0 && peer->state() == QLocalSocket::ConnectedState &&
+                        pending->bytes.size() <= kMaxMessageBytes) {
+                        return;
+                    }
+                    pending->done = true;
+                    if (end < 0) {
+                        end = pending->bytes.size();
+                    }
+                    if (end <= kMaxMessageBytes) {
+                        Dispatch(pending->bytes.left(end));
                     }
                     peer->disconnectFromServer();
-                });
+                };
+                connect(peer, &QLocalSocket::readyRead, this, finish);
+                connect(peer, &QLocalSocket::disconnected, this, finish);
             }
         });
     }
     return true;
 }
 
-bool SingleInstance::AskRunningCopyToRestore(int timeoutMs) {
+void SingleInstance::Dispatch(const QByteArray& message) {
+    const qsizetype space = message.indexOf(' ');
+    const QByteArray type = space >= 0 ? message.left(space) : message;
+    const QByteArray payload = space >= 0 ? message.mid(space + 1) : QByteArray();
+    emit MessageReceived(type, payload);
+    if (type == "restore") {
+        emit RestoreRequested();
+    }
+}
+
+bool SingleInstance::SendToRunningCopy(const QByteArray& type, const QByteArray& payload,
+                                       int timeoutMs) {
     QLocalSocket socket;
-    socket.connectToServer(QDir(folder_).filePath(QString::fromLatin1(kSocketName)));
+    socket.connectToServer(SocketPath());
     if (!socket.waitForConnected(timeoutMs)) {
         return false;
     }
-    socket.write(kRestoreMessage);
+    QByteArray message = type;
+    if (!payload.isEmpty()) {
+        message += ' ' + payload;
+    }
+    message += '\n';
+    socket.write(message);
     const bool sent = socket.waitForBytesWritten(timeoutMs);
     socket.disconnectFromServer();
     return sent;

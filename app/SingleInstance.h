@@ -1,33 +1,54 @@
 #pragma once
 
+#include <QByteArray>
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
 #include <memory>
 
-// One running copy per user: a lock file in the user's runtime folder, and a local
-// socket there on which a second start asks the running copy to come forward.
+// One running copy per settings file: a lock file in the user's runtime folder, and a
+// local socket there on which a later start with the same settings file hands its
+// request to the running copy. Both are named after the settings file's identity, so
+// copies with other settings files (other encoders) run side by side.
+//
+// The channel carries one message per connection: a type word, optionally a space and
+// a payload, and a line feed ("restore\n"). Types the running copy does not know are
+// ignored, so older copies tolerate newer requests.
 class SingleInstance : public QObject {
     Q_OBJECT
 
 public:
-    // `folder` is where the lock and the socket live (per user, not reachable by others).
-    explicit SingleInstance(const QString& folder, QObject* parent = nullptr);
+    static constexpr int kMaxMessageBytes = 64 * 1024;
+
+    // `folder` is where the lock and the socket live (per user, not reachable by others);
+    // `key` names them (InstanceKey of the settings file).
+    SingleInstance(const QString& folder, const QString& key, QObject* parent = nullptr);
     ~SingleInstance() override;
 
     // True when this process is the one copy. A lock left by a crashed copy is taken over.
     [[nodiscard]] bool Acquire();
-    // For a second copy: asks the running one to restore itself. False when it
-    // could not be reached.
-    bool AskRunningCopyToRestore(int timeoutMs = 1000);
+    // For a later copy: hands a message to the running one. False when it could not be
+    // reached.
+    bool SendToRunningCopy(const QByteArray& type, const QByteArray& payload = {},
+                           int timeoutMs = 1000);
+    bool AskRunningCopyToRestore(int timeoutMs = 1000) {
+        return SendToRunningCopy("restore", {}, timeoutMs);
+    }
 
+    [[nodiscard]] QString LockPath() const;
+    [[nodiscard]] QString SocketPath() const;
     [[nodiscard]] static QString DefaultFolder();
 
 signals:
     void RestoreRequested();
+    // Every message that arrived, "restore" included.
+    void MessageReceived(const QByteArray& type, const QByteArray& payload);
 
 private:
+    void Dispatch(const QByteArray& message);
+
     QString folder_;
+    QString key_;
     std::unique_ptr<QLockFile> lock_;
     QLocalServer* server_ = nullptr;
 };
