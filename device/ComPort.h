@@ -116,6 +116,7 @@ private:
     void ArmWatch();
     void OnWatchedFolderChanged();
     void OnSettleTimer();
+    void TryIfPresent();
     void StartAttempt();
     void OnAttemptConnected();
     void AbandonAttempt();
