@@ -518,6 +518,9 @@ void ComPort::BeginWaiting() {
     if (retryTimer_ == nullptr) {
         retryTimer_ = new QTimer(this);
         connect(retryTimer_, &QTimer::timeout, this, [this] {
+            if (waitClock_.elapsed() > kQuickRetryPeriodMs) {
+                retryTimer_->setInterval(kSlowRetryIntervalMs);
+            }
             ArmWatch();
             TryIfPresent();
         });
