@@ -202,7 +202,7 @@ TOptionsForm::TOptionsForm(QWidget* owner, PortLister lister)
     ChkAutoReconnect = new QCheckBox(
         QStringLiteral("Reconectar automáticamente si se pierde el dispositivo"), panel);
     ChkAutoReconnect->setObjectName(QStringLiteral("ChkAutoReconnect"));
-    ChkAutoReconnect->setGeometry(12, y, ChkAutoReconnect->sizeHint().width(), 22);
+    ChkAutoReconnect->setGeometry(12, y, panelWidth - 24, 22);
     connect(ChkAutoReconnect, &QCheckBox::clicked, this, [this] {
         touched_ = true;
         UpdateOk();
