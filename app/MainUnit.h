@@ -106,6 +106,11 @@ private:
     void ComPortAfterClose();
     void ComPortRxChar(int count);
     void ComPortLost(const QString& message);
+    // device/Reconnect.cpp: a lost port that comes back, and the wait for it.
+    void ComPortBack(qint64 waitedMs);
+    void ReopenAtStartup();
+    void ShowWaitingForPort();
+    void ShowLinkBalloon(const QString& text);
     int SendCommand(const std::string& command);
     std::string QueryCommand(const std::string& command);
     std::string ExtractValue(const std::string& echo, const std::string& reply);
@@ -229,6 +234,7 @@ private:
     QLabel* StatusText1 = nullptr;
     QSystemTrayIcon* TrayIcon1 = nullptr;
     int TrayIcon1Tag = 0;  // 1 once the balloon has been shown
+    int LinkBalloons = 0;  // balloons shown for a lost port and its return
     QMenu* PopupMenu1 = nullptr;
     QAction* MnuRestoreApp = nullptr;
     QAction* MnuAbbout = nullptr;

@@ -66,6 +66,7 @@ void LoadSerialSettings(const IniFile& ini, SerialSettings& settings) {
     if (const std::optional<std::string> flow = read("FlowControl")) {
         ApplyFlowControl(*flow, next.handshake);
     }
+    next.autoReconnect = ini.ReadBool(kComPortSection, kAutoReconnectKey, next.autoReconnect);
     settings = std::move(next);
 }
 
@@ -80,6 +81,7 @@ void StoreSerialSettings(IniFile& ini, const SerialSettings& settings) {
     ini.WriteString(kComPortSection, "DataBits", ListSpelling(DataBitsTexts(), settings.dataBits));
     ini.WriteString(kComPortSection, "Parity", ListSpelling(ParityTexts(), settings.parity));
     ini.WriteString(kComPortSection, "FlowControl", FlowControlText(settings.handshake));
+    ini.WriteBool(kComPortSection, kAutoReconnectKey, settings.autoReconnect);
 }
 
 void LoadTxtOptions(const IniFile& ini, TRDSTxtOptions& options) {

@@ -16,6 +16,8 @@ constexpr std::string_view kTxtOptionsSection = "Txt Options";
 constexpr std::string_view kGeneralSection = "General";
 constexpr std::string_view kDebugLogKey = "DebugLog";
 constexpr std::string_view kConnectedKey = "Connected";
+// Reopen a lost port by itself; a file without the key reopens.
+constexpr std::string_view kAutoReconnectKey = "AutoReconnect";
 
 // The messages the serial port's own settings store reports its failures with.
 constexpr std::string_view kStoreSerialSettingsFailed = "Failed to store settings";
@@ -34,7 +36,8 @@ constexpr std::string_view kLoadSerialSettingsFailed = "Failed to load settings"
 // not a number, or not above 0). The new values take effect together at the end.
 void LoadSerialSettings(const IniFile& ini, SerialSettings& settings);
 // Writes "Port", "BaudRate", "CustomBaudRate" (only for "Custom"), "StopBits",
-// "DataBits", "Parity", "FlowControl" in this order, in the lists' spelling.
+// "DataBits", "Parity", "FlowControl", "AutoReconnect" in this order, in the lists'
+// spelling.
 void StoreSerialSettings(IniFile& ini, const SerialSettings& settings);
 
 // Reads "Txt Options" with the current values as defaults; "PSText", "RTText" and

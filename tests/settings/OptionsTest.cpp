@@ -36,13 +36,22 @@ QPushButton* Button(QWidget& d, const char* name) {
     return Child<QPushButton>(d, name);
 }
 
+// Ports the system knows nothing more of than their names.
+std::vector<PortChoice> Plain(const QStringList& names) {
+    std::vector<PresentPort> ports;
+    for (const QString& name : names) {
+        ports.push_back({name.toStdString(), "/dev/" + name.toStdString(), "", "", ""});
+    }
+    return PortChoices(ports, {});
+}
+
 class OptionsDialogTest : public ::testing::Test {
 protected:
     // Opens the dialog for `port`; `operatorActs` runs while it is shown. A dialog the
     // operator left open is cancelled afterwards and reported in leftOpen.
     bool Run(const std::function<void(TOptionsForm&)>& operatorActs,
              const QStringList& present = kPresent) {
-        TOptionsForm dialog(nullptr, [present] { return present; });
+        TOptionsForm dialog(nullptr, [present] { return Plain(present); });
         bool acted = false;
         QTimer::singleShot(0, &dialog, [&] {
             operatorActs(dialog);
@@ -201,7 +210,7 @@ TEST_F(OptionsDialogTest, CustomSpeedAppliesTheCustomRateThePortHolds) {
     EXPECT_EQ(EffectiveBaudRate(port.Settings()), 31250);
 }
 
-TEST_F(OptionsDialogTest, PortsAreSortedWithoutRegardToCase) {
+TEST_F(OptionsDialogTest, PortsAreSortedAsAPersonReadsThem) {
     QStringList entries;
     Run(
         [&](TOptionsForm& d) {
@@ -210,7 +219,7 @@ TEST_F(OptionsDialogTest, PortsAreSortedWithoutRegardToCase) {
                 entries << ports->itemText(i);
         },
         {"COM2", "ttyUSB0", "COM10", "com3", "COM1"});
-    EXPECT_THAT(entries, ElementsAre("COM1", "COM10", "COM2", "com3", "ttyUSB0"));
+    EXPECT_THAT(entries, ElementsAre("COM1", "COM2", "com3", "COM10", "ttyUSB0"));
 }
 
 // --- a port that is not present ---------------------------------------------------------

@@ -37,6 +37,7 @@ public:
 
     void Tick() { f_.MainTimerTimer(); }
     void StopTimer();
+    void StartTimer();
     void SetStatus(const QString& text) { f_.SetStatus(text); }
     void SetEditState(bool text, bool station) { f_.SetEditState(text, station); }
     int SendCommand(const std::string& c) { return f_.SendCommand(c); }
@@ -74,6 +75,7 @@ public:
         return f_.findChild<W*>(QString::fromLatin1(name));
     }
     int& TrayTag() { return f_.TrayIcon1Tag; }
+    int LinkBalloons() const { return f_.LinkBalloons; }
 
     // The received-characters handler, for the transport tests.
     void RxChar(int count = 1) { f_.ComPortRxChar(count); }
@@ -118,6 +120,10 @@ std::unique_ptr<TVexaRDSMainForm> CreateRealPortForm(const QTemporaryDir& dir,
                                                      const QString& portName,
                                                      std::shared_ptr<Prompts> prompts,
                                                      const std::string& moreIni = "");
+
+// The same on the settings file `dir` already holds (a restart of the program).
+std::unique_ptr<TVexaRDSMainForm> OpenRealPortForm(const QTemporaryDir& dir,
+                                                   std::shared_ptr<Prompts> prompts);
 
 // An INI file's text with debug mode switched on.
 inline constexpr const char* kDebugIni = "[General]\r\nDebugLog=1\r\n";

@@ -117,7 +117,13 @@ int Screens(const QString& folder) {
     SerialSettings settings = port.Settings();
     settings.port = "ttyUSB0";
     port.SetSettings(settings);
-    TOptionsForm options(nullptr, [] { return QStringList{"ttyS0", "ttyUSB0", "ttyUSB1"}; });
+    TOptionsForm options(nullptr, [] {
+        return PortChoices(
+            {{"ttyS0", "/dev/ttyS0", "", "", ""},
+             {"ttyUSB0", "/dev/ttyUSB0", "FTDI", "FT232R USB UART", "A1B2C3D4"},
+             {"ttyUSB1", "/dev/ttyUSB1", "Prolific", "USB-Serial Controller", ""}},
+            {{"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3D4-if00-port0", "/dev/ttyUSB0"}});
+    });
     QTimer::singleShot(300, &options, [&] {
         shots.Take(options, QStringLiteral("5-options"));
         options.reject();
