@@ -22,11 +22,11 @@ struct Options {
     int cutMs = 0;  // 0: replies are not cut
     bool garbage = false;
     bool neverSilent = false;
-    int hangupAfter = 0;  // 0: never hangs up
-    int tcpPort = kNoTcp;  // listen on 127.0.0.1 instead of a terminal; 0 picks a free port
-    int unplugAfterMs = 0;                    // 0: unplugged only by SIGUSR1
-    int unplugForMs = kDefaultUnplugForMs;    // how long an unplug lasts
-    bool renamed = false;  // back under another terminal name behind the same link
+    int hangupAfter = 0;    // 0: never hangs up
+    int tcpPort = kNoTcp;   // listen on 127.0.0.1 instead of a terminal; 0 picks a free port
+    int unplugAfterMs = 0;  // 0: unplugged only by SIGUSR1
+    int unplugForMs = kDefaultUnplugForMs;  // how long an unplug lasts
+    bool renamed = false;                   // back under another terminal name behind the same link
     bool help = false;
 
     bool operator==(const Options&) const = default;
