@@ -419,6 +419,8 @@ void ComPort::Close() {
 }
 
 void ComPort::LoseLine(const QString& message) {
+    const bool soonAfterReturn = sinceReturn_.isValid() && sinceReturn_.elapsed() < kFlapWindowMs;
+    quickLosses_ = soonAfterReturn ? quickLosses_ + 1 : 0;
     if (settings_.autoReconnect) {
         DropLine();
         BeginWaiting();
@@ -545,7 +547,8 @@ void ComPort::BeginWaiting() {
     if (retryTimer_ == nullptr) {
         retryTimer_ = new QTimer(this);
         connect(retryTimer_, &QTimer::timeout, this, [this] {
-            if (waitClock_.elapsed() > kQuickRetryPeriodMs) {
+            if (quickLosses_ == 0 && waitClock_.elapsed() > kQuickRetryPeriodMs &&
+                retryTimer_->interval() != kSlowRetryIntervalMs) {
                 retryTimer_->setInterval(kSlowRetryIntervalMs);
             }
             ArmWatch();
@@ -561,8 +564,17 @@ void ComPort::BeginWaiting() {
         connect(watcher_, &QFileSystemWatcher::directoryChanged, this,
                 &ComPort::OnWatchedFolderChanged);
     }
-    retryTimer_->start(kRetryIntervalMs);
+    retryTimer_->start(quickLosses_ > 0 ? RetryIntervalMs() : kRetryIntervalMs);
     ArmWatch();
+}
+
+int ComPort::RetryIntervalMs() const {
+    if (quickLosses_ > 0) {
+        const int doublings = std::min(quickLosses_ - 1, 4);
+        return std::min(kSlowRetryIntervalMs << doublings, kMaxRetryIntervalMs);
+    }
+    return retryTimer_ != nullptr && retryTimer_->isActive() ? retryTimer_->interval()
+                                                             : kRetryIntervalMs;
 }
 
 void ComPort::StopWaiting() {
@@ -647,6 +659,7 @@ void ComPort::ReopenNow() {
 
 void ComPort::FinishReturn() {
     const qint64 waited = waitClock_.elapsed();
+    sinceReturn_.start();
     StopWaiting();
     emit PortBack(waited);
 }

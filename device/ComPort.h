@@ -46,6 +46,11 @@ public:
     static constexpr int kRetryIntervalMs = 2000;
     static constexpr int kQuickRetryPeriodMs = 30'000;
     static constexpr int kSlowRetryIntervalMs = 5000;
+    // A port lost again this soon after its return (a device server that takes the
+    // connection and drops it, because another client holds the line) is not hurried:
+    // each such loss doubles the wait between tries, up to a minute.
+    static constexpr int kFlapWindowMs = 10'000;
+    static constexpr int kMaxRetryIntervalMs = 60'000;
 
     explicit ComPort(QObject* parent = nullptr);
     ~ComPort() override;
@@ -80,6 +85,8 @@ public:
     void WaitForReturn();
     // One try to get a lost port back now; the watch and the timer call it.
     void ReopenNow();
+    // The time between two tries of the fallback timer at the moment.
+    [[nodiscard]] int RetryIntervalMs() const;
 
     // Device path for a port name: "ttyUSB0" -> "/dev/ttyUSB0"; a path stays as it is.
     [[nodiscard]] static QString SystemLocation(const std::string& portName);
@@ -134,6 +141,8 @@ private:
     bool reopening_ = false;
     int settleStep_ = 0;
     QElapsedTimer waitClock_;
+    QElapsedTimer sinceReturn_;
+    int quickLosses_ = 0;  // losses in a row, each soon after the return before it
     QFileSystemWatcher* watcher_ = nullptr;
     QTimer* retryTimer_ = nullptr;
     QTimer* settleTimer_ = nullptr;

@@ -14,6 +14,7 @@
 
 namespace {
 
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
@@ -92,6 +93,23 @@ TEST_F(ReconnectTest, LossWaitsWithoutABoxAndTheReturnGoesOnAsAfterConnect) {
     EXPECT_EQ(Count(log, "COM port closed."),
               Count(log, "Error writing on COM port: COM port closed."))
         << "the port was never closed";
+}
+
+// A device server that takes the connection and drops it at once (another client holds
+// its line) must not fill the log and the tray overnight.
+TEST_F(ReconnectTest, APortLostAgainRightAfterEachReturnIsTriedLessAndLessOften) {
+    h.ConnectAndPoll();
+    h.port->Lose(kLoss);
+    EXPECT_EQ(h.port->RetryIntervalMs(), ComPort::kRetryIntervalMs);
+    std::vector<int> intervals;
+    for (int i = 0; i < 6; ++i) {
+        h.port->ReopenNow();
+        ASSERT_TRUE(h.port->Connected());
+        h.port->Lose(kLoss);
+        intervals.push_back(h.port->RetryIntervalMs());
+    }
+    EXPECT_THAT(intervals, ElementsAre(5000, 10000, 20000, 40000, 60000, 60000));
+    EXPECT_THAT(h.prompts->errors, IsEmpty());
 }
 
 TEST_F(ReconnectTest, DisconnectDuringTheWaitStopsIt) {

@@ -143,11 +143,12 @@ TEST_F(ReconnectE2E, UnpluggedForFiveSecondsTheProgramReopensAndTheDynamicTextGo
 
 TEST_F(ReconnectE2E, DisconnectDuringTheWaitStopsItForGood) {
     StartEncoder(
-        {QStringLiteral("--link"), Link(), QStringLiteral("--unplug-for"), QStringLiteral("1000")});
+        {QStringLiteral("--link"), Link(), QStringLiteral("--unplug-for"), QStringLiteral("3000")});
     CreateForm(Link());
     Connect();
     encoder.Unplug();
     QTRY_VERIFY_WITH_TIMEOUT(access->Port().Waiting(), kLossMs);
+    ASSERT_FALSE(QFileInfo::exists(Link())) << "back too soon to tell";
 
     QTest::mouseClick(Button("BtnConnect"), Qt::LeftButton);
 
@@ -163,7 +164,7 @@ TEST_F(ReconnectE2E, DisconnectDuringTheWaitStopsItForGood) {
 
 TEST_F(ReconnectE2E, ARestartDuringTheWaitWaitsAndOpensWhenTheDeviceIsBack) {
     StartEncoder(
-        {QStringLiteral("--link"), Link(), QStringLiteral("--unplug-for"), QStringLiteral("2500")});
+        {QStringLiteral("--link"), Link(), QStringLiteral("--unplug-for"), QStringLiteral("4000")});
     CreateForm(Link());
     Connect();
     encoder.Unplug();

@@ -151,8 +151,9 @@ bool Line::Unplug(bool renamed, std::string& error) {
         return true;
     }
     if (tcp_) {
-        DropClient();
+        // The listener first: a client that sees its connection end must find nobody.
         CloseFd(listener_);
+        DropClient();
     } else {
         if (renamed) {
             auto spare = OpenPty(error);

@@ -554,7 +554,7 @@ TEST_F(TerminalTest, UnplugRemovesTheLinkAndTheReturnComesUnderItWithAnotherName
     const std::string link = File("encoder");
     Emulator emulator;
     ASSERT_TRUE(emulator.Start(
-        {"--link", link, "--unplug-for", "700", "--renamed", "--traffic", File("traffic.log")}));
+        {"--link", link, "--unplug-for", "2000", "--renamed", "--traffic", File("traffic.log")}));
     const std::string before = fs::read_symlink(link).string();
     Client client(link);
     client.Send("PI?\r");
@@ -563,7 +563,7 @@ TEST_F(TerminalTest, UnplugRemovesTheLinkAndTheReturnComesUnderItWithAnotherName
     emulator.Signal(SIGUSR1);
     EXPECT_TRUE(client.ReadFor(std::chrono::seconds(1)).hungUp);  // as a pulled adapter
     EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
     while (!fs::exists(fs::symlink_status(link)) && Clock::now() < deadline) {
         std::this_thread::sleep_for(milliseconds(20));
     }
@@ -573,7 +573,7 @@ TEST_F(TerminalTest, UnplugRemovesTheLinkAndTheReturnComesUnderItWithAnotherName
     back.Send("PI?\r");
     EXPECT_EQ(back.ReadUntil("FFFF\r\n").Bytes(), "PI?\r\nFFFF\r\n");
     const std::string traffic = Read("traffic.log");
-    EXPECT_NE(traffic.find("! unplugged for 700 ms"), std::string::npos) << traffic;
+    EXPECT_NE(traffic.find("! unplugged for 2000 ms"), std::string::npos) << traffic;
     EXPECT_NE(traffic.find("! back as " + fs::read_symlink(link).string()), std::string::npos)
         << traffic;
     EXPECT_EQ(emulator.Stop(), 0);
@@ -582,16 +582,19 @@ TEST_F(TerminalTest, UnplugRemovesTheLinkAndTheReturnComesUnderItWithAnotherName
 
 TEST_F(TerminalTest, UnplugAfterAGivenTimeOnTcpRefusesConnectionsUntilTheReturn) {
     Emulator emulator;
-    ASSERT_TRUE(emulator.Start({"--tcp", "0", "--unplug-after", "300", "--unplug-for", "800"}));
+    ASSERT_TRUE(emulator.Start({"--tcp", "0", "--unplug-after", "300", "--unplug-for", "3000"}));
     Client client(emulator.path);
     ASSERT_TRUE(client.IsOpen());
     EXPECT_TRUE(client.ReadFor(std::chrono::seconds(2)).hungUp);
     EXPECT_FALSE(Client(emulator.path).IsOpen()) << "nobody may connect while unplugged";
-    std::this_thread::sleep_for(milliseconds(1100));
-    Client back(emulator.path);
-    ASSERT_TRUE(back.IsOpen());
-    back.Send("MS?\r");
-    EXPECT_EQ(back.ReadUntil("MS?\r\n0\r\n").Bytes(), "MS?\r\n0\r\n");
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    std::optional<Client> back;
+    while (Clock::now() < deadline && !(back.emplace(emulator.path), back->IsOpen())) {
+        std::this_thread::sleep_for(milliseconds(100));
+    }
+    ASSERT_TRUE(back->IsOpen()) << "not back";
+    back->Send("MS?\r");
+    EXPECT_EQ(back->ReadUntil("MS?\r\n0\r\n").Bytes(), "MS?\r\n0\r\n");
     EXPECT_EQ(emulator.Stop(), 0);
 }
 
