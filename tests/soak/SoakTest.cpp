@@ -154,6 +154,7 @@ struct Summary {
     int fileChanges = 0;
     int fileChangesJudged = 0;
     int fileChangesLate = 0;
+    int textsSentAgain = 0;  // the same RT once more: the device had missed it
     int64_t worstFileDelayMs = 0;
     int64_t worstTickRealMs = 0;
     int64_t worstActionRealMs = 0;
@@ -248,6 +249,7 @@ private:
         std::string command;
     };
     std::vector<Sent> sent_;
+    std::string lastText_;
 
     // The now-playing file: what must go on the air, from when.
     struct Expectation {
@@ -255,6 +257,7 @@ private:
         int64_t changedAt;
         bool met = false;
         std::optional<std::string> mustContain;  // a decoded character that proves the encoding
+        bool anywhere = false;                   // the marker may stand anywhere in the text
     };
     std::deque<Expectation> expected_;
     int changeCounter_ = 0;
@@ -394,6 +397,10 @@ void Soak::InjectFault() {
 std::string Soak::Respond(const std::string& command) {
     const int64_t now = NowMs();
     sent_.push_back({now, command});
+    if (command.rfind("TEXT=", 0) == 0) {
+        summary.textsSentAgain += command == lastText_ ? 1 : 0;
+        lastText_ = command;
+    }
     if (trace_ && (command.rfind("TEXT=", 0) == 0 || command.rfind("PS=", 0) == 0)) {
         std::fprintf(stderr, "%lld %s\n", static_cast<long long>(now - startMs_), command.c_str());
     }
@@ -544,10 +551,17 @@ void Soak::FileFault() {
             const QString text =
                 QString::fromStdString(marker) + QStringLiteral("CANCIÓN EN UTF-16\r\n");
             WriteNowPlaying(Utf16File(text), "");
-            // Read as 8-bit text the marker comes out spaced: then any new text will do.
-            expected_.push_back(
-                {decodesUtf16_ ? marker : std::string("TEXT="), NowMs(), false,
-                 decodesUtf16_ ? std::optional<std::string>("CANCI\xD3N") : std::nullopt});
+            if (decodesUtf16_) {
+                expected_.push_back({marker, NowMs(), false, std::string("CANCI\xD3N")});
+            } else {
+                // Read as 8-bit text, every other byte is a blank: "T 1 2 ".
+                std::string spaced;
+                for (const char c : marker.substr(0, marker.size() - 1)) {
+                    spaced += c;
+                    spaced += ' ';
+                }
+                expected_.push_back({spaced, NowMs(), false, std::nullopt, true});
+            }
             break;
         }
     }
@@ -748,44 +762,44 @@ void Soak::CheckFileExpectations(bool final) {
             continue;
         }
         for (Expectation& e : expected_) {
-            const bool shows = e.marker == "TEXT=" || s.command.find(e.marker) == 5;
+            const bool shows = e.anywhere ? s.command.find(e.marker) != std::string::npos
+                                          : s.command.find(e.marker) == 5;
             if (!e.met && s.at >= e.changedAt && shows) {
-                if (e.mustContain && s.command.find(*e.mustContain) == std::string::npos) {
-                    Problem("the UTF-16 file went on the air as " + s.command);
-                }
                 e.met = true;
-                ++summary.fileChangesJudged;
                 const int64_t delay = s.at - e.changedAt;
                 summary.worstFileDelayMs = std::max(summary.worstFileDelayMs, delay);
             }
         }
     }
+    // Judged on the device itself: once the device has answered for a while after the
+    // change, the text it holds is the file's.
     const int64_t now = NowMs();
     while (!expected_.empty()) {
-        Expectation& e = expected_.front();
-        if (e.met) {
-            expected_.pop_front();
-            continue;
-        }
-        // A later change replaces one that has not gone on the air yet.
         if (expected_.size() > 1) {
-            expected_.pop_front();
+            expected_.pop_front();  // replaced by a later change
             continue;
         }
-        const int64_t from = std::max(e.changedAt, disturbedUntil_);
-        if (now > from + window) {
-            if (e.changedAt >= disturbedUntil_ - kRecoveryMs || final) {
-                // Judged only when the device answered all along.
-                if (disturbedUntil_ <= e.changedAt) {
-                    ++summary.fileChangesLate;
-                    Problem("file change " + e.marker + "not on the air " +
-                            std::to_string(now - e.changedAt) + " ms later");
-                }
+        const Expectation& e = expected_.front();
+        const int64_t due = std::max(e.changedAt, disturbedUntil_) + window;
+        if (now <= due) {
+            if (final) {
+                expected_.pop_front();
             }
-            expected_.pop_front();
-            continue;
+            break;
         }
-        break;
+        ++summary.fileChangesJudged;
+        const std::string& onAir = h_.port->values["TEXT"];
+        const bool shows =
+            e.anywhere ? onAir.find(e.marker) != std::string::npos : onAir.rfind(e.marker, 0) == 0;
+        if (!shows) {
+            ++summary.fileChangesLate;
+            Problem("file change " + e.marker + "not on the air " +
+                    std::to_string(now - e.changedAt) + " ms later; the device holds \"" + onAir +
+                    "\"");
+        } else if (e.mustContain && onAir.find(*e.mustContain) == std::string::npos) {
+            Problem("the UTF-16 file went on the air as \"" + onAir + "\"");
+        }
+        expected_.pop_front();
     }
 }
 
@@ -963,8 +977,8 @@ void Soak::Run() {
         << summary.lateBlocks << ", worst lateness " << summary.worstBlockLatenessMs << " ms (tick "
         << kTickMs << " ms)\n";
     out << "soak: file changes " << summary.fileChanges << ", judged " << summary.fileChangesJudged
-        << ", late " << summary.fileChangesLate << ", longest to the air "
-        << summary.worstFileDelayMs << " ms\n";
+        << ", late " << summary.fileChangesLate << ", RT sent again " << summary.textsSentAgain
+        << ", longest to the air " << summary.worstFileDelayMs << " ms\n";
     out << "soak: UTF-16 now-playing files " << (decodesUtf16_ ? "decoded" : "read as 8-bit text")
         << "\n";
     out << "soak: settings saves seen " << summary.saves << ", bad " << summary.badSettings
