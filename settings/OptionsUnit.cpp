@@ -116,7 +116,7 @@ TOptionsForm::TOptionsForm(QWidget* owner, PortLister lister)
 
     RbSerial = new QRadioButton(QStringLiteral("Puerto serie"), panel);
     RbSerial->setObjectName(QStringLiteral("RbSerial"));
-    RbSerial->setGeometry(12, 34, 200, 20);
+    RbSerial->setGeometry(12, 34, RbSerial->sizeHint().width(), 20);
 
     const auto label = [panel](const char* text, int y, QWidget* buddy) {
         auto* l = new QLabel(QString::fromUtf8(text), panel);
@@ -172,7 +172,7 @@ TOptionsForm::TOptionsForm(QWidget* owner, PortLister lister)
     y += 36;
     RbTcp = new QRadioButton(QStringLiteral("Red (TCP)"), panel);
     RbTcp->setObjectName(QStringLiteral("RbTcp"));
-    RbTcp->setGeometry(12, y, 200, 20);
+    RbTcp->setGeometry(12, y, RbTcp->sizeHint().width(), 20);
     y += 24;
     EdHost = new QLineEdit(panel);
     EdHost->setObjectName(QStringLiteral("EdHost"));

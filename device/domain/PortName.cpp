@@ -104,6 +104,9 @@ TcpParse ParseTcpPortName(std::string_view name) {
         }
         host = rest.substr(0, colon);
         port = rest.substr(colon + 1);
+        if (host.empty() && port.empty()) {
+            return Refused("faltan el equipo y el puerto (tcp://EQUIPO:PUERTO)");
+        }
         if (host.find(':') != std::string_view::npos) {
             return Refused("una dirección IPv6 va entre corchetes (tcp://[::1]:PUERTO)");
         }

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <grp.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,6 +18,8 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -351,6 +356,52 @@ TEST_F(LinkE2E, PortInUseByAnotherProgramShowsOneError) {
     EXPECT_FALSE(access->Port().Connected());
     EXPECT_EQ(ConnectButton()->text(), QStringLiteral("Conectar"));
     EXPECT_EQ(IniBytes(), iniBefore);
+}
+
+// A device the user may not open: the message names the group that owns it and says
+// what to do. Tests run as root, who may open anything, so a child process drops to
+// "nobody" first.
+TEST(PortPermission, RefusedOpenNamesTheOwningGroupAndSaysToJoinItAndLogInAgain) {
+    const group* dialout = getgrnam("dialout");
+    const passwd* nobody = getpwnam("nobody");
+    if (geteuid() != 0 || dialout == nullptr || nobody == nullptr) {
+        GTEST_SKIP() << "needs root (to drop to nobody), a dialout group and a nobody user";
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::setPermissions(
+        dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther));
+    const QString device = dir.filePath(QStringLiteral("ttyUSB0"));
+    QFile file(device);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_EQ(chown(QFile::encodeName(device).constData(), 0, dialout->gr_gid), 0);
+    ASSERT_TRUE(QFile::setPermissions(
+        device, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup));
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) {
+                std::exit(2);
+            }
+            ComPort port;
+            SerialSettings settings = port.Settings();
+            settings.port = device.toStdString();
+            port.SetSettings(settings);
+            try {
+                port.Open();
+            } catch (const PortError& e) {
+                std::fprintf(stderr, "%s\n", e.what());
+                std::exit(e.Missing() ? 3 : 0);
+            }
+            std::exit(1);
+        },
+        ::testing::ExitedWithCode(0),
+        "no hay permiso para usarlo\\. El dispositivo .*ttyUSB0 pertenece al grupo dialout: el "
+        "usuario nobody debe pertenecer a ese grupo \\(sudo usermod -aG dialout nobody\\) y "
+        "volver a iniciar la sesión");
 }
 
 // --- port names that open -----------------------------------------------------------

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTimer>
@@ -66,6 +68,12 @@ public:
         Pause(100);
         const QString path = QDir(folder_).filePath(name + QStringLiteral(".png"));
         Check(w.grab().save(path), qPrintable(path));
+    }
+    // The whole screen: an open list is a window of its own.
+    void TakeScreen(const QString& name) {
+        Pause(100);
+        const QString path = QDir(folder_).filePath(name + QStringLiteral(".png"));
+        Check(QGuiApplication::primaryScreen()->grabWindow(0).save(path), qPrintable(path));
     }
 
 private:
@@ -126,6 +134,19 @@ int Screens(const QString& folder) {
     });
     QTimer::singleShot(300, &options, [&] {
         shots.Take(options, QStringLiteral("5-options"));
+        auto* list = options.findChild<QComboBox*>(QStringLiteral("CBoxPort"));
+        list->showPopup();
+        Pause(300);
+        shots.TakeScreen(QStringLiteral("5-options-ports"));
+        list->hidePopup();
+        Require(Click(options.findChild<QRadioButton*>(QStringLiteral("RbTcp"))), "Red (TCP)");
+        Require(Type(options.findChild<QLineEdit*>(QStringLiteral("EdHost")),
+                     QStringLiteral("rds.emisora.lan")),
+                "host");
+        Require(Type(options.findChild<QLineEdit*>(QStringLiteral("EdTcpPort")),
+                     QStringLiteral("99999")),
+                "port");
+        shots.Take(options, QStringLiteral("5-options-tcp"));
         options.reject();
     });
     options.EditComPort(port);
