@@ -8,7 +8,7 @@
 // folder replaced by a file for a while, which stops writing there for root too).
 //
 // VEXA_SOAK_SEED repeats a run (the seed is printed); VEXA_SOAK_HOURS sets its length
-// (24 virtual hours by default, 6 in the AddressSanitizer build).
+// (24 virtual hours by default, 12 in the AddressSanitizer build).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -72,9 +72,12 @@ uint64_t SeedFromEnvironment() {
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kDefaultHours = 6;  // the sanitizers make each tick several times dearer
+constexpr int kDefaultHours = 12;  // the sanitizers make each tick several times dearer
+// The sanitizer keeps freed memory in quarantine: resident memory says nothing there.
+constexpr bool kResidentMemoryMeaningful = false;
 #else
 constexpr int kDefaultHours = 24;
+constexpr bool kResidentMemoryMeaningful = true;
 #endif
 
 int HoursFromEnvironment() {
@@ -464,9 +467,9 @@ void Soak::WriteNowPlaying(const std::string& bytes, const std::string& marker) 
         f.close();
         Touch(nowPlaying_);
     }
-    if (!marker.empty()) {
-        expected_.push_back({marker, NowMs(), false, std::nullopt});
-    }
+    // Without a marker (a binary file) whatever the program makes of it will do, but it
+    // replaces the change before it.
+    expected_.push_back({marker, NowMs(), false, std::nullopt, marker.empty()});
 }
 
 void Soak::FileFault() {
@@ -766,6 +769,9 @@ void Soak::CheckFileExpectations(bool final) {
                                           : s.command.find(e.marker) == 5;
             if (!e.met && s.at >= e.changedAt && shows) {
                 e.met = true;
+                if (e.changedAt < disturbedUntil_) {
+                    continue;  // the device or the operator held it up
+                }
                 const int64_t delay = s.at - e.changedAt;
                 summary.worstFileDelayMs = std::max(summary.worstFileDelayMs, delay);
             }
@@ -787,7 +793,7 @@ void Soak::CheckFileExpectations(bool final) {
             }
             break;
         }
-        ++summary.fileChangesJudged;
+        summary.fileChangesJudged += e.marker.empty() ? 0 : 1;
         const std::string& onAir = h_.port->values["TEXT"];
         const bool shows =
             e.anywhere ? onAir.find(e.marker) != std::string::npos : onAir.rfind(e.marker, 0) == 0;
@@ -1006,7 +1012,9 @@ void Soak::Run() {
     EXPECT_LE(summary.worstDeferred, static_cast<size_t>(kMaxDeferred));
     EXPECT_LE(summary.worstLogFiles, kMaxLogFiles);
     EXPECT_GT(summary.worstLogFiles, kSeededLogFiles) << "the log folder was trimmed, not idle";
-    EXPECT_LT(rssEnd - rssStart, 64 * 1024) << "resident memory grew by more than 64 MiB";
+    if (kResidentMemoryMeaningful) {
+        EXPECT_LT(rssEnd - rssStart, 64 * 1024) << "resident memory grew by more than 64 MiB";
+    }
     EXPECT_GT(summary.blocks, hours_ * 3600 / (kSecsPerBlock + 2) / 2) << "the text was on the air";
 }
 
