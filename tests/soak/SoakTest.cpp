@@ -526,6 +526,8 @@ void Soak::FileFault() {
             ++summary.faults["file deleted and recreated"];
             fileBusy_ = true;
             QFile::remove(nowPlaying_);
+            // Meanwhile the default text goes on the air, as described for a missing file.
+            expected_.push_back({"", NowMs(), false, std::nullopt, true});
             After(std::uniform_int_distribution<int64_t>(100, 20'000)(rng_), [this, title, marker] {
                 WriteNowPlaying(title, marker);
                 fileBusy_ = false;
@@ -847,6 +849,11 @@ void Soak::Tick() {
             if (due) {
                 const int64_t late = sent_[i].at - MsOf(lastBlock) - kSecsPerBlock * 1000;
                 if (judged) {
+                    if (trace_ && late > 1000) {
+                        std::fprintf(stderr, "%lld LATE %lld\n",
+                                     static_cast<long long>(sent_[i].at - startMs_),
+                                     static_cast<long long>(late));
+                    }
                     summary.worstBlockLatenessMs = std::max(summary.worstBlockLatenessMs, late);
                 }
             }
