@@ -244,8 +244,10 @@ private:
     std::string FFileProblem;                   // the problem logged last, logged once
     bool FSettingsTooLargeTold = false;         // the operator knows the settings cannot be saved
     std::string FLastSentText;
-    bool FInRxChar = false;  // ComPortRxChar never runs inside itself
-    int FWaitDepth = 0;      // inside the message processing of a wait
+    std::string FStateText;    // the RT the device reported at the last panel refresh
+    bool FTextMissed = false;  // the device did not hold the RT after the last text step
+    bool FInRxChar = false;    // ComPortRxChar never runs inside itself
+    int FWaitDepth = 0;        // inside the message processing of a wait
     struct DeferredAction {
         DeferredHandler handler;
         QPointer<QWidget> control;

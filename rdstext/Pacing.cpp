@@ -26,11 +26,20 @@ void TVexaRDSMainForm::DynamicTextStep() {
         return;
     }
     WriteLog("Time to send next block.");
+    // A device that was off or deaf when the text went out (a power cycle between two
+    // polls) would keep the old RT until the next change: it gets the text again, and
+    // the scrolling goes on where it was.
+    if (FTextMissed && !changed && Port->Connected()) {
+        WriteLog("The device does not hold the text, sending it again.");
+        SendCommand(TextCommand(std::string_view(text).substr(0, kRtWidth)));
+        WaitMs(kPauseAfterSettingMs);
+    }
     SendScrollText(text, changed);
     SendCommand(SaveCommand());
     WaitMs(kPauseAfterSaveMs);
     RefreshRDSState();
     FLastSentText = text;
+    FTextMissed = !DeviceHoldsText(FStateText, std::string_view(text).substr(0, kRtWidth));
 }
 
 void TVexaRDSMainForm::TurnDeviceTextScrollOff() {

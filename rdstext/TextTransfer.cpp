@@ -61,6 +61,7 @@ void TVexaRDSMainForm::RefreshRDSState() {
     LblRDSStatePS->setText(ToQ(ExtractValue(Echo("PS"), QueryCommand(Query("PS")))));
     pause();
     const std::string text = ExtractValue(Echo("TEXT"), QueryCommand(Query("TEXT")));
+    FStateText = text;
     pause();
     LblRDSStateRT1->setText(ToQ(text.substr(0, kStateLineWidth)));
     LblRDSStateRT2->setText(

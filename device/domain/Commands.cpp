@@ -63,6 +63,21 @@ std::string TextCommand(std::string_view text) {
     return Setting("TEXT", PadRight(NormalizeText(text), kRtWidth));
 }
 
+bool DeviceHoldsText(std::string_view reported, std::string_view sent) {
+    // Compared as a reply's value is read: without blanks and control bytes at its ends.
+    const auto trim = [](std::string_view s) {
+        while (!s.empty() && IsBlankOrControl(s.front())) {
+            s.remove_prefix(1);
+        }
+        while (!s.empty() && IsBlankOrControl(s.back())) {
+            s.remove_suffix(1);
+        }
+        return s;
+    };
+    const std::string set = PadRight(NormalizeText(sent), kRtWidth);
+    return trim(reported) == trim(set);
+}
+
 std::string DrtsCommand(int32_t drts) {
     return Setting("DRTS", Decimal(drts));
 }

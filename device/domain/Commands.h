@@ -21,8 +21,10 @@ constexpr int kPauseAfterQueryMs = 50;
 // text that is already normalised is fine (normalising again changes nothing).
 [[nodiscard]] std::string PsCommand(std::string_view text);    // "PS=" + 8 chars
 [[nodiscard]] std::string TextCommand(std::string_view text);  // "TEXT=" + 64 chars
-[[nodiscard]] std::string DrtsCommand(int32_t drts);           // "DRTS=2"
-[[nodiscard]] std::string PiCommand(int32_t pi);               // "PI=00A1"
+// Whether the value a device reported for "TEXT?" is the text TextCommand(sent) set.
+[[nodiscard]] bool DeviceHoldsText(std::string_view reported, std::string_view sent);
+[[nodiscard]] std::string DrtsCommand(int32_t drts);  // "DRTS=2"
+[[nodiscard]] std::string PiCommand(int32_t pi);      // "PI=00A1"
 [[nodiscard]] std::string DiCommand(int32_t di);
 [[nodiscard]] std::string PtyCommand(int32_t pty);
 [[nodiscard]] std::string MsCommand(int32_t ms);

@@ -198,6 +198,54 @@ TEST_F(PacingTest, TextChangedDuringAScrollGoesOutAtTheNextDueTimeFromBlockZero)
     EXPECT_EQ(h.access->BlockIndex(), 1);
 }
 
+// A power cycle between two polls: the text goes out while the device hears nothing.
+// Once it answers again it does not hold the text, so the text goes out again with the
+// next block, and the scrolling goes on where it was instead of starting over.
+TEST_F(PacingTest, TextTheDeviceMissedGoesOutAgainWithTheNextBlock) {
+    bool deaf = false;
+    const auto recording = h.port->responder;
+    h.port->responder = [&](const std::string& command) {
+        const auto kept = h.port->values;
+        const std::string reply = recording(command);
+        if (!deaf) {
+            return reply;
+        }
+        h.port->values = kept;
+        return std::string();
+    };
+    const std::string song = "HOLA MUNDO DESDE LA RADIO";
+    h.access->Tick();
+    RunFor(3'000);
+    h.access->TxtOptions().RTText = song;
+    deaf = true;
+    RunUntilNextBlock();
+    ASSERT_EQ(TextCommands(), 2u);
+    EXPECT_NE(h.port->values["TEXT"].rfind(song, 0), 0u) << "the device missed it";
+    const int32_t next = h.access->BlockIndex();
+    deaf = false;
+    traffic.Clear();
+
+    RunUntilNextBlock();
+
+    // (The first synchronisation after the silence turns the device's scrolling off.)
+    std::vector<std::string> settings;
+    for (const std::string& c : traffic.Settings()) {
+        if (c.rfind("TEXT=", 0) == 0 || c.rfind("PS=", 0) == 0) {
+            settings.push_back(c);
+        }
+    }
+    ASSERT_GE(settings.size(), 2u);
+    EXPECT_EQ(settings[0], TextCommandFor(song));
+    EXPECT_EQ(settings[1].rfind("PS=", 0), 0u);
+    EXPECT_EQ(h.port->values["TEXT"].rfind(song, 0), 0u) << "on the air now";
+    EXPECT_EQ(h.access->BlockIndex(), next + 1) << "the scrolling went on";
+    EXPECT_THAT(h.ReadLogs(), HasSubstr("The device does not hold the text, sending it again."));
+
+    traffic.Clear();
+    RunUntilNextBlock();
+    EXPECT_EQ(TextCommands(), 0u) << "once held, the text is not sent again";
+}
+
 TEST_F(PacingTest, TextChangedAfterAOneBlockTextGoesOutAtTheNextTick) {
     h.access->TxtOptions().RTText = "ABCDEFGH";
     h.access->Tick();

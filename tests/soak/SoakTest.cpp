@@ -8,7 +8,7 @@
 // folder replaced by a file for a while, which stops writing there for root too).
 //
 // VEXA_SOAK_SEED repeats a run (the seed is printed); VEXA_SOAK_HOURS sets its length
-// (24 virtual hours by default, 6 in the AddressSanitizer build).
+// (24 virtual hours by default, 12 in the AddressSanitizer build).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -72,9 +72,12 @@ uint64_t SeedFromEnvironment() {
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kDefaultHours = 6;  // the sanitizers make each tick several times dearer
+constexpr int kDefaultHours = 12;  // the sanitizers make each tick several times dearer
+// The sanitizer keeps freed memory in quarantine: resident memory says nothing there.
+constexpr bool kResidentMemoryMeaningful = false;
 #else
 constexpr int kDefaultHours = 24;
+constexpr bool kResidentMemoryMeaningful = true;
 #endif
 
 int HoursFromEnvironment() {
@@ -154,6 +157,7 @@ struct Summary {
     int fileChanges = 0;
     int fileChangesJudged = 0;
     int fileChangesLate = 0;
+    int textsSentAgain = 0;  // the same RT once more: the device had missed it
     int64_t worstFileDelayMs = 0;
     int64_t worstTickRealMs = 0;
     int64_t worstActionRealMs = 0;
@@ -248,13 +252,15 @@ private:
         std::string command;
     };
     std::vector<Sent> sent_;
+    std::string lastText_;
 
     // The now-playing file: what must go on the air, from when.
     struct Expectation {
         std::string marker;
         int64_t changedAt;
         bool met = false;
-        std::optional<std::string> mustContain;  // a decoded character that proves the encoding
+        std::optional<std::string> mustContain;  // decoded text that proves the encoding
+        bool anywhere = false;                   // the marker may stand anywhere in the text
     };
     std::deque<Expectation> expected_;
     int changeCounter_ = 0;
@@ -394,6 +400,10 @@ void Soak::InjectFault() {
 std::string Soak::Respond(const std::string& command) {
     const int64_t now = NowMs();
     sent_.push_back({now, command});
+    if (command.rfind("TEXT=", 0) == 0) {
+        summary.textsSentAgain += command == lastText_ ? 1 : 0;
+        lastText_ = command;
+    }
     if (trace_ && (command.rfind("TEXT=", 0) == 0 || command.rfind("PS=", 0) == 0)) {
         std::fprintf(stderr, "%lld %s\n", static_cast<long long>(now - startMs_), command.c_str());
     }
@@ -457,9 +467,9 @@ void Soak::WriteNowPlaying(const std::string& bytes, const std::string& marker) 
         f.close();
         Touch(nowPlaying_);
     }
-    if (!marker.empty()) {
-        expected_.push_back({marker, NowMs(), false, std::nullopt});
-    }
+    // Without a marker (a binary file) whatever the program makes of it will do, but it
+    // replaces the change before it.
+    expected_.push_back({marker, NowMs(), false, std::nullopt, marker.empty()});
 }
 
 void Soak::FileFault() {
@@ -516,6 +526,8 @@ void Soak::FileFault() {
             ++summary.faults["file deleted and recreated"];
             fileBusy_ = true;
             QFile::remove(nowPlaying_);
+            // Meanwhile the default text goes on the air, as described for a missing file.
+            expected_.push_back({"", NowMs(), false, std::nullopt, true});
             After(std::uniform_int_distribution<int64_t>(100, 20'000)(rng_), [this, title, marker] {
                 WriteNowPlaying(title, marker);
                 fileBusy_ = false;
@@ -544,10 +556,19 @@ void Soak::FileFault() {
             const QString text =
                 QString::fromStdString(marker) + QStringLiteral("CANCIÓN EN UTF-16\r\n");
             WriteNowPlaying(Utf16File(text), "");
-            // Read as 8-bit text the marker comes out spaced: then any new text will do.
-            expected_.push_back(
-                {decodesUtf16_ ? marker : std::string("TEXT="), NowMs(), false,
-                 decodesUtf16_ ? std::optional<std::string>("CANCI\xD3N") : std::nullopt});
+            if (decodesUtf16_) {
+                // The accent folds to a plain letter on the air; read as 8-bit text the
+                // word would come out spaced.
+                expected_.push_back({marker, NowMs(), false, std::string("CANCION EN UTF")});
+            } else {
+                // Read as 8-bit text, every other byte is a blank: "T 1 2 ".
+                std::string spaced;
+                for (const char c : marker.substr(0, marker.size() - 1)) {
+                    spaced += c;
+                    spaced += ' ';
+                }
+                expected_.push_back({spaced, NowMs(), false, std::nullopt, true});
+            }
             break;
         }
     }
@@ -748,44 +769,47 @@ void Soak::CheckFileExpectations(bool final) {
             continue;
         }
         for (Expectation& e : expected_) {
-            const bool shows = e.marker == "TEXT=" || s.command.find(e.marker) == 5;
+            const bool shows = e.anywhere ? s.command.find(e.marker) != std::string::npos
+                                          : s.command.find(e.marker) == 5;
             if (!e.met && s.at >= e.changedAt && shows) {
-                if (e.mustContain && s.command.find(*e.mustContain) == std::string::npos) {
-                    Problem("the UTF-16 file went on the air as " + s.command);
-                }
                 e.met = true;
-                ++summary.fileChangesJudged;
+                if (e.changedAt < disturbedUntil_) {
+                    continue;  // the device or the operator held it up
+                }
                 const int64_t delay = s.at - e.changedAt;
                 summary.worstFileDelayMs = std::max(summary.worstFileDelayMs, delay);
             }
         }
     }
+    // Judged on the device itself: once the device has answered for a while after the
+    // change, the text it holds is the file's.
     const int64_t now = NowMs();
     while (!expected_.empty()) {
-        Expectation& e = expected_.front();
-        if (e.met) {
-            expected_.pop_front();
-            continue;
-        }
-        // A later change replaces one that has not gone on the air yet.
         if (expected_.size() > 1) {
-            expected_.pop_front();
+            expected_.pop_front();  // replaced by a later change
             continue;
         }
-        const int64_t from = std::max(e.changedAt, disturbedUntil_);
-        if (now > from + window) {
-            if (e.changedAt >= disturbedUntil_ - kRecoveryMs || final) {
-                // Judged only when the device answered all along.
-                if (disturbedUntil_ <= e.changedAt) {
-                    ++summary.fileChangesLate;
-                    Problem("file change " + e.marker + "not on the air " +
-                            std::to_string(now - e.changedAt) + " ms later");
-                }
+        const Expectation& e = expected_.front();
+        const int64_t due = std::max(e.changedAt, disturbedUntil_) + window;
+        if (now <= due) {
+            if (final) {
+                expected_.pop_front();
             }
-            expected_.pop_front();
-            continue;
+            break;
         }
-        break;
+        summary.fileChangesJudged += e.marker.empty() ? 0 : 1;
+        const std::string& onAir = h_.port->values["TEXT"];
+        const bool shows =
+            e.anywhere ? onAir.find(e.marker) != std::string::npos : onAir.rfind(e.marker, 0) == 0;
+        if (!shows) {
+            ++summary.fileChangesLate;
+            Problem("file change " + e.marker + "not on the air " +
+                    std::to_string(now - e.changedAt) + " ms later; the device holds \"" + onAir +
+                    "\"");
+        } else if (e.mustContain && onAir.find(*e.mustContain) == std::string::npos) {
+            Problem("the UTF-16 file went on the air as \"" + onAir + "\"");
+        }
+        expected_.pop_front();
     }
 }
 
@@ -827,6 +851,11 @@ void Soak::Tick() {
             if (due) {
                 const int64_t late = sent_[i].at - MsOf(lastBlock) - kSecsPerBlock * 1000;
                 if (judged) {
+                    if (trace_ && late > 1000) {
+                        std::fprintf(stderr, "%lld LATE %lld\n",
+                                     static_cast<long long>(sent_[i].at - startMs_),
+                                     static_cast<long long>(late));
+                    }
                     summary.worstBlockLatenessMs = std::max(summary.worstBlockLatenessMs, late);
                 }
             }
@@ -963,8 +992,8 @@ void Soak::Run() {
         << summary.lateBlocks << ", worst lateness " << summary.worstBlockLatenessMs << " ms (tick "
         << kTickMs << " ms)\n";
     out << "soak: file changes " << summary.fileChanges << ", judged " << summary.fileChangesJudged
-        << ", late " << summary.fileChangesLate << ", longest to the air "
-        << summary.worstFileDelayMs << " ms\n";
+        << ", late " << summary.fileChangesLate << ", RT sent again " << summary.textsSentAgain
+        << ", longest to the air " << summary.worstFileDelayMs << " ms\n";
     out << "soak: UTF-16 now-playing files " << (decodesUtf16_ ? "decoded" : "read as 8-bit text")
         << "\n";
     out << "soak: settings saves seen " << summary.saves << ", bad " << summary.badSettings
@@ -992,7 +1021,9 @@ void Soak::Run() {
     EXPECT_LE(summary.worstDeferred, static_cast<size_t>(kMaxDeferred));
     EXPECT_LE(summary.worstLogFiles, kMaxLogFiles);
     EXPECT_GT(summary.worstLogFiles, kSeededLogFiles) << "the log folder was trimmed, not idle";
-    EXPECT_LT(rssEnd - rssStart, 64 * 1024) << "resident memory grew by more than 64 MiB";
+    if (kResidentMemoryMeaningful) {
+        EXPECT_LT(rssEnd - rssStart, 64 * 1024) << "resident memory grew by more than 64 MiB";
+    }
     EXPECT_GT(summary.blocks, hours_ * 3600 / (kSecsPerBlock + 2) / 2) << "the text was on the air";
 }
 

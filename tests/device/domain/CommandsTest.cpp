@@ -99,6 +99,29 @@ TEST(CommandsTest, TextFieldsAreNormalisedCutAndPadded) {
     }
 }
 
+// What "TEXT?" reports, read as any reply value, against the text that was set.
+TEST(CommandsTest, DeviceHoldsTheTextItWasGiven) {
+    struct Case {
+        const char* what;
+        std::string reported;
+        std::string sent;
+        bool holds;
+    };
+    const std::vector<Case> cases = {
+        {"the same text", "HOLA MUNDO", "HOLA MUNDO", true},
+        {"as normalised when sent", "CANCION", "canci\xF3n", true},
+        {"the padding as the device keeps it", "HOLA" + std::string(60, ' '), "HOLA", true},
+        {"blanks at the start, as a reply's value loses them", "T 1", "  T 1", true},
+        {"only the 64 characters that were sent", std::string(64, 'X'), std::string(70, 'x'), true},
+        {"an older text", "EL SOL", "HOLA MUNDO", false},
+        {"nothing (no answer)", "", "HOLA MUNDO", false},
+        {"an empty text held", "", "", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DeviceHoldsText(c.reported, c.sent), c.holds) << c.what;
+    }
+}
+
 TEST(CommandsTest, AlreadyNormalisedTextIsSentUnchanged) {
     std::string every;
     for (int c = 0; c < 256; ++c) {
