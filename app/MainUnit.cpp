@@ -131,6 +131,7 @@ TVexaRDSMainForm::TVexaRDSMainForm(MainFormSeams seams, QWidget* parent)
 
     Wire(BtnTestSend, &QPushButton::clicked, [this] { BtnTestSendClick(); });
     EdTestCmd->installEventFilter(this);
+    WireNowPlaying();
 
     FormCreate();
     // Looking for a tray host takes a while on some desktops: after the window is up.
@@ -177,6 +178,7 @@ void TVexaRDSMainForm::FormCreate() {
     WriteLog(kLogSeparator);
     WriteLog("Application started v" + GetVersionString() + ".");
     WriteLog(SerialDisplayLine(Port->Settings()));
+    ApplyTextSources();
 
     try {
         if (ReadConnectedState()) {
@@ -259,6 +261,7 @@ void TVexaRDSMainForm::SetEditState(bool textTabEditing, bool stationTabEditing)
     };
     setInputs(TBBasic, textTabEditing);
     ChkTextFromFileClick();
+    ChkTextFromNetworkClick();
     ChkScrollTextClick();
     setInputs(TBAdvanced, stationTabEditing);
 
