@@ -37,7 +37,8 @@ QString Reason(QAbstractSocket::SocketError error, quint16 port, const QString& 
 
 }  // namespace
 
-NetworkTextInput::NetworkTextInput(QObject* parent, int64_t updateIntervalMs)
+NetworkTextInput::NetworkTextInput(QObject* parent, int64_t updateIntervalMs,
+                                   int retryIntervalMs)
     : QObject(parent),
       retry_(new QTimer(this)),
       handOn_(new QTimer(this)),
@@ -45,7 +46,7 @@ NetworkTextInput::NetworkTextInput(QObject* parent, int64_t updateIntervalMs)
       datagram_(std::make_unique<char[]>(kMaxNetworkLineBytes + 1)) {
     clock_.start();
     retry_->setSingleShot(true);
-    retry_->setInterval(kRetryIntervalMs);
+    retry_->setInterval(retryIntervalMs);
     connect(retry_, &QTimer::timeout, this, [this] { TryListen(); });
     handOn_->setSingleShot(true);
     handOn_->setTimerType(Qt::PreciseTimer);
@@ -130,7 +131,7 @@ bool NetworkTextInput::TryListen() {
                                      "UDP): %2. Trying again every %3 s.")
                           .arg(wantedPort_)
                           .arg(systemFailure)
-                          .arg(kRetryIntervalMs / 1000));
+                          .arg(retry_->interval() / 1000.0));
         }
         retry_->start();
         emit StateChanged();
@@ -179,7 +180,7 @@ void NetworkTextInput::AcceptConnections(QTcpServer* server) {
     while (QTcpSocket* socket = server->nextPendingConnection()) {
         socket->setParent(this);
         const QHostAddress peer = Plain(socket->peerAddress());
-        if (!Allowed(peer)) {
+        if (!SenderAllowed(peer, open_, allowed_)) {
             DropNote(QStringLiteral("connection"), peer);
             socket->abort();
             socket->deleteLater();
@@ -274,7 +275,7 @@ void NetworkTextInput::ReadDatagrams(QUdpSocket* socket) {
             break;
         }
         from = Plain(from);
-        if (!Allowed(from)) {
+        if (!SenderAllowed(from, open_, allowed_)) {
             DropNote(QStringLiteral("datagram"), from);
             continue;
         }
@@ -290,15 +291,17 @@ void NetworkTextInput::ReadDatagrams(QUdpSocket* socket) {
     }
 }
 
-bool NetworkTextInput::Allowed(const QHostAddress& sender) const {
-    if (sender.isLoopback()) {
+bool NetworkTextInput::SenderAllowed(const QHostAddress& sender, bool open,
+                                     const QList<Subnet>& allowed) {
+    const QHostAddress plain = Plain(sender);
+    if (plain.isLoopback()) {
         return true;
     }
-    if (!open_) {
+    if (!open) {
         return false;
     }
-    return std::any_of(allowed_.begin(), allowed_.end(),
-                       [&sender](const Subnet& subnet) { return sender.isInSubnet(subnet); });
+    return std::any_of(allowed.begin(), allowed.end(),
+                       [&plain](const Subnet& subnet) { return plain.isInSubnet(subnet); });
 }
 
 void NetworkTextInput::DropNote(const QString& what, const QHostAddress& sender) {

@@ -35,7 +35,8 @@ public:
     static constexpr int kRetryIntervalMs = 10'000;
 
     explicit NetworkTextInput(QObject* parent = nullptr,
-                              int64_t updateIntervalMs = kNetworkUpdateIntervalMs);
+                              int64_t updateIntervalMs = kNetworkUpdateIntervalMs,
+                              int retryIntervalMs = kRetryIntervalMs);
     ~NetworkTextInput() override;
 
     // Starts listening on `port` (0: a free port, for tests), for TCP and UDP, closing
@@ -60,6 +61,10 @@ public:
     // "fe80::1"), separated by commas, semicolons or spaces. Entries that are none of
     // these go to `invalid`.
     [[nodiscard]] static QList<Subnet> ParseAllowed(const QString& list, QStringList* invalid);
+    // Whether a sender is heard: the loopback address always, others only when open and
+    // allowed. An IPv4 address seen through IPv6 counts as the IPv4 address.
+    [[nodiscard]] static bool SenderAllowed(const QHostAddress& sender, bool open,
+                                            const QList<Subnet>& allowed);
 
 signals:
     // A line to use now, as received (at most kMaxNetworkLineBytes, without its end);
@@ -89,7 +94,6 @@ private:
     void ReadClient(QTcpSocket* socket);
     void ClientGone(QTcpSocket* socket);
     void ReadDatagrams(QUdpSocket* socket);
-    [[nodiscard]] bool Allowed(const QHostAddress& sender) const;
     void DropNote(const QString& what, const QHostAddress& sender);
     void Offer(Received received);
     void HandOnDue();

@@ -93,8 +93,9 @@ public:
 
     // The update to apply now, or nothing when it has to wait (it is then the pending one).
     [[nodiscard]] std::optional<T> Offer(T item, int64_t nowMs) {
-        if (!lastMs_ || nowMs - *lastMs_ >= intervalMs_) {
+        if (!applied_ || nowMs - lastMs_ >= intervalMs_) {
             pending_.reset();
+            applied_ = true;
             lastMs_ = nowMs;
             return item;
         }
@@ -104,12 +105,12 @@ public:
 
     // When the waiting update may be applied; nothing when none waits.
     [[nodiscard]] std::optional<int64_t> PendingDueMs() const {
-        return pending_ ? std::optional<int64_t>(*lastMs_ + intervalMs_) : std::nullopt;
+        return pending_ ? std::optional<int64_t>(lastMs_ + intervalMs_) : std::nullopt;
     }
 
     // The waiting update once it is due.
     [[nodiscard]] std::optional<T> TakeDue(int64_t nowMs) {
-        if (!pending_ || nowMs - *lastMs_ < intervalMs_) {
+        if (!pending_ || nowMs - lastMs_ < intervalMs_) {
             return std::nullopt;
         }
         lastMs_ = nowMs;
@@ -120,12 +121,13 @@ public:
 
     void Reset() {
         pending_.reset();
-        lastMs_.reset();
+        applied_ = false;
     }
 
 private:
     int64_t intervalMs_;
-    std::optional<int64_t> lastMs_;
+    bool applied_ = false;  // an update has been applied, at lastMs_
+    int64_t lastMs_ = 0;
     std::optional<T> pending_;
 };
 
@@ -138,10 +140,11 @@ public:
     // True when a note is due now; `unsaid` then holds how many events came since the
     // last note without one of their own.
     [[nodiscard]] bool Due(int64_t nowMs, uint64_t& unsaid) {
-        if (lastMs_ && nowMs - *lastMs_ < intervalMs_) {
+        if (noted_ && nowMs - lastMs_ < intervalMs_) {
             ++unsaid_;
             return false;
         }
+        noted_ = true;
         lastMs_ = nowMs;
         unsaid = unsaid_;
         unsaid_ = 0;
@@ -150,7 +153,8 @@ public:
 
 private:
     int64_t intervalMs_;
-    std::optional<int64_t> lastMs_;
+    bool noted_ = false;
+    int64_t lastMs_ = 0;
     uint64_t unsaid_ = 0;
 };
 
