@@ -37,8 +37,7 @@ QString Reason(QAbstractSocket::SocketError error, quint16 port, const QString& 
 
 }  // namespace
 
-NetworkTextInput::NetworkTextInput(QObject* parent, int64_t updateIntervalMs,
-                                   int retryIntervalMs)
+NetworkTextInput::NetworkTextInput(QObject* parent, int64_t updateIntervalMs, int retryIntervalMs)
     : QObject(parent),
       retry_(new QTimer(this)),
       handOn_(new QTimer(this)),

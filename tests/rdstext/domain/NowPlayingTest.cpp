@@ -43,14 +43,12 @@ INSTANTIATE_TEST_SUITE_P(
         Shaping{"FirstLineOnlyCr", "ARTISTA\rresto", 1024, "ARTISTA"},
         Shaping{"NulBytesKeptForTheNormalisation", std::string("A\0B", 3), 1024,
                 std::string("A\0B", 3)},
-        Shaping{"UnicodeWithoutWindows1252FormIsQuestionMark", "\xE2\x98\x83 snow", 1024,
-                "? SNOW"},
+        Shaping{"UnicodeWithoutWindows1252FormIsQuestionMark", "\xE2\x98\x83 snow", 1024, "? SNOW"},
         Shaping{"CutAtTheBound", "abcdefgh", 4, "ABCD"},
         // "é" in UTF-8 is two bytes; the bound falls between them.
         Shaping{"CharacterSplitByTheBoundDropped", "abc\xC3\xA9", 4, "ABC"},
         Shaping{"InvalidUtf8CutStaysWindows1252", "ab\xE9x\xE9z", 4, "AB\xC9X"},
-        Shaping{"Empty", "", 1024, ""},
-        Shaping{"LineEndOnly", "\r\n", 1024, ""}),
+        Shaping{"Empty", "", 1024, ""}, Shaping{"LineEndOnly", "\r\n", 1024, ""}),
     [](const auto& info) { return info.param.name; });
 
 TEST(NowPlayingTextTest, MebibyteLineIsCutToTheBound) {

@@ -304,8 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Reported by the input, never mended into a port the operator did not choose.
         TxtCase{"NetworkPortOutOfRangeKeptAsRead", "NetworkPort=70000\r\n",
                 [](TRDSTxtOptions& o) { o.NetworkPort = 70000; }},
-        TxtCase{"FileAndNetworkBothChosenReadsTheFile",
-                "ReadFromFile=1\r\nReadFromNetwork=1\r\n",
+        TxtCase{"FileAndNetworkBothChosenReadsTheFile", "ReadFromFile=1\r\nReadFromNetwork=1\r\n",
                 [](TRDSTxtOptions& o) { o.ReadFromFile = true; }}),
     [](const auto& info) { return info.param.name; });
 
