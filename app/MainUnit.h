@@ -124,6 +124,15 @@ private:
     // The nested message processing of WaitMs and QueryCommand; what runs inside it
     // sees FWaitDepth above 0.
     void ProcessEventsWhileWaiting();
+    // One exchange with the device at a time. An operator action that reaches the
+    // device while a query or a pause waits (inside ProcessEventsWhileWaiting) would
+    // take that exchange's reply: it is put off, once however often it is asked for,
+    // until no exchange waits any more; true when it was put off. An action whose
+    // `control` is disabled by then (OK after Cancel) is dropped.
+    using DeferredHandler = void (TVexaRDSMainForm::*)();
+    bool DeferWhileExchangeWaits(DeferredHandler handler, QWidget* control = nullptr);
+    // Runs the actions put off, from the event loop once the last wait has ended.
+    void RunDeferredActionsLater();
     [[nodiscard]] TDateTime Now() const;
     void MainTimerTimer();
     void BtnTestSendClick();
@@ -157,12 +166,6 @@ private:
     void DynamicTextStep();
     // "DRTS=0" and "SAVE" with plain pauses: the program, not the encoder, scrolls.
     void TurnDeviceTextScrollOff();
-    // An operator action that starts a transfer while the main timer's tick waits (the
-    // presence poll, the first synchronisation, a dynamic text step) runs right after
-    // the tick instead of inside it; true when the action was put off.
-    bool DeferDuringTimerTick(void (TVexaRDSMainForm::*handler)());
-    // Runs the actions put off during the tick once the tick has given back the guard.
-    void RunDeferredActionsLater();
 
     // --- station/: station parameters ----------------------------------------
     void FillAFLists();
@@ -226,16 +229,21 @@ private:
     bool FAwaitingReply = false;
     TRDSTxtOptions FTxtOptions;
     TRDSAdvOptions FAdvOptions;
+    int32_t FShownPTY = 0;  // the PTY the station tab was last given, also one its list lacks
     TDateTime FLastBlockTime = 0;
     int32_t FBlockIndex = 0;
     TDateTime FLastFileCheck = 0;
     TDateTime FFileAge = 0;
     std::string FFileText;
     std::string FLastSentText;
-    bool FInRxChar = false;     // ComPortRxChar never runs inside itself
-    int FWaitDepth = 0;         // inside the message processing of a wait
-    bool FInTimerTick = false;  // the main timer's tick is running: transfers wait
-    std::vector<void (TVexaRDSMainForm::*)()> FDeferredActions;
+    bool FInRxChar = false;  // ComPortRxChar never runs inside itself
+    int FWaitDepth = 0;      // inside the message processing of a wait
+    struct DeferredAction {
+        DeferredHandler handler;
+        QPointer<QWidget> control;
+    };
+    std::vector<DeferredAction> FDeferredActions;  // put off while an exchange waits
+    bool FDeferredRunQueued = false;
 
     // --- components ------------------------------------------------------------
     ComPort* Port = nullptr;  // the component named ComPort

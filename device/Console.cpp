@@ -6,7 +6,7 @@
 #include "app/QtText.h"
 
 void TVexaRDSMainForm::BtnTestSendClick() {
-    if (DeferDuringTimerTick(&TVexaRDSMainForm::BtnTestSendClick)) {
+    if (DeferWhileExchangeWaits(&TVexaRDSMainForm::BtnTestSendClick, BtnTestSend)) {
         return;
     }
     SendCommand(FromQ(EdTestCmd->text()) + '\r');

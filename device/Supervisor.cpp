@@ -10,19 +10,16 @@ constexpr int64_t kPollIntervalMs = 10'000;
 }  // namespace
 
 void TVexaRDSMainForm::MainTimerTimer() {
-    if (FTimerBusy) {
+    // A tick that falls into another exchange's wait (the panel refresh that Cancel
+    // started) would take its reply; the next tick comes half a second later.
+    if (FTimerBusy || FWaitDepth > 0) {
         return;
     }
     FTimerBusy = true;
-    FInTimerTick = true;
     struct Release {
-        TVexaRDSMainForm& form;
-        ~Release() {
-            form.FTimerBusy = false;
-            form.FInTimerTick = false;
-            form.RunDeferredActionsLater();
-        }
-    } release{*this};
+        bool& busy;
+        ~Release() { busy = false; }
+    } release{FTimerBusy};
 
     if (!Port->Connected()) {
         return;

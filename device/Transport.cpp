@@ -2,7 +2,10 @@
 // transport every other part relies on.
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QTimer>
+#include <algorithm>
 
+#include "app/Application.h"
 #include "app/MainUnit.h"
 #include "device/domain/Commands.h"
 
@@ -149,10 +152,50 @@ std::string TVexaRDSMainForm::ExtractValue(const std::string& echo, const std::s
 void TVexaRDSMainForm::ProcessEventsWhileWaiting() {
     ++FWaitDepth;
     struct Leave {
-        int& depth;
-        ~Leave() { --depth; }
-    } leave{FWaitDepth};
+        TVexaRDSMainForm& form;
+        ~Leave() {
+            if (--form.FWaitDepth == 0) {
+                form.RunDeferredActionsLater();
+            }
+        }
+    } leave{*this};
     QCoreApplication::processEvents();
+}
+
+bool TVexaRDSMainForm::DeferWhileExchangeWaits(DeferredHandler handler, QWidget* control) {
+    if (FWaitDepth == 0) {
+        return false;
+    }
+    const bool known =
+        std::any_of(FDeferredActions.begin(), FDeferredActions.end(),
+                    [handler](const DeferredAction& action) { return action.handler == handler; });
+    if (!known) {
+        FDeferredActions.push_back({handler, control});
+    }
+    return true;
+}
+
+void TVexaRDSMainForm::RunDeferredActionsLater() {
+    if (FDeferredActions.empty() || FDeferredRunQueued) {
+        return;
+    }
+    FDeferredRunQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        FDeferredRunQueued = false;
+        // Reached from inside the next wait of the same sequence (the second query of a
+        // refresh, the rest of a tick): that wait's end queues the run again.
+        if (FWaitDepth > 0) {
+            return;
+        }
+        const std::vector<DeferredAction> actions = std::move(FDeferredActions);
+        FDeferredActions.clear();
+        for (const DeferredAction& action : actions) {
+            if (action.control != nullptr && !action.control->isEnabled()) {
+                continue;
+            }
+            RunGuarded([this, &action] { (this->*action.handler)(); });
+        }
+    });
 }
 
 void TVexaRDSMainForm::WaitMs(int32_t milliseconds) {

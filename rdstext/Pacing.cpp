@@ -1,8 +1,4 @@
 // The main timer's second half in dynamic mode: send the next PS block when it is due.
-#include <QTimer>
-#include <algorithm>
-
-#include "app/Application.h"
 #include "app/MainUnit.h"
 #include "device/domain/Commands.h"
 
@@ -39,29 +35,4 @@ void TVexaRDSMainForm::TurnDeviceTextScrollOff() {
     clock_.Sleep(kPauseAfterSettingMs);
     SendCommand(SaveCommand());
     clock_.Sleep(kPauseAfterSaveMs);
-}
-
-bool TVexaRDSMainForm::DeferDuringTimerTick(void (TVexaRDSMainForm::*handler)()) {
-    if (!FInTimerTick) {
-        return false;
-    }
-    if (std::find(FDeferredActions.begin(), FDeferredActions.end(), handler) ==
-        FDeferredActions.end()) {
-        FDeferredActions.push_back(handler);
-    }
-    return true;
-}
-
-void TVexaRDSMainForm::RunDeferredActionsLater() {
-    if (FDeferredActions.empty()) {
-        return;
-    }
-    // After the tick has ended and given back the guard.
-    QTimer::singleShot(0, this, [this] {
-        auto actions = std::move(FDeferredActions);
-        FDeferredActions.clear();
-        for (auto action : actions) {
-            RunGuarded([this, action] { (this->*action)(); });
-        }
-    });
 }

@@ -28,7 +28,7 @@ void TVexaRDSMainForm::BtnTxtEditClick() {
 }
 
 void TVexaRDSMainForm::BtnTxtOkClick() {
-    if (DeferDuringTimerTick(&TVexaRDSMainForm::BtnTxtOkClick)) {
+    if (DeferWhileExchangeWaits(&TVexaRDSMainForm::BtnTxtOkClick, BtnTxtOk)) {
         return;
     }
     if (!NetworkFieldsValid() || !MaySaveConfirmed()) {
@@ -57,7 +57,7 @@ void TVexaRDSMainForm::BtnTxtCancelClick() {
 }
 
 void TVexaRDSMainForm::BtnTxtReadFromRDSClick() {
-    if (DeferDuringTimerTick(&TVexaRDSMainForm::BtnTxtReadFromRDSClick)) {
+    if (DeferWhileExchangeWaits(&TVexaRDSMainForm::BtnTxtReadFromRDSClick, BtnTxtReadFromRDS)) {
         return;
     }
     TRDSTxtOptions fromDevice;

@@ -46,9 +46,9 @@ bool TVexaRDSMainForm::ReadTextValues(TRDSTxtOptions& options) {
 }
 
 void TVexaRDSMainForm::RefreshRDSState() {
-    // Asked for by the operator (Cancel, the mode list) while the tick waits for the
-    // device: its queries would take the tick's reply, so the panel follows after it.
-    if (FWaitDepth > 0 && DeferDuringTimerTick(&TVexaRDSMainForm::RefreshRDSState)) {
+    // Asked for by the operator (Cancel, the mode list) while another exchange waits:
+    // the panel follows once that exchange has ended.
+    if (DeferWhileExchangeWaits(&TVexaRDSMainForm::RefreshRDSState)) {
         return;
     }
     // The pauses give the encoder room between queries; a closed port has no encoder to

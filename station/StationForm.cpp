@@ -50,6 +50,7 @@ void TVexaRDSMainForm::AdvOptionsToForm(TRDSAdvOptions options) {
     ShowFieldText(EdAdvPI, QString::fromStdString(PiHex(options.PI)), kPiFieldLength);
     SelectIndex(CBoxAdvDI, options.DI);
     SelectIndex(CBoxAdvPTY, options.PTY);
+    FShownPTY = options.PTY;
     SelectIndex(CBoxAdvMS, options.MS);
     ChkAdvTP->setChecked(options.TP);
     ChkAdvTA->setChecked(options.TA);
@@ -60,9 +61,12 @@ void TVexaRDSMainForm::AdvOptionsToForm(TRDSAdvOptions options) {
 }
 
 void TVexaRDSMainForm::StationFormToOptions() {
-    FAdvOptions.PI = ReadPi(FromQ(EdAdvPI->text()), 0);
+    // Text that is no PI (only the station tab's OK refuses it) leaves the stored one.
+    FAdvOptions.PI = ReadPi(FromQ(EdAdvPI->text()), FAdvOptions.PI);
     FAdvOptions.DI = CBoxAdvDI->currentIndex();
-    FAdvOptions.PTY = CBoxAdvPTY->currentIndex();
+    // A PTY the list cannot show, as a device may report, stays as it came until the
+    // operator picks one: the list has no way back to an empty selection.
+    FAdvOptions.PTY = CBoxAdvPTY->currentIndex() >= 0 ? CBoxAdvPTY->currentIndex() : FShownPTY;
     FAdvOptions.MS = CBoxAdvMS->currentIndex();
     FAdvOptions.TP = ChkAdvTP->isChecked();
     FAdvOptions.TA = ChkAdvTA->isChecked();

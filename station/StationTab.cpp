@@ -1,5 +1,9 @@
 // The station tab: edit, accept, cancel, read back, defaults, and the PI key filter.
+#include <QLineEdit>
+#include <QPushButton>
+
 #include "app/MainUnit.h"
+#include "app/QtText.h"
 
 void TVexaRDSMainForm::BtnAdvEditClick() {
     if (!MayEdit()) {
@@ -10,7 +14,17 @@ void TVexaRDSMainForm::BtnAdvEditClick() {
 }
 
 void TVexaRDSMainForm::BtnAdvOkClick() {
-    if (DeferDuringTimerTick(&TVexaRDSMainForm::BtnAdvOkClick)) {
+    if (DeferWhileExchangeWaits(&TVexaRDSMainForm::BtnAdvOkClick, BtnAdvOk)) {
+        return;
+    }
+    // Pasted text passes the key filter. A field that holds no PI is refused rather
+    // than sent as 0000: receivers tell the station by its PI.
+    if (!IsPiFieldText(FromQ(EdAdvPI->text()))) {
+        prompts_.Warning(this, QStringLiteral("El campo PI debe tener de 1 a 4 dígitos "
+                                              "hexadecimales (0 a 9, A a F), por lo que la "
+                                              "configuración no puede ser guardada."));
+        EdAdvPI->setFocus();
+        EdAdvPI->selectAll();
         return;
     }
     if (!MaySaveConfirmed()) {
@@ -35,7 +49,7 @@ void TVexaRDSMainForm::BtnAdvCancelClick() {
 }
 
 void TVexaRDSMainForm::BtnAdvReadFromRDSClick() {
-    if (DeferDuringTimerTick(&TVexaRDSMainForm::BtnAdvReadFromRDSClick)) {
+    if (DeferWhileExchangeWaits(&TVexaRDSMainForm::BtnAdvReadFromRDSClick, BtnAdvReadFromRDS)) {
         return;
     }
     TRDSAdvOptions fromDevice;

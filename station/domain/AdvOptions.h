@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 // Station parameters as the program believes the encoder holds them.
 // Never stored in the settings file.
@@ -18,3 +19,6 @@ struct TRDSAdvOptions {
 };
 
 void InitAdvOptions(TRDSAdvOptions& options);
+
+// The PI field holds what the device can take: one to four hexadecimal digits.
+[[nodiscard]] bool IsPiFieldText(std::string_view text);

@@ -213,6 +213,127 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"OkDeviceSilent", Press::Ok, Cause::DeviceSilent, &kNoDeviceSave}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A PI field that is not one to four hexadecimal digits: pasted text passes the key
+// filter, and a device may report a wider value. Receivers tell the station by its PI,
+// so nothing goes out, not even as 0000.
+const QString kPiNotHex = QStringLiteral(
+    "El campo PI debe tener de 1 a 4 dígitos hexadecimales (0 a 9, A a F), por lo que la "
+    "configuración no puede ser guardada.");
+
+struct BadPi {
+    const char* name;
+    std::function<void(StationTabTest&)> fill;
+    const char* shown;
+};
+
+void PrintTo(const BadPi& c, std::ostream* os) {
+    *os << c.name;
+}
+
+void Paste(QLineEdit* edit, const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    edit->selectAll();
+    edit->paste();
+}
+
+class StationTabBadPi : public StationTabTest, public ::testing::WithParamInterface<BadPi> {};
+
+TEST_P(StationTabBadPi, OkWarnsNamingTheFieldAndSendsNothing) {
+    const BadPi& c = GetParam();
+    Start();
+    ASSERT_TRUE(Click(Button("BtnAdvEdit")));
+    c.fill(*this);
+    ASSERT_TRUE(Pick(Box("CBoxAdvPTY"), 3));
+    ASSERT_EQ(PI()->text(), QString::fromLatin1(c.shown));
+    const TRDSAdvOptions stored = A().AdvOptions();
+    const size_t mark = Mark();
+
+    ASSERT_TRUE(Click(Button("BtnAdvOk")));
+
+    EXPECT_THAT(h->prompts->warnings, ElementsAre(kPiNotHex));
+    EXPECT_THAT(h->prompts->confirmations, IsEmpty());
+    EXPECT_THAT(SentSince(mark), IsEmpty());
+    EXPECT_TRUE(Editing());
+    EXPECT_EQ(PI()->text(), QString::fromLatin1(c.shown)) << "the operator mends it";
+    EXPECT_EQ(Box("CBoxAdvPTY")->currentIndex(), 3);
+    EXPECT_EQ(A().AdvOptions(), stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StationTabBadPi,
+    ::testing::Values(
+        BadPi{"Empty", [](StationTabTest& t) { ASSERT_TRUE(Type(t.PI(), QString())); }, ""},
+        BadPi{"PastedJunk", [](StationTabTest& t) { Paste(t.PI(), QStringLiteral("xy!z")); },
+              "XY!Z"},
+        BadPi{"PastedDigitsInBlanks",
+              [](StationTabTest& t) { Paste(t.PI(), QStringLiteral(" 1a ")); }, " 1A "},
+        BadPi{"PastedSign", [](StationTabTest& t) { Paste(t.PI(), QStringLiteral("-1")); }, "-1"},
+        BadPi{"FiveDigitsFromTheDevice",
+              [](StationTabTest& t) {
+                  TRDSAdvOptions wide = t.A().AdvOptions();
+                  wide.PI = 0x12345;
+                  t.A().AdvOptionsToForm(wide);
+              },
+              "12345"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StationTabTest, TextOkKeepsTheStoredPiWhenTheStationFieldHoldsNoPi) {
+    Start();
+    ASSERT_TRUE(Click(Button("BtnAdvEdit")));
+    Paste(PI(), QStringLiteral("xy"));
+    ASSERT_TRUE(Click(Button("BtnTxtEdit")));
+
+    ASSERT_TRUE(Click(Button("BtnTxtOk")));
+
+    EXPECT_EQ(A().AdvOptions().PI, 0xFFFF) << "not 0, which a later Cancel would show";
+}
+
+// A PTY the list cannot show: OK sends it as the device reported it, not as -1, unless
+// the operator picked another.
+struct UnlistedPty {
+    const char* name;
+    std::function<void(StationTabTest&)> edit;
+    int sent;
+};
+
+void PrintTo(const UnlistedPty& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StationTabUnlistedPty : public StationTabTest,
+                              public ::testing::WithParamInterface<UnlistedPty> {};
+
+TEST_P(StationTabUnlistedPty, OkSendsTheReportedValueUnlessAnotherWasPicked) {
+    const UnlistedPty& c = GetParam();
+    Start(true, [](ScriptedPort& port) { port.values["PTY"] = "40"; });
+    ASSERT_EQ(Box("CBoxAdvPTY")->currentIndex(), -1);
+    ASSERT_TRUE(Click(Button("BtnAdvEdit")));
+    c.edit(*this);
+    const size_t mark = Mark();
+
+    ASSERT_TRUE(Click(Button("BtnAdvOk")));
+
+    const std::vector<std::string> sent = SentSince(mark);
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(sent[2], "PTY=" + std::to_string(c.sent) + "\\r");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StationTabUnlistedPty,
+    ::testing::Values(
+        UnlistedPty{"Untouched", [](StationTabTest& t) { ASSERT_TRUE(Type(t.PI(), "1a2b")); }, 40},
+        UnlistedPty{"Picked", [](StationTabTest& t) { ASSERT_TRUE(Pick(t.Box("CBoxAdvPTY"), 5)); },
+                    5},
+        // Read back while the stored value is another listed one: the device's value goes.
+        UnlistedPty{"ReadFromTheDevice",
+                    [](StationTabTest& t) {
+                        ASSERT_TRUE(Pick(t.Box("CBoxAdvPTY"), 5));
+                        t.A().AdvOptions().PTY = 3;
+                        ASSERT_TRUE(Click(t.Button("BtnAdvReadFromRDS")));
+                    },
+                    40}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- accepting -----------------------------------------------------------------------
 
 TEST_F(StationTabTest, NoKeepsEditModeAndTheChosenValues) {
@@ -277,17 +398,8 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    WriteAndReadBack("1A2B", 0, 5, 1, true, false, {1, 0, 125, 0, 0, 0, 0, 0, 204}),
                    0x1A2B},
-        AcceptCase{"EmptyPi", [](StationTabTest& t) { ASSERT_TRUE(Type(t.PI(), QString())); },
-                   WriteAndReadBack("0000", 1, 0, 0, false, false, {}), 0},
-        AcceptCase{"PastedJunkPi",
-                   [](StationTabTest& t) {
-                       // Pasting is not typing: the key filter does not see it.
-                       QGuiApplication::clipboard()->setText(QStringLiteral("xy!z"));
-                       t.PI()->selectAll();
-                       t.PI()->paste();
-                       ASSERT_EQ(t.PI()->text(), QStringLiteral("XY!Z"));
-                   },
-                   WriteAndReadBack("0000", 1, 0, 0, false, false, {}), 0}),
+        AcceptCase{"OneDigitPi", [](StationTabTest& t) { ASSERT_TRUE(Type(t.PI(), "7")); },
+                   WriteAndReadBack("0007", 1, 0, 0, false, false, {}), 7}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StationTabTest, AcceptedFrequenciesComeBackAsTheSameListEntries) {
@@ -446,7 +558,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StationRoundTrip{"PiWiderThanFourDigits", kWidePi, "12345", 0, kWidePi},
                       StationRoundTrip{"PtyOutsideTheList",
                                        Station([](TRDSAdvOptions& o) { o.PTY = 40; }), "FFFF", -1,
-                                       Station([](TRDSAdvOptions& o) { o.PTY = -1; })},
+                                       Station([](TRDSAdvOptions& o) { o.PTY = 40; })},
                       StationRoundTrip{"FrequencyOutsideTheBand",
                                        Station([](TRDSAdvOptions& o) { o.AF[4] = 108.0; }), "FFFF",
                                        0, Station()}),
