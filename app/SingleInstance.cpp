@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <memory>
 
 namespace {
 
@@ -52,8 +53,15 @@ bool SingleInstance::Acquire() {
         connect(server_, &QLocalServer::newConnection, this, [this] {
             while (QLocalSocket* peer = server_->nextPendingConnection()) {
                 connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-                connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
-                    if (peer->readAll().startsWith("restore")) {
+                auto received = std::make_shared<QByteArray>();
+                connect(peer, &QLocalSocket::readyRead, this, [this, peer, received] {
+                    *received += peer->readAll();
+                    const QByteArray nowPlaying(kNowPlayingMessage);
+                    if (received->startsWith(nowPlaying.left(received->size())) &&
+                        !ServeNowPlaying(peer, *received)) {
+                        return;  // the rest of the line is on its way
+                    }
+                    if (received->startsWith("restore")) {
                         emit RestoreRequested();
                     }
                     peer->disconnectFromServer();
@@ -74,4 +82,46 @@ bool SingleInstance::AskRunningCopyToRestore(int timeoutMs) {
     const bool sent = socket.waitForBytesWritten(timeoutMs);
     socket.disconnectFromServer();
     return sent;
+}
+
+bool SingleInstance::ServeNowPlaying(QLocalSocket* peer, const QByteArray& received) {
+    const QByteArray prefix(kNowPlayingMessage);
+    const qsizetype end = received.indexOf('\n');
+    if (end < 0) {
+        // Waits for the line unless it is longer than any line a start sends.
+        return received.size() > prefix.size() + kMaxNowPlayingLine;
+    }
+    if (end < prefix.size()) {
+        return true;  // another message
+    }
+    const QString reason = nowPlaying_
+                               ? nowPlaying_(received.mid(prefix.size(), end - prefix.size()))
+                               : QStringLiteral("este programa no acepta texto en reproducción");
+    peer->write(reason.isEmpty() ? QByteArray("ok\n") : "refused " + reason.toUtf8() + '\n');
+    return true;
+}
+
+SingleInstance::HandOver SingleInstance::HandNowPlaying(const QByteArray& line, QString& reason,
+                                                        int timeoutMs) {
+    QLocalSocket socket;
+    socket.connectToServer(QDir(folder_).filePath(QString::fromLatin1(kSocketName)));
+    if (!socket.waitForConnected(timeoutMs)) {
+        return HandOver::NotRunning;
+    }
+    socket.write(QByteArray(kNowPlayingMessage) + line + '\n');
+    QByteArray answer;
+    while (!answer.contains('\n') &&
+           (socket.bytesAvailable() > 0 || socket.waitForReadyRead(timeoutMs))) {
+        answer += socket.readAll();
+    }
+    socket.disconnectFromServer();
+    answer = answer.left(answer.indexOf('\n'));
+    if (answer == "ok") {
+        return HandOver::Taken;
+    }
+    if (answer.startsWith("refused ")) {
+        reason = QString::fromUtf8(answer.mid(8));
+        return HandOver::Refused;
+    }
+    return HandOver::NoAnswer;
 }

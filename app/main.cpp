@@ -8,6 +8,7 @@
 
 #include "app/Application.h"
 #include "app/MainUnit.h"
+#include "app/NowPlayingCommand.h"
 #include "app/SingleInstance.h"
 
 namespace {
@@ -34,6 +35,9 @@ void InstallSessionEndSignals() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (IsNowPlayingCommand(argc, argv)) {
+        return RunNowPlayingCommand(argc, argv);  // needs no display
+    }
     VexaApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vexa RDS"));
     QApplication::setApplicationDisplayName(QString());
@@ -51,6 +55,7 @@ int main(int argc, char** argv) {
     TVexaRDSMainForm form(std::move(seams));
     QObject::connect(&instance, &SingleInstance::RestoreRequested, &form,
                      [&form] { RunGuarded([&form] { form.WMRestoreInstance(); }); });
+    ServeNowPlayingCommands(instance, form);
 
     std::unique_ptr<QSocketNotifier> signalNotifier;
     if (gSignalPipe[0] >= 0) {
