@@ -295,7 +295,6 @@ void TVexaRDSMainForm::BuildTextTab() {
     EdNetworkAllowed->setGeometry(ChkNetworkOpen->geometry().right() + 6, 159,
                                   667 - ChkNetworkOpen->geometry().right() - 6, kRowHeight);
     EdNetworkAllowed->setAccessibleName(QStringLiteral("Equipos que pueden enviar el texto"));
-    EdNetworkAllowed->setPlaceholderText(QStringLiteral("192.168.1.20, 10.0.0.0/24"));
     LblNetworkStatus = Make<QLabel>(tab, "LblNetworkStatus");
     LblNetworkStatus->setGeometry(145, 186, 522, kRowHeight);
     LblNetworkStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -43,6 +43,8 @@ bool IsNowPlayingCommand(int argc, char** argv) {
 }
 
 int RunNowPlayingCommand(int argc, char** argv) {
+    // Standard error carries the command's own message only, not Qt's remarks.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     QCoreApplication core(argc, argv);
     QTextStream err(stderr);
     SingleInstance instance(SingleInstance::DefaultFolder());

@@ -13,8 +13,12 @@ namespace {
 // What Qt keeps of one TCP sender's unread bytes; the rest waits in the system.
 constexpr qint64 kClientReadBuffer = 64 * 1024;
 constexpr qint64 kReadChunk = 16 * 1024;
-// Datagrams read per wake-up: the window gets its turn between batches of a flood.
-constexpr int kDatagramsPerBatch = 256;
+// Datagrams are taken in batches: the first one of a quiet spell waits this long, and
+// a flood wakes the program about as often, not once a datagram.
+constexpr int kDatagramBatchMs = 20;
+// At most this many a batch; more wait for the next batch (the system keeps them, or
+// drops the excess of a flood).
+constexpr int kDatagramsPerBatch = 4096;
 
 QHostAddress Plain(const QHostAddress& address) {
     bool v4 = false;
@@ -41,12 +45,24 @@ NetworkTextInput::NetworkTextInput(QObject* parent, int64_t updateIntervalMs, in
     : QObject(parent),
       retry_(new QTimer(this)),
       handOn_(new QTimer(this)),
+      datagramBatch_(new QTimer(this)),
       throttle_(updateIntervalMs),
       datagram_(std::make_unique<char[]>(kMaxNetworkLineBytes + 1)) {
     clock_.start();
     retry_->setSingleShot(true);
     retry_->setInterval(retryIntervalMs);
     connect(retry_, &QTimer::timeout, this, [this] { TryListen(); });
+    datagramBatch_->setSingleShot(true);
+    datagramBatch_->setInterval(kDatagramBatchMs);
+    connect(datagramBatch_, &QTimer::timeout, this, [this] {
+        bool more = false;
+        for (QUdpSocket* udp : udp_) {
+            more = ReadDatagrams(udp) || more;
+        }
+        if (more) {
+            datagramBatch_->start();
+        }
+    });
     handOn_->setSingleShot(true);
     handOn_->setTimerType(Qt::PreciseTimer);
     connect(handOn_, &QTimer::timeout, this, [this] { HandOnDue(); });
@@ -116,7 +132,12 @@ bool NetworkTextInput::TryListen() {
         }
         connect(server, &QTcpServer::newConnection, this,
                 [this, server] { AcceptConnections(server); });
-        connect(udp, &QUdpSocket::readyRead, this, [this, udp] { ReadDatagrams(udp); });
+        // Left unread until the batch: meanwhile Qt stops watching the socket.
+        connect(udp, &QUdpSocket::readyRead, this, [this] {
+            if (!datagramBatch_->isActive()) {
+                datagramBatch_->start();
+            }
+        });
         servers_.push_back(server);
         udp_.push_back(udp);
     }
@@ -263,31 +284,38 @@ void NetworkTextInput::ClientGone(QTcpSocket* socket) {
     }
 }
 
-void NetworkTextInput::ReadDatagrams(QUdpSocket* socket) {
-    std::optional<Received> newest;
+bool NetworkTextInput::ReadDatagrams(QUdpSocket* socket) {
+    // Only the newest datagram of a batch can win: the others cost one read each.
     char* const buffer = datagram_.get();
-    for (int n = 0; n < kDatagramsPerBatch && socket->hasPendingDatagrams(); ++n) {
+    std::string& newest = newestDatagram_;
+    QHostAddress newestFrom;
+    bool any = false;
+    bool cut = false;
+    int n = 0;
+    for (; n < kDatagramsPerBatch; ++n) {
         QHostAddress from;
         // One byte more than a line may hold tells a cut line from a full one.
         const qint64 got = socket->readDatagram(buffer, kMaxNetworkLineBytes + 1, &from);
         if (got < 0) {
-            break;
+            break;  // none left
         }
-        from = Plain(from);
-        if (!SenderAllowed(from, open_, allowed_)) {
-            DropNote(QStringLiteral("datagram"), from);
+        // Bound to the loopback address, only this computer can be the sender.
+        if (open_ && !SenderAllowed(from, open_, allowed_)) {
+            DropNote(QStringLiteral("datagram"), Plain(from));
             continue;
         }
         const std::string_view bytes(buffer, static_cast<size_t>(got));
         const size_t end = bytes.find_first_of(std::string_view("\r\n", 2));
-        const bool cut = end > kMaxNetworkLineBytes && bytes.size() > kMaxNetworkLineBytes;
-        const std::string_view line = bytes.substr(0, std::min(end, kMaxNetworkLineBytes));
-        newest = Received{QByteArray(line.data(), static_cast<qsizetype>(line.size())), cut,
-                          from.toString()};
+        cut = end > kMaxNetworkLineBytes && bytes.size() > kMaxNetworkLineBytes;
+        newest.assign(bytes.substr(0, std::min(end, kMaxNetworkLineBytes)));
+        newestFrom = std::move(from);
+        any = true;
     }
-    if (newest) {
-        Offer(std::move(*newest));
+    if (any) {
+        Offer(Received{QByteArray(newest.data(), static_cast<qsizetype>(newest.size())), cut,
+                       Plain(newestFrom).toString()});
     }
+    return n == kDatagramsPerBatch;
 }
 
 bool NetworkTextInput::SenderAllowed(const QHostAddress& sender, bool open,

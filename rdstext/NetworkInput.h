@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "rdstext/domain/NowPlaying.h"
@@ -93,7 +94,8 @@ private:
     void AcceptConnections(QTcpServer* server);
     void ReadClient(QTcpSocket* socket);
     void ClientGone(QTcpSocket* socket);
-    void ReadDatagrams(QUdpSocket* socket);
+    // One batch of datagrams; true when the batch was full and more may wait.
+    bool ReadDatagrams(QUdpSocket* socket);
     void DropNote(const QString& what, const QHostAddress& sender);
     void Offer(Received received);
     void HandOnDue();
@@ -112,9 +114,11 @@ private:
     std::vector<Client> clients_;
     QTimer* retry_ = nullptr;
     QTimer* handOn_ = nullptr;
+    QTimer* datagramBatch_ = nullptr;
     QElapsedTimer clock_;
     NewestWins<Received> throttle_;
     OncePerInterval refusedNote_;
     OncePerInterval busyNote_;
     std::unique_ptr<char[]> datagram_;
+    std::string newestDatagram_;
 };

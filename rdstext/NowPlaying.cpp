@@ -3,6 +3,7 @@
 // source on the text tab, and the network row with its status.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -34,9 +35,30 @@ QString OriginText(TVexaRDSMainForm::NowPlayingOrigin origin, const QString& sen
                : QStringLiteral("network (%1)").arg(sender);
 }
 
+// The status shows its full text as the hint, and as much of it as fits.
+void ElideToWidth(QLabel* label) {
+    label->setText(label->fontMetrics().elidedText(label->toolTip(), Qt::ElideRight,
+                                                   label->contentsRect().width()));
+}
+
+// Fits the status again when the window's width changes.
+class ElideOnResize final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            ElideToWidth(static_cast<QLabel*>(watched));
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 void TVexaRDSMainForm::WireNowPlaying() {
+    LblNetworkStatus->installEventFilter(new ElideOnResize(LblNetworkStatus));
     NetworkInput = new NetworkTextInput(this);
     NetworkInput->setObjectName(QStringLiteral("NetworkInput"));
     connect(NetworkInput, &NetworkTextInput::LineReceived, this,
@@ -153,11 +175,10 @@ QString TVexaRDSMainForm::NowPlaying(std::string_view bytes, NowPlayingOrigin or
     FNowPlayingText = text;
     FNowPlayingOver = ChosenSourceStamp(FFileText);
     FNowPlayingLast =
-        QStringLiteral("Último texto recibido a las %1 de %2: %3")
-            .arg(TimeOfDay(Now()),
+        QStringLiteral("Último texto: %1 (a las %2, de %3).")
+            .arg(ToQ(text), TimeOfDay(Now()),
                  origin == NowPlayingOrigin::Command ? QStringLiteral("la orden --now-playing")
-                                                     : sender,
-                 ToQ(text));
+                                                     : sender);
     ShowNowPlayingStatus();
     // Without waiting for the next tick: a text that is due goes out now.
     if (MainTimer->isActive()) {
@@ -212,10 +233,11 @@ void TVexaRDSMainForm::ShowNowPlayingStatus() {
                                               : QStringLiteral("solo de este equipo"));
         }
     }
+    // The last text first: it is what the operator looks for; where it listens is in
+    // the row above and in the hint.
     if (!FNowPlayingLast.isEmpty()) {
-        status = status.isEmpty() ? FNowPlayingLast : status + QLatin1Char(' ') + FNowPlayingLast;
+        status = status.isEmpty() ? FNowPlayingLast : FNowPlayingLast + QLatin1Char(' ') + status;
     }
     LblNetworkStatus->setToolTip(status);
-    LblNetworkStatus->setText(LblNetworkStatus->fontMetrics().elidedText(
-        status, Qt::ElideRight, LblNetworkStatus->contentsRect().width()));
+    ElideToWidth(LblNetworkStatus);
 }

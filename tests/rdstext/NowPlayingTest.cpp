@@ -418,7 +418,8 @@ TEST_F(NetworkRowTest, AcceptedChoiceIsStoredListensAndShowsWhatCameLast) {
     QUdpSocket sender;
     sender.writeDatagram("Artista - Tema\n", QHostAddress::LocalHost, port);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Status().contains(QStringLiteral("Último")); }, 5000));
-    EXPECT_THAT(Status().toStdString(), HasSubstr("de 127.0.0.1: ARTISTA - TEMA"));
+    EXPECT_THAT(Status().toStdString(), HasSubstr("Último texto: ARTISTA - TEMA (a las "));
+    EXPECT_THAT(Status().toStdString(), HasSubstr(", de 127.0.0.1)."));
     EXPECT_THAT(h->ReadLogs(), HasSubstr("Now-playing text from network (127.0.0.1): "
                                          "\"ARTISTA - TEMA\"."));
     EXPECT_THAT(h->ReadLogs(), HasSubstr("Listening for now-playing text on the loopback address"));
