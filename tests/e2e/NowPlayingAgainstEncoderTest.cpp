@@ -26,10 +26,11 @@ using ::testing::HasSubstr;
 
 constexpr int kStampLength = 23;  // "yyyy-MM-dd HH:mm:ss.zzz"
 constexpr int kSecsPerBlock = 4;
-// A block period as the pacing keeps it: more than SecsPerBlock, plus the tick.
-constexpr qint64 kBlockPeriodMs = kSecsPerBlock * 1000 + 500;
-// What the write and the encoder's traffic log add on a loaded machine.
-constexpr qint64 kSlackMs = 1000;
+// A block period as the pacing keeps it: more than SecsPerBlock after the pause that
+// follows a block, plus the tick.
+constexpr qint64 kBlockPeriodMs = kSecsPerBlock * 1000 + 300 + 500;
+// What the writes (TEXT= and its pause) and a loaded machine add.
+constexpr qint64 kSlackMs = 1500;
 
 QString BinDir() {
     return qEnvironmentVariable("VEXA_BIN_DIR");
@@ -229,6 +230,14 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return FirstBlockOf(text) > 0; }, 3 * kBlockPeriodMs))
             << text.toStdString() << ": " << emulator.Commands().join(' ').toStdString();
         EXPECT_LE(FirstBlockOf(text) - sent, kBlockPeriodMs + kSlackMs) << text.toStdString();
+        // The next blocks: no block of the old text went out after the line (a block
+        // already being written as it came aside).
+        for (const qint64 at : Received(QStringLiteral("PS="))) {
+            if (at >= sent + 100) {
+                EXPECT_EQ(at, FirstBlockOf(text)) << text.toStdString();
+                break;
+            }
+        }
     }
 
     quint16 port = 0;
