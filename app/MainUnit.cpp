@@ -87,6 +87,7 @@ TVexaRDSMainForm::TVexaRDSMainForm(MainFormSeams seams, QWidget* parent)
     Wire(Port, &ComPort::AfterClose, [this] { ComPortAfterClose(); });
     Wire(Port, &ComPort::RxChar, [this](int count) { ComPortRxChar(count); });
     Wire(Port, &ComPort::PortLost, [this](const QString& m) { ComPortLost(m); });
+    Wire(Port, &ComPort::PortBack, [this](qint64 waitedMs) { ComPortBack(waitedMs); });
     Wire(MainTimer, &QTimer::timeout, [this] { MainTimerTimer(); });
     Wire(MnuRestoreApp, &QAction::triggered, [this] { MnuRestoreAppClick(); });
     Wire(MnuAbbout, &QAction::triggered, [this] { MnuAbboutClick(); });
@@ -158,7 +159,7 @@ void TVexaRDSMainForm::FormCreate() {
     FLastBlockTime = 0;
     FBlockIndex = 0;
     FLastFileCheck = 0;
-    FFileAge = 0;
+    FFileIdentity.reset();
     FFileText.clear();
     FLastSentText.clear();
 
@@ -180,15 +181,7 @@ void TVexaRDSMainForm::FormCreate() {
     WriteLog(SerialDisplayLine(Port->Settings()));
     ApplyTextSources();
 
-    try {
-        if (ReadConnectedState()) {
-            // The handler itself, not a click: a click's failure would become an error box.
-            BtnConnectClick();
-        }
-    } catch (...) {
-        // A port that cannot be reopened at start-up is forgotten without a word.
-        WriteConnectedState(false);
-    }
+    ReopenAtStartup();
     MainTimer->start();
 }
 
@@ -205,7 +198,7 @@ void TVexaRDSMainForm::closeEvent(QCloseEvent* event) {
 
 void TVexaRDSMainForm::FormCloseQuery(bool& canClose) {
     canClose = true;
-    if (!FSessionEnding && Port->Connected()) {
+    if (!FSessionEnding && (Port->Connected() || Port->Waiting())) {
         canClose = prompts_.Confirm(
             this, QStringLiteral("%1 está iniciado y conectado al dispositivo RDS ¿Está seguro "
                                  "de que desea cerrarlo?")

@@ -11,6 +11,7 @@
 #include "app/Seams.h"
 #include "device/ComPort.h"
 #include "device/domain/Timing.h"
+#include "rdstext/domain/TextFile.h"
 #include "rdstext/domain/TextShaping.h"
 #include "rdstext/domain/TxtOptions.h"
 #include "station/domain/AdvOptions.h"
@@ -117,6 +118,11 @@ private:
     void ComPortAfterClose();
     void ComPortRxChar(int count);
     void ComPortLost(const QString& message);
+    // device/Reconnect.cpp: a lost port that comes back, and the wait for it.
+    void ComPortBack(qint64 waitedMs);
+    void ReopenAtStartup();
+    void ShowWaitingForPort();
+    void ShowLinkBalloon(const QString& text);
     int SendCommand(const std::string& command);
     std::string QueryCommand(const std::string& command);
     std::string ExtractValue(const std::string& echo, const std::string& reply);
@@ -148,6 +154,10 @@ private:
     void SendScrollText(const std::string& text, bool changed);
     void SendPS(ScrollMode mode, const std::string& text);
     std::string ReadTextFile();
+    // One look at the text file: the text to use from now on.
+    std::string LookAtTextFile(TDateTime now);
+    // Logs a problem with the text file unless it is the one logged last.
+    void ReportTextFileProblem(const std::string& line);
     void ChkTextFromFileClick();
     void BtnTextFromFileClick();
     void BtnTxtEditClick();
@@ -203,6 +213,12 @@ private:
     void SaveSettings();
     bool ReadConnectedState();
     void WriteConnectedState(bool connected);
+    // An empty settings file in memory, ready to load, in the encoding of a new file.
+    [[nodiscard]] IniFile NewIniFile() const;
+    // Logs what a save did beyond writing, and tells the operator once when the file
+    // grew too large to be saved.
+    void ReportSettingsSave(const IniFile& ini);
+    void ReportSettingsTooLarge(const IniTooLargeError& e);
     void WriteLog(const std::string& text);
     void BtnOptionsClick();
 
@@ -233,8 +249,17 @@ private:
     TDateTime FLastBlockTime = 0;
     int32_t FBlockIndex = 0;
     TDateTime FLastFileCheck = 0;
-    TDateTime FFileAge = 0;
     std::string FFileText;
+    // The text file's versions: the one FFileText was read from, and a changed one that
+    // is not read until it has stopped changing (a writer may be half-way through it).
+    std::optional<FileIdentity> FFileIdentity;
+    std::optional<FileIdentity> FFileSettling;
+    std::optional<FileIdentity> FFileLastSeen;  // at the last look, read or not
+    TDateTime FFileSettlingSince = 0;           // when FFileSettling was first seen
+    TDateTime FFileChangingSince = 0;           // when the file began to change without settling
+    std::optional<std::string> FFileLineSeen;   // the last line read while it kept changing
+    std::string FFileProblem;                   // the problem logged last, logged once
+    bool FSettingsTooLargeTold = false;         // the operator knows the settings cannot be saved
     std::string FLastSentText;
     bool FInRxChar = false;  // ComPortRxChar never runs inside itself
     int FWaitDepth = 0;      // inside the message processing of a wait
@@ -260,6 +285,7 @@ private:
     QLabel* StatusText1 = nullptr;
     QSystemTrayIcon* TrayIcon1 = nullptr;
     int TrayIcon1Tag = 0;  // 1 once the balloon has been shown
+    int LinkBalloons = 0;  // balloons shown for a lost port and its return
     QMenu* PopupMenu1 = nullptr;
     QAction* MnuRestoreApp = nullptr;
     QAction* MnuAbbout = nullptr;

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
+#include <functional>
 
 TDateTime SystemClock::Now() {
     const QDateTime now = QDateTime::currentDateTime();
@@ -25,27 +26,109 @@ QString Title() {
     return QStringLiteral("Vexa RDS");
 }
 
+// A run without spaces gets a zero-width space every kBreakEvery characters once it is
+// longer than kLongRun; a run longer than kMaxRun, or a text longer than kMaxText, is
+// shortened in the middle.
+constexpr qsizetype kLongRun = 40;
+constexpr qsizetype kBreakEvery = 30;
+constexpr qsizetype kMaxRun = 200;
+constexpr qsizetype kMaxText = 2000;
+const QChar kZeroWidthSpace(0x200B);
+const QChar kEllipsis(0x2026);
+
+QString Shortened(const QString& text, qsizetype max) {
+    if (text.size() <= max) {
+        return text;
+    }
+    qsizetype head = max * 2 / 3;
+    qsizetype tail = max - head - 1;
+    // Never between the two halves of a surrogate pair.
+    if (text.at(head).isLowSurrogate()) {
+        --head;
+    }
+    if (text.at(text.size() - tail).isLowSurrogate()) {
+        --tail;
+    }
+    return text.left(head) + kEllipsis + text.right(tail);
+}
+
+QString WithBreaks(const QString& run) {
+    if (run.size() <= kLongRun) {
+        return run;
+    }
+    QString out;
+    out.reserve(run.size() + run.size() / kBreakEvery + 1);
+    qsizetype sinceBreak = 0;
+    for (const QChar c : run) {
+        if (sinceBreak >= kBreakEvery && !c.isLowSurrogate()) {
+            out += kZeroWidthSpace;
+            sinceBreak = 0;
+        }
+        out += c;
+        ++sinceBreak;
+    }
+    return out;
+}
+
+// Shows the box with the texts of its buttons set; the result of exec().
+int ExecBox(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons,
+            QWidget* parent, const std::function<void(QMessageBox&)>& prepare) {
+    const std::unique_ptr<QMessageBox> box = NewMessageBox(icon, text, buttons, parent);
+    prepare(*box);
+    return box->exec();
+}
+
+}  // namespace
+
+QString BoxText(const QString& text) {
+    const QString shown = Shortened(text, kMaxText);
+    QString out;
+    out.reserve(shown.size());
+    QString run;
+    const auto endRun = [&] {
+        out += WithBreaks(Shortened(run, kMaxRun));
+        run.clear();
+    };
+    for (const QChar c : shown) {
+        if (c.isSpace()) {
+            endRun();
+            out += c;
+        } else {
+            run += c;
+        }
+    }
+    endRun();
+    return out;
+}
+
+std::unique_ptr<QMessageBox> NewMessageBox(QMessageBox::Icon icon, const QString& text,
+                                           QMessageBox::StandardButtons buttons, QWidget* parent) {
+    return std::make_unique<QMessageBox>(icon, Title(), BoxText(text), buttons, parent);
+}
+
+namespace {
+
+void AcceptButton(QMessageBox& box) {
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
+}
+
 }  // namespace
 
 void WidgetPrompts::Warning(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::Warning, Title(), text, QMessageBox::Ok, parent);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
-    box.exec();
+    ExecBox(QMessageBox::Warning, text, QMessageBox::Ok, parent, AcceptButton);
 }
 
 bool WidgetPrompts::Confirm(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::Question, Title(), text, QMessageBox::Yes | QMessageBox::No,
-                    parent);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Sí"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("No"));
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return ExecBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, parent,
+                   [](QMessageBox& box) {
+                       box.button(QMessageBox::Yes)->setText(QStringLiteral("Sí"));
+                       box.button(QMessageBox::No)->setText(QStringLiteral("No"));
+                       box.setDefaultButton(QMessageBox::No);
+                   }) == QMessageBox::Yes;
 }
 
 void WidgetPrompts::Error(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::Critical, Title(), text, QMessageBox::Ok, parent);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
-    box.exec();
+    ExecBox(QMessageBox::Critical, text, QMessageBox::Ok, parent, AcceptButton);
 }
 
 QString WidgetPrompts::OpenFile(QWidget* parent, const QString& fileName, const QString& filter,

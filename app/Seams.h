@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 #include <functional>
 #include <memory>
 
 #include "device/domain/Timing.h"
+#include "settings/domain/IniFile.h"
 
 class QWidget;
 class ComPort;
@@ -37,6 +39,16 @@ public:
                                            const QString& filter, const QString& defaultSuffix) = 0;
 };
 
+// A message box's text made to fit on the screen: box texts wrap at spaces, so a long
+// run without one (a path, a port name) gets places to wrap, and a run or a text too
+// long to read in a box keeps its start and end around an ellipsis.
+[[nodiscard]] QString BoxText(const QString& text);
+// The program's message box, titled "Vexa RDS", with the text made to fit by BoxText.
+[[nodiscard]] std::unique_ptr<QMessageBox> NewMessageBox(QMessageBox::Icon icon,
+                                                         const QString& text,
+                                                         QMessageBox::StandardButtons buttons,
+                                                         QWidget* parent);
+
 class WidgetPrompts final : public Prompts {
 public:
     void Warning(QWidget* parent, const QString& text) override;
@@ -50,7 +62,10 @@ public:
 struct MainFormSeams {
     std::shared_ptr<Clock> clock;
     std::shared_ptr<Prompts> prompts;
-    QString executablePath;   // the INI file and Logs/ live beside it
+    QString executablePath;  // the INI file and Logs/ live beside it
+    // The encoding a settings file gets when the program creates it (an existing file
+    // keeps its own).
+    IniEncoding newSettingsEncoding = IniEncoding::Cp1252;
     ComPort* port = nullptr;  // taken over by the main window; a real port when null
     // Whether the desktop offers a notification area; the system is asked when empty.
     std::function<bool()> trayAvailable;

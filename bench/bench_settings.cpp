@@ -1,7 +1,11 @@
-// Reading and writing the settings file the way the program does: a normal file and a
-// 10 MB one (a file grown by hand or by accident must still load and save).
+// Reading and writing the settings file the way the program does: a normal file, a
+// 10 MB one and a 60 MiB one (a file grown by hand or by accident must still load and
+// save, quickly and in little more memory than its size). Each benchmark reports the
+// process's peak resident memory; run one at a time (--benchmark_filter) for the figure
+// of one file size.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,28 +25,48 @@ const std::string kNormalFile =
     "ScrollText=1\r\nTextScrollMode=0\r\nSecsPerBlock=10\r\nCharsPerBlock=2\r\n\r\n"
     "[General]\r\nConnected=1\r\nDebugLog=1\r\n";
 
-std::string LargeFile(size_t bytes) {
-    std::string text = kNormalFile;
-    for (int section = 0; text.size() < bytes; ++section) {
-        text += "[Section " + std::to_string(section) + "]\r\n";
+// The normal file followed by sections of 100 short keys, up to `bytes`; written piece
+// by piece, so that making the file does not count in the peak memory.
+struct LargeFile {
+    size_t bytes;
+};
+
+void WriteContent(std::ofstream& out, const std::string& content) {
+    out << content;
+}
+
+void WriteContent(std::ofstream& out, LargeFile large) {
+    out << kNormalFile;
+    size_t size = kNormalFile.size();
+    for (int section = 0; size < large.bytes; ++section) {
+        std::string text = "[Section " + std::to_string(section) + "]\r\n";
         for (int key = 0; key < 100; ++key) {
             text += "Key" + std::to_string(key) + "=value " + std::to_string(section * 100 + key) +
                     "\r\n";
         }
+        out << text;
+        size += text.size();
     }
-    return text;
+}
+
+void ReportPeakMemory(benchmark::State& state) {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 class SettingsFile {
 public:
-    explicit SettingsFile(const std::string& content) {
+    template <typename Content>
+    explicit SettingsFile(const Content& content) {
         std::string pattern = fs::temp_directory_path() / "vexa-bench-XXXXXX";
         if (::mkdtemp(pattern.data()) == nullptr) {
             std::abort();
         }
         dir_ = pattern;
         path_ = dir_ / "vexa-rds.ini";
-        std::ofstream(path_, std::ios::binary) << content;
+        std::ofstream out(path_, std::ios::binary);
+        WriteContent(out, content);
     }
     ~SettingsFile() {
         std::error_code ec;
@@ -97,7 +121,7 @@ void BM_SaveNormalSettings(benchmark::State& state) {
 BENCHMARK(BM_SaveNormalSettings)->Unit(benchmark::kMicrosecond);
 
 void BM_Load10MBSettings(benchmark::State& state) {
-    const SettingsFile file(LargeFile(10u << 20));
+    const SettingsFile file(LargeFile{10u << 20});
     for (auto _ : state) {
         LoadAll(file.path());
     }
@@ -106,12 +130,34 @@ void BM_Load10MBSettings(benchmark::State& state) {
 BENCHMARK(BM_Load10MBSettings)->Unit(benchmark::kMillisecond);
 
 void BM_Save10MBSettings(benchmark::State& state) {
-    const SettingsFile file(LargeFile(10u << 20));
+    const SettingsFile file(LargeFile{10u << 20});
     for (auto _ : state) {
         SaveAll(file.path());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(file.path())));
 }
 BENCHMARK(BM_Save10MBSettings)->Unit(benchmark::kMillisecond);
+
+constexpr size_t k60MiB = 60u << 20;
+
+void BM_Load60MiBSettings(benchmark::State& state) {
+    const SettingsFile file(LargeFile{k60MiB});
+    for (auto _ : state) {
+        LoadAll(file.path());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(file.path())));
+    ReportPeakMemory(state);
+}
+BENCHMARK(BM_Load60MiBSettings)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Save60MiBSettings(benchmark::State& state) {
+    const SettingsFile file(LargeFile{k60MiB});
+    for (auto _ : state) {
+        SaveAll(file.path());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(file.path())));
+    ReportPeakMemory(state);
+}
+BENCHMARK(BM_Save60MiBSettings)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -1,4 +1,5 @@
-// ReadAllValues against the virtual encoder replying at once at 9600 baud, in real time,
+// ReadAllValues against the virtual encoder replying at once at 9600 baud, on a
+// pseudo-terminal and on TCP loopback, in real time,
 // as a ratio to the waits the behaviour prescribes: each reply's time on the line, the
 // 100 ms of silence that ends a reply, and the 50 ms pause after each query.
 // Needs VEXA_BIN_DIR (the folder of rds-encoder-emulator); see scripts/measure-transfer.
@@ -48,9 +49,15 @@ Replies RepliesFrom(const QStringList& lines, qsizetype from) {
     return r;
 }
 
+// Argument 0: the encoder on a pseudo-terminal; 1: on TCP loopback (the replies still
+// leave at 9600 baud, as from a serial device server).
 void BM_ReadAllValuesAgainstEncoder(benchmark::State& state) {
     Emulator encoder;
-    if (!encoder.Start({QStringLiteral("--baud"), QStringLiteral("9600")})) {
+    QStringList args = {QStringLiteral("--baud"), QStringLiteral("9600")};
+    if (state.range(0) == 1) {
+        args += {QStringLiteral("--tcp"), QStringLiteral("0")};
+    }
+    if (!encoder.Start(args)) {
         state.SkipWithError("the virtual encoder did not start (VEXA_BIN_DIR?)");
         return;
     }
@@ -91,6 +98,9 @@ void BM_ReadAllValuesAgainstEncoder(benchmark::State& state) {
     state.counters["ratio"] = measuredMs / prescribedMs;
 }
 BENCHMARK(BM_ReadAllValuesAgainstEncoder)
+    ->ArgName("tcp")
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -1,7 +1,28 @@
 #include "device/ComPort.h"
 
+#include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QSerialPort>
+#include <QTcpSocket>
+#include <QTimer>
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cerrno>
+
+#include "device/domain/PortName.h"
+
+#ifdef Q_OS_UNIX
+#include <grp.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -43,12 +64,69 @@ QSerialPort::FlowControl ToFlowControl(const Handshake& h) {
     return QSerialPort::NoFlowControl;
 }
 
-// Why a port did not open, in the operator's words; the system's own text follows it.
-QString OpenFailureReason(QSerialPort::SerialPortError error) {
+QString FromStd(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// The group that owns the device file and the user the program runs as; empty when the
+// system does not say.
+std::string OwningGroup(const QString& path) {
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        return {};
+    }
+    std::array<char, 4096> buffer{};
+    group entry{};
+    group* found = nullptr;
+    if (getgrgid_r(st.st_gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found) {
+        return found->gr_name;
+    }
+#else
+    Q_UNUSED(path);
+#endif
+    return {};
+}
+
+std::string UserName() {
+#ifdef Q_OS_UNIX
+    std::array<char, 4096> buffer{};
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found) {
+        return found->pw_name;
+    }
+#endif
+    return {};
+}
+
+// The system refuses this user the device itself (rather than another program holding
+// it: Qt reports both as a permission error).
+bool AccessDenied(const QString& path) {
+#ifdef Q_OS_UNIX
+    return ::access(QFile::encodeName(path).constData(), R_OK | W_OK) != 0 && errno == EACCES;
+#else
+    Q_UNUSED(path);
+    return false;
+#endif
+}
+
+// Why a serial port did not open, in the operator's words; the system's own text
+// follows it.
+QString SerialOpenFailure(QSerialPort::SerialPortError error, const QString& path) {
     switch (error) {
-        case QSerialPort::DeviceNotFoundError:
+        case QSerialPort::DeviceNotFoundError: {
+            const QFileInfo link(path);
+            if (link.isSymLink()) {
+                return QStringLiteral("el enlace lleva a %1, que no existe")
+                    .arg(link.symLinkTarget());
+            }
             return QStringLiteral("el puerto no existe");
+        }
         case QSerialPort::PermissionError:
+            if (AccessDenied(path)) {
+                return FromStd(PermissionAdvice(path.toStdString(), OwningGroup(path), UserName()));
+            }
             return QStringLiteral(
                 "el puerto está en uso por otro programa o no hay permiso para usarlo");
         case QSerialPort::OpenError:
@@ -58,6 +136,80 @@ QString OpenFailureReason(QSerialPort::SerialPortError error) {
     }
 }
 
+// A name longer than any path or file name the system takes names no port; the system's
+// own answer to it (a failed lock, "permission denied") would send the operator looking
+// for another program or missing rights.
+bool LongerThanTheSystemAllows(const QString& location) {
+#ifdef _WIN32
+    constexpr qsizetype kMaxPath = 32767;
+    return location.size() > kMaxPath;
+#else
+    const QByteArray bytes = QFile::encodeName(location);
+    if (bytes.size() >= PATH_MAX) {
+        return true;
+    }
+    const QList<QByteArray> parts = bytes.split('/');
+    return std::any_of(parts.begin(), parts.end(),
+                       [](const QByteArray& part) { return part.size() > NAME_MAX; });
+#endif
+}
+
+// Why a connection to a network encoder was not made.
+QString TcpConnectFailure(QAbstractSocket::SocketError error, bool timedOut,
+                          const TcpAddress& address) {
+    if (timedOut) {
+        return QStringLiteral("el equipo no respondió en %1 segundos")
+            .arg(ComPort::kConnectTimeoutMs / 1000);
+    }
+    switch (error) {
+        case QAbstractSocket::ConnectionRefusedError:
+            return QStringLiteral(
+                "la conexión fue rechazada (¿está el codificador encendido y escuchando en "
+                "ese puerto?)");
+        case QAbstractSocket::HostNotFoundError:
+            return QStringLiteral("no se encuentra el equipo %1").arg(FromStd(address.host));
+        case QAbstractSocket::NetworkError:
+            return QStringLiteral("la red no llega hasta el equipo");
+        default:
+            return QStringLiteral("no se pudo establecer la conexión");
+    }
+}
+
+bool TcpFailureMayPass(QAbstractSocket::SocketError error, bool timedOut) {
+    return timedOut || error == QAbstractSocket::ConnectionRefusedError ||
+           error == QAbstractSocket::HostNotFoundError || error == QAbstractSocket::NetworkError ||
+           error == QAbstractSocket::SocketTimeoutError;
+}
+
+// A dead peer is noticed within about half a minute: probes after 10 s of silence,
+// and unacknowledged data gives up after 30 s.
+void KeepAlive(QTcpSocket& socket) {
+    socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+#ifdef Q_OS_LINUX
+    const auto fd = static_cast<int>(socket.socketDescriptor());
+    if (fd < 0) {
+        return;
+    }
+    const int idleS = 10;
+    const int intervalS = 5;
+    const int probes = 3;
+    const unsigned int userTimeoutMs = 30'000;
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idleS, sizeof idleS);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &intervalS, sizeof intervalS);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+    setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeoutMs, sizeof userTimeoutMs);
+#endif
+}
+
+// What Qt may hold of a network peer's data between two looks of ours: a peer that
+// floods is slowed down by TCP itself instead of filling memory.
+constexpr qint64 kTcpReadBufferBytes = 64 * 1024;
+
+// After a change in the watched folder the device may need a moment (its permissions
+// are set just after it appears): a few quick tries before the slow timer takes over.
+constexpr std::array<int, 3> kSettleDelaysMs = {150, 350, 1000};
+
 constexpr int kWriteTimeoutBaseMs = 1000;
 constexpr int kWriteTimeoutPerCharMs = 100;
 
@@ -66,15 +218,27 @@ constexpr int kWriteTimeoutPerCharMs = 100;
 ComPort::ComPort(QObject* parent) : QObject(parent) {}
 
 ComPort::~ComPort() {
-    if (serial_) {
+    if (line_) {
         // Quietly: whoever owns us has detached its handlers already.
         closing_ = true;
-        serial_->close();
+        line_->disconnect(this);
+        line_->close();
+    }
+    if (attempt_) {
+        attempt_->disconnect(this);
+        attempt_->abort();
+    }
+}
+
+void ComPort::SetSettings(const SerialSettings& settings) {
+    settings_ = settings;
+    if (waiting_) {
+        ArmWatch();
     }
 }
 
 QString ComPort::SystemLocation(const std::string& portName) {
-    const QString name = QString::fromStdString(portName);
+    const QString name = FromStd(portName);
     if (name.contains(QLatin1Char('/'))) {
         return name;
     }
@@ -85,25 +249,65 @@ QString ComPort::SystemLocation(const std::string& portName) {
 #endif
 }
 
+QString ComPort::WatchedFolder(const std::string& portName) {
+    if (IsTcpPortName(portName) || !PortNameProblem(portName).empty()) {
+        return {};
+    }
+    QString folder = QFileInfo(SystemLocation(portName)).absolutePath();
+    while (!QFileInfo(folder).isDir()) {
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder) {
+            return {};
+        }
+        folder = parent;
+    }
+    return folder;
+}
+
 bool ComPort::Connected() const {
-    return serial_ && serial_->isOpen();
+    if (!line_) {
+        return false;
+    }
+    if (const auto* socket = qobject_cast<const QAbstractSocket*>(line_.data())) {
+        return socket->state() == QAbstractSocket::ConnectedState;
+    }
+    return line_->isOpen();
 }
 
 void ComPort::Open() {
     if (Connected()) {
         return;
     }
-    delete serial_;
-    serial_ = new QSerialPort(this);
-    QSerialPort& s = *serial_;
-    s.setPortName(SystemLocation(settings_.port));
+    if (const std::string problem = PortNameProblem(settings_.port); !problem.empty()) {
+        throw PortError(QStringLiteral("El nombre de puerto %1 no es válido: %2.")
+                            .arg(FromStd(ShortPortName(settings_.port)), FromStd(problem))
+                            .toStdString());
+    }
+    QIODevice* line = IsTcpPortName(settings_.port) ? ConnectTcp() : OpenSerial();
+    Adopt(line);
+    emit AfterOpen();
+}
+
+QIODevice* ComPort::OpenSerial() {
+    const QString path = SystemLocation(settings_.port);
+    if (LongerThanTheSystemAllows(path)) {
+        throw PortError(QStringLiteral("No se pudo abrir el puerto serie %1: el nombre tiene %2 "
+                                       "caracteres, más de los que el sistema admite.")
+                            .arg(FromStd(settings_.port))
+                            .arg(FromStd(settings_.port).size())
+                            .toStdString());
+    }
+    auto* serial = new QSerialPort(this);
+    QSerialPort& s = *serial;
+    s.setPortName(path);
     s.setReadBufferSize(0);
     if (!s.open(QIODevice::ReadWrite)) {
-        const QString message = QStringLiteral("No se pudo abrir el puerto serie %1: %2 (%3).")
-                                    .arg(QString::fromStdString(settings_.port),
-                                         OpenFailureReason(s.error()), s.errorString());
-        delete serial_;
-        throw PortError(message.toStdString());
+        const QSerialPort::SerialPortError error = s.error();
+        const QString message =
+            QStringLiteral("No se pudo abrir el puerto serie %1: %2 (%3).")
+                .arg(FromStd(settings_.port), SerialOpenFailure(error, path), s.errorString());
+        delete serial;
+        throw PortError(message.toStdString(), error == QSerialPort::DeviceNotFoundError);
     }
     // A pseudo-terminal refuses some line settings (and the modem lines); the data
     // still flows, so such refusals are not an open failure.
@@ -121,34 +325,125 @@ void ComPort::Open() {
     }
     s.clearError();
     s.clear();
-    connect(&s, &QSerialPort::readyRead, this, &ComPort::OnReadyRead);
-    connect(&s, &QSerialPort::errorOccurred, this,
-            [this](QSerialPort::SerialPortError e) { OnError(static_cast<int>(e)); });
-    emit AfterOpen();
+    return serial;
+}
+
+QTcpSocket* ComPort::NewSocket() {
+    auto* socket = new QTcpSocket(this);
+    socket->setReadBufferSize(kTcpReadBufferBytes);
+    return socket;
+}
+
+QIODevice* ComPort::ConnectTcp() {
+    const TcpAddress address = *ParseTcpPortName(settings_.port).address;
+    QTcpSocket* socket = NewSocket();
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(socket, &QAbstractSocket::connected, &loop, &QEventLoop::quit);
+    connect(socket, &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
+    connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(kConnectTimeoutMs);
+    socket->connectToHost(FromStd(address.host), address.port);
+    // The name lookup and the connection run in the event loop: the window repaints,
+    // and the operator's clicks wait until the answer is in.
+    if (socket->state() != QAbstractSocket::ConnectedState &&
+        socket->state() != QAbstractSocket::UnconnectedState) {
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (socket->state() == QAbstractSocket::ConnectedState) {
+        socket->disconnect(&loop);
+        return socket;
+    }
+    const bool timedOut = !deadline.isActive();
+    const QAbstractSocket::SocketError error = socket->error();
+    const QString message =
+        QStringLiteral("No se pudo conectar con el codificador en %1: %2 (%3).")
+            .arg(FromStd(settings_.port), TcpConnectFailure(error, timedOut, address),
+                 timedOut ? QStringLiteral("tiempo agotado") : socket->errorString());
+    socket->disconnect(this);
+    socket->abort();
+    delete socket;
+    throw PortError(message.toStdString(), TcpFailureMayPass(error, timedOut));
+}
+
+void ComPort::Adopt(QIODevice* line) {
+    line_ = line;
+    if (auto* socket = qobject_cast<QTcpSocket*>(line)) {
+        KeepAlive(*socket);
+        connect(socket, &QAbstractSocket::errorOccurred, this,
+                [this, socket](QAbstractSocket::SocketError e) {
+                    OnSocketError(socket, static_cast<int>(e));
+                });
+        connect(socket, &QAbstractSocket::disconnected, this, [this, socket] {
+            OnSocketError(socket, static_cast<int>(QAbstractSocket::RemoteHostClosedError));
+        });
+    } else if (auto* serial = qobject_cast<QSerialPort*>(line)) {
+        connect(serial, &QSerialPort::errorOccurred, this,
+                [this](QSerialPort::SerialPortError e) { OnSerialError(static_cast<int>(e)); });
+    }
+    connect(line, &QIODevice::readyRead, this, &ComPort::OnReadyRead);
+}
+
+void ComPort::DropLine() {
+    if (!line_) {
+        return;
+    }
+    closing_ = true;
+    QIODevice* line = line_;
+    line_ = nullptr;
+    line->disconnect(this);
+    if (auto* socket = qobject_cast<QAbstractSocket*>(line)) {
+        socket->abort();
+    } else {
+        line->close();
+    }
+    line->deleteLater();
+    closing_ = false;
 }
 
 void ComPort::Close() {
-    if (!serial_) {
+    if (waiting_) {
+        StopWaiting();
+        emit AfterClose();
         return;
     }
-    const bool wasOpen = serial_->isOpen();
-    closing_ = true;
-    serial_->close();
-    serial_->deleteLater();
-    serial_ = nullptr;
-    closing_ = false;
+    if (!line_) {
+        return;
+    }
+    const bool wasOpen = line_->isOpen();
+    DropLine();
     if (wasOpen) {
         emit AfterClose();
     }
 }
 
+void ComPort::LoseLine(const QString& message) {
+    if (settings_.autoReconnect) {
+        DropLine();
+        BeginWaiting();
+    } else {
+        Close();
+    }
+    emit PortLost(message);
+}
+
 void ComPort::ClearBuffers() {
-    if (Connected()) {
-        serial_->clear();
+    if (!Connected()) {
+        return;
+    }
+    if (auto* serial = qobject_cast<QSerialPort*>(line_.data())) {
+        serial->clear();
+    } else {
+        // A socket has nothing like a driver flush: take in what has arrived so that
+        // it is thrown away below with the rest.
+        pulling_ = true;
+        line_->waitForReadyRead(0);
+        pulling_ = false;
     }
     // Flushing a line that has gone away reports the loss, which closes the port.
     if (Connected()) {
-        serial_->readAll();  // what Qt had already taken from the driver
+        line_->readAll();  // what Qt had already taken from the driver
     }
 }
 
@@ -156,43 +451,43 @@ int ComPort::Write(const std::string& data) {
     if (!Connected()) {
         throw PortError("El puerto serie no está abierto.");
     }
-    const qint64 written = serial_->write(data.data(), static_cast<qint64>(data.size()));
-    if (!serial_) {
+    const qint64 written = line_->write(data.data(), static_cast<qint64>(data.size()));
+    if (!line_) {
         return 0;  // lost while writing; PortLost has been reported
     }
     if (written < 0) {
         throw PortError(QStringLiteral("Error al escribir en el puerto serie: %1")
-                            .arg(serial_->errorString())
+                            .arg(line_->errorString())
                             .toStdString());
     }
     const int timeout =
         kWriteTimeoutBaseMs + kWriteTimeoutPerCharMs * static_cast<int>(data.size());
-    while (serial_ && serial_->bytesToWrite() > 0) {
-        if (!serial_->waitForBytesWritten(timeout)) {
+    while (line_ && line_->bytesToWrite() > 0) {
+        if (!line_->waitForBytesWritten(timeout)) {
             break;
         }
     }
-    if (!serial_) {
+    if (!line_) {
         return 0;  // lost while writing; PortLost has been reported
     }
-    return static_cast<int>(written - serial_->bytesToWrite());
+    return static_cast<int>(written - line_->bytesToWrite());
 }
 
 std::string ComPort::Read(int maxCount) {
     if (!Connected() || maxCount <= 0) {
         return {};
     }
-    if (serial_->bytesAvailable() == 0) {
+    if (line_->bytesAvailable() == 0) {
         // Pull what the driver holds without running the event loop; Qt would
         // otherwise report it through readyRead right here.
         pulling_ = true;
-        serial_->waitForReadyRead(0);
+        line_->waitForReadyRead(0);
         pulling_ = false;
     }
-    if (!serial_) {
+    if (!line_) {
         return {};
     }
-    const QByteArray bytes = serial_->read(maxCount);
+    const QByteArray bytes = line_->read(maxCount);
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
@@ -200,13 +495,13 @@ void ComPort::OnReadyRead() {
     if (pulling_ || closing_ || !Connected()) {
         return;
     }
-    const qint64 count = serial_->bytesAvailable();
+    const qint64 count = line_->bytesAvailable();
     if (count > 0) {
         emit RxChar(static_cast<int>(count));
     }
 }
 
-void ComPort::OnError(int error) {
+void ComPort::OnSerialError(int error) {
     const auto e = static_cast<QSerialPort::SerialPortError>(error);
     if (closing_ || e == QSerialPort::NoError || e == QSerialPort::TimeoutError ||
         e == QSerialPort::UnsupportedOperationError) {
@@ -214,13 +509,175 @@ void ComPort::OnError(int error) {
     }
     if (e == QSerialPort::ResourceError || e == QSerialPort::PermissionError ||
         e == QSerialPort::DeviceNotFoundError) {
-        if (!Connected()) {
+        if (!line_) {
             return;
         }
-        const QString message =
-            QStringLiteral("Se perdió la conexión con el puerto serie %1: %2")
-                .arg(QString::fromStdString(settings_.port), serial_->errorString());
-        Close();
-        emit PortLost(message);
+        LoseLine(QStringLiteral("Se perdió la conexión con el puerto serie %1: %2")
+                     .arg(FromStd(settings_.port), line_->errorString()));
     }
+}
+
+void ComPort::OnSocketError(QObject* socket, int error) {
+    const auto e = static_cast<QAbstractSocket::SocketError>(error);
+    // A look at the socket that finds nothing reports a time-out: not a failure.
+    if (closing_ || socket != line_.data() || e == QAbstractSocket::SocketTimeoutError) {
+        return;
+    }
+    const QString reason = e == QAbstractSocket::RemoteHostClosedError
+                               ? QStringLiteral("el equipo cerró la conexión")
+                               : line_->errorString();
+    LoseLine(QStringLiteral("Se perdió la conexión con el codificador en %1: %2")
+                 .arg(FromStd(settings_.port), reason));
+}
+
+// --- waiting for a lost port ----------------------------------------------------------
+
+void ComPort::WaitForReturn() {
+    if (Connected() || waiting_) {
+        return;
+    }
+    BeginWaiting();
+}
+
+void ComPort::BeginWaiting() {
+    waiting_ = true;
+    waitClock_.start();
+    if (retryTimer_ == nullptr) {
+        retryTimer_ = new QTimer(this);
+        connect(retryTimer_, &QTimer::timeout, this, [this] {
+            ArmWatch();
+            ReopenNow();
+        });
+        settleTimer_ = new QTimer(this);
+        settleTimer_->setSingleShot(true);
+        connect(settleTimer_, &QTimer::timeout, this, &ComPort::OnSettleTimer);
+        attemptTimer_ = new QTimer(this);
+        attemptTimer_->setSingleShot(true);
+        connect(attemptTimer_, &QTimer::timeout, this, &ComPort::AbandonAttempt);
+        watcher_ = new QFileSystemWatcher(this);
+        connect(watcher_, &QFileSystemWatcher::directoryChanged, this,
+                &ComPort::OnWatchedFolderChanged);
+    }
+    retryTimer_->start(kRetryIntervalMs);
+    ArmWatch();
+}
+
+void ComPort::StopWaiting() {
+    waiting_ = false;
+    if (retryTimer_ != nullptr) {
+        retryTimer_->stop();
+        settleTimer_->stop();
+        if (!watcher_->directories().isEmpty()) {
+            watcher_->removePaths(watcher_->directories());
+        }
+    }
+    AbandonAttempt();
+}
+
+void ComPort::ArmWatch() {
+    if (watcher_ == nullptr) {
+        return;
+    }
+    const QString folder = WatchedFolder(settings_.port);
+    const QStringList watched = watcher_->directories();
+    if (watched.size() == 1 && watched.front() == folder) {
+        return;
+    }
+    if (!watched.isEmpty()) {
+        watcher_->removePaths(watched);
+    }
+    if (!folder.isEmpty()) {
+        watcher_->addPath(folder);
+    }
+}
+
+void ComPort::OnWatchedFolderChanged() {
+    if (!waiting_) {
+        return;
+    }
+    ArmWatch();  // the port's own folder may have come or gone
+    ReopenNow();
+    if (waiting_) {
+        settleStep_ = 0;
+        settleTimer_->start(kSettleDelaysMs[0]);
+    }
+}
+
+void ComPort::OnSettleTimer() {
+    ReopenNow();
+    if (waiting_ && ++settleStep_ < static_cast<int>(kSettleDelaysMs.size())) {
+        settleTimer_->start(kSettleDelaysMs[static_cast<size_t>(settleStep_)]);
+    }
+}
+
+void ComPort::ReopenNow() {
+    if (!waiting_ || reopening_) {
+        return;
+    }
+    if (IsTcpPortName(settings_.port)) {
+        StartAttempt();
+        return;
+    }
+    reopening_ = true;
+    try {
+        Open();
+    } catch (const PortError&) {
+        reopening_ = false;
+        return;
+    }
+    reopening_ = false;
+    if (Connected()) {
+        FinishReturn();
+    }
+}
+
+void ComPort::FinishReturn() {
+    const qint64 waited = waitClock_.elapsed();
+    StopWaiting();
+    emit PortBack(waited);
+}
+
+void ComPort::StartAttempt() {
+    if (attempt_) {
+        return;  // one try at a time
+    }
+    const TcpParse parsed = ParseTcpPortName(settings_.port);
+    if (!parsed.address) {
+        return;
+    }
+    attempt_ = NewSocket();
+    QTcpSocket* socket = attempt_;
+    connect(socket, &QAbstractSocket::connected, this, &ComPort::OnAttemptConnected);
+    connect(socket, &QAbstractSocket::errorOccurred, this, &ComPort::AbandonAttempt);
+    attemptTimer_->start(kConnectTimeoutMs);
+    socket->connectToHost(FromStd(parsed.address->host), parsed.address->port);
+}
+
+void ComPort::OnAttemptConnected() {
+    QTcpSocket* socket = attempt_;
+    if (socket == nullptr || !waiting_) {
+        return;
+    }
+    attempt_ = nullptr;
+    attemptTimer_->stop();
+    socket->disconnect(this);
+    Adopt(socket);
+    emit AfterOpen();
+    if (Connected()) {
+        FinishReturn();
+    }
+}
+
+void ComPort::AbandonAttempt() {
+    if (!attempt_) {
+        return;
+    }
+    if (attemptTimer_ != nullptr) {
+        attemptTimer_->stop();
+    }
+    QTcpSocket* socket = attempt_;
+    attempt_ = nullptr;
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
 }

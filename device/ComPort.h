@@ -1,28 +1,48 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <stdexcept>
 #include <string>
 
 #include "device/domain/SerialSettings.h"
 
-class QSerialPort;
+class QFileSystemWatcher;
+class QIODevice;
+class QTcpSocket;
+class QTimer;
 
 // Raised by the port for open, write and read failures; its message is shown to the
 // operator as it stands.
 class PortError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit PortError(const std::string& message, bool missing = false)
+        : std::runtime_error(message), missing_(missing) {}
+
+    // The port is not there (no such device, nobody answering at the address): it may
+    // come back, so it can be waited for.
+    [[nodiscard]] bool Missing() const { return missing_; }
+
+private:
+    bool missing_ = false;
 };
 
-// The serial port of the main window. One object owns the line and reports each
-// failure once. Methods are virtual so that tests can put a scripted device behind
-// the same interface.
+// The port of the main window: a serial line, or a TCP connection for a port name
+// "tcp://HOST:PORT", behind one interface. One object owns the line and reports each
+// failure once. A line lost under the program is reopened by the port itself when the
+// settings ask for it ("AutoReconnect"): it watches the folder that holds the port's
+// path and tries again whenever it changes, with a slow timer for what no watch sees.
+// Methods are virtual so that tests can put a scripted device behind the same interface.
 class ComPort : public QObject {
     Q_OBJECT
 
 public:
     static constexpr int kBufferSize = 1024;
+    // A connection to a network encoder that is not made in this time has failed.
+    static constexpr int kConnectTimeoutMs = 3000;
+    // While waiting for a lost port: a try this often whatever the watch says.
+    static constexpr int kRetryIntervalMs = 2000;
 
     explicit ComPort(QObject* parent = nullptr);
     ~ComPort() override;
@@ -30,13 +50,18 @@ public:
     const SerialSettings& Settings() const { return settings_; }
     // Applies all settings at once; takes effect at the next Open() (the options
     // dialog only works while the port is closed).
-    virtual void SetSettings(const SerialSettings& settings) { settings_ = settings; }
+    virtual void SetSettings(const SerialSettings& settings);
 
     [[nodiscard]] virtual bool Connected() const;
+    // The open port was lost and is being reopened: not open, but not closed by the
+    // operator either.
+    [[nodiscard]] bool Waiting() const { return waiting_; }
     // Opens the named port with the settings; emits AfterOpen() before returning.
-    // Throws PortError with a message when the port cannot be opened.
+    // Throws PortError with a message when the port cannot be opened. A network
+    // encoder gets kConnectTimeoutMs; meanwhile the window repaints but takes no input.
     virtual void Open();
-    // Closes the port, abandoning pending input and output; emits AfterClose().
+    // Closes the port, abandoning pending input and output, or stops waiting for it;
+    // emits AfterClose().
     virtual void Close();
     // Discards what the driver holds in both directions.
     virtual void ClearBuffers();
@@ -47,23 +72,67 @@ public:
     // RxChar() for what it pulls from the driver itself.
     virtual std::string Read(int maxCount);
 
+    // Waits for a port that is not there, as after a loss (at start-up, when it was open
+    // at the last exit and the adapter has not shown up yet).
+    void WaitForReturn();
+    // One try to get a lost port back now; the watch and the timer call it.
+    void ReopenNow();
+
     // Device path for a port name: "ttyUSB0" -> "/dev/ttyUSB0"; a path stays as it is.
     [[nodiscard]] static QString SystemLocation(const std::string& portName);
+    // The folder whose changes may mean that the port is back: the folder of its path,
+    // or while that folder is missing (/dev/serial/by-id goes away with the last USB
+    // adapter) its nearest existing parent. Empty for a network encoder.
+    [[nodiscard]] static QString WatchedFolder(const std::string& portName);
 
 signals:
     void AfterOpen();
     void AfterClose();
     void RxChar(int count);
-    // The open port failed under us (adapter pulled, peer hung up). The port has
-    // already been closed; emitted once per loss.
+    // The open port failed under us (adapter pulled, peer hung up); emitted once per
+    // loss. With reopening on, the port now waits for it (Waiting()); otherwise it has
+    // been closed and AfterClose() came first.
     void PortLost(const QString& message);
+    // A lost port is open again after waitedMs; AfterOpen() came first.
+    void PortBack(qint64 waitedMs);
+
+protected:
+    // Closes the line without a word (no AfterClose): a loss, not the operator's close.
+    virtual void DropLine();
+    // The line failed under us: reports the loss once, then waits for the port or,
+    // with reopening off, closes it.
+    void LoseLine(const QString& message);
 
 private:
+    [[nodiscard]] QIODevice* OpenSerial();
+    [[nodiscard]] QIODevice* ConnectTcp();
+    [[nodiscard]] QTcpSocket* NewSocket();
+    void Adopt(QIODevice* line);
     void OnReadyRead();
-    void OnError(int error);
+    void OnSerialError(int error);
+    void OnSocketError(QObject* socket, int error);
+    void BeginWaiting();
+    void StopWaiting();
+    void ArmWatch();
+    void OnWatchedFolderChanged();
+    void OnSettleTimer();
+    void StartAttempt();
+    void OnAttemptConnected();
+    void AbandonAttempt();
+    void FinishReturn();
 
     SerialSettings settings_;
-    QPointer<QSerialPort> serial_;
-    bool pulling_ = false;  // Read() is pulling from the driver: no RxChar for that
+    QPointer<QIODevice> line_;  // a QSerialPort or a QTcpSocket while open
+    bool pulling_ = false;      // Read() is pulling from the driver: no RxChar for that
     bool closing_ = false;
+
+    bool waiting_ = false;
+    bool reopening_ = false;
+    int settleStep_ = 0;
+    QElapsedTimer waitClock_;
+    QFileSystemWatcher* watcher_ = nullptr;
+    QTimer* retryTimer_ = nullptr;
+    QTimer* settleTimer_ = nullptr;
+    QTimer* attemptTimer_ = nullptr;
+    QPointer<QTcpSocket> attempt_;  // a connection being tried while waiting
 };

@@ -33,7 +33,8 @@ TDateTime TVexaRDSMainForm::Now() const {
 }
 
 void TVexaRDSMainForm::BtnConnectClick() {
-    if (Port->Connected()) {
+    // While a lost port is waited for, the button reads "Desconectar" and stops the wait.
+    if (Port->Connected() || Port->Waiting()) {
         WriteLog("Closing COM port.");
         Port->Close();
     } else {
@@ -59,11 +60,6 @@ void TVexaRDSMainForm::ComPortAfterClose() {
     BtnConnect->setText(QStringLiteral("Conectar"));
     BtnOptions->setEnabled(true);
     SetStatus(QStringLiteral("Sistema detenido"));
-}
-
-void TVexaRDSMainForm::ComPortLost(const QString& message) {
-    WriteLog("COM port lost: " + message.toStdString());
-    prompts_.Error(this, message);
 }
 
 void TVexaRDSMainForm::ComPortRxChar(int /*count*/) {
@@ -112,6 +108,12 @@ int TVexaRDSMainForm::SendCommand(const std::string& command) {
     }
     WriteLog(" > " + ShowLineBreaks(command));
     Port->ClearBuffers();
+    // The flush is where a pulled adapter shows: the loss has been reported once, and
+    // the command goes nowhere, as with a port that was closed.
+    if (!Port->Connected()) {
+        WriteLog(kPortClosedLine);
+        return 0;
+    }
     return Port->Write(command);
 }
 

@@ -28,7 +28,7 @@ void TVexaRDSMainForm::FormToOptions() {
     FTxtOptions.RTText = FromQ(EdRT->text());
     FTxtOptions.DRTS = TrkDRTS->value();
     FTxtOptions.ReadFromFile = ChkTextFromFile->isChecked();
-    FTxtOptions.TextFileName = FromQ(EdTextFromFile->text());
+    FTxtOptions.TextFileName = EdTextFromFile->text().toStdString();
     FTxtOptions.ScrollText = ChkScrollText->isChecked();
     FTxtOptions.TextScrollMode = static_cast<uint8_t>(CBoxScrollTextMode->currentIndex());
     FTxtOptions.SecsPerBlock = ListNumber(CBoxSecsPerBlock, FTxtOptions.SecsPerBlock);
@@ -51,7 +51,7 @@ void TVexaRDSMainForm::TxtOptionsToForm(TRDSTxtOptions options, bool setMode) {
     TrkDRTS->setValue(options.DRTS);
     TrkDRTSChange();
     ChkTextFromFile->setChecked(options.ReadFromFile);
-    EdTextFromFile->setText(ToQ(options.TextFileName));
+    EdTextFromFile->setText(QString::fromStdString(options.TextFileName));
     ChkScrollText->setChecked(options.ScrollText);
     CBoxScrollTextMode->setCurrentIndex(
         options.TextScrollMode < CBoxScrollTextMode->count() ? options.TextScrollMode : -1);

@@ -12,11 +12,12 @@ void TVexaRDSMainForm::WriteLog(const std::string& text) {
     }
     try {
         const TDateTime now = Now();
-        if (!WriteLogFileLine(std::filesystem::path(FLogDir), now, text,
+        const std::string shown = ShowUnprintable(text);
+        if (!WriteLogFileLine(std::filesystem::path(FLogDir), now, shown,
                               [this](int ms) { clock_.Sleep(ms); })) {
             return;
         }
-        LogMemo->appendPlainText(ToQ(MemoLine(now, text)));
+        LogMemo->appendPlainText(ToQ(MemoLine(now, shown)));
     } catch (...) {
         // The log never disturbs the program: a line that cannot be written is lost.
     }

@@ -1,14 +1,20 @@
 #include "settings/OptionsUnit.h"
 #include "app/Widgets.h"
 
+#include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QSerialPortInfo>
+#include <QRadioButton>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <algorithm>
 
 #include "device/ComPort.h"
+#include "device/PortList.h"
 #include "device/domain/SerialSettings.h"
 
 namespace {
@@ -20,74 +26,136 @@ QStringList ToList(const std::vector<std::string>& texts) {
     return list;
 }
 
-QStringList SystemPorts() {
-    QStringList names;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        names << info.portName();
-    }
-    return names;
-}
-
 void Select(QComboBox* box, const std::string& text) {
     box->setCurrentIndex(box->findText(QString::fromStdString(text), Qt::MatchExactly));
 }
 
-}  // namespace
+// A port list whose long entries (a stable name with its maker and serial number) are
+// shortened in the middle while closed; the open list shows them whole.
+class PortComboBox final : public QComboBox {
+public:
+    using QComboBox::QComboBox;
 
-QStringList TOptionsForm::SortedPorts(QStringList names) {
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-    });
-    return names;
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                    QStyle::SC_ComboBoxEditField, this);
+        option.currentText =
+            fontMetrics().elidedText(option.currentText, Qt::ElideMiddle, field.width());
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+};
+
+// The parts of a "tcp://" name as the two fields show them, also when the name does
+// not read: what can be made out goes into the fields, so the operator can mend it.
+std::pair<QString, QString> TcpFields(const std::string& name) {
+    const TcpParse parsed = ParseTcpPortName(name);
+    if (parsed.address) {
+        return {QString::fromStdString(parsed.address->host),
+                QString::number(parsed.address->port)};
+    }
+    const std::string rest = name.size() > kTcpScheme.size() ? name.substr(kTcpScheme.size()) : "";
+    if (!rest.empty() && rest.front() == '[') {
+        const auto close = rest.find(']');
+        if (close == std::string::npos) {
+            return {QString::fromStdString(rest), {}};
+        }
+        const std::string after = rest.substr(close + 1);
+        return {QString::fromStdString(rest.substr(1, close - 1)),
+                QString::fromStdString(after.starts_with(':') ? after.substr(1) : after)};
+    }
+    const auto colon = rest.rfind(':');
+    if (colon == std::string::npos || rest.find(':') != colon) {
+        return {QString::fromStdString(rest), {}};
+    }
+    return {QString::fromStdString(rest.substr(0, colon)),
+            QString::fromStdString(rest.substr(colon + 1))};
 }
+
+constexpr int kWidth = 460;
+constexpr int kHeight = 468;
+constexpr int kLabelX = 24;
+constexpr int kLabelWidth = 118;
+constexpr int kFieldX = 148;
+constexpr int kRowStep = 29;
+constexpr int kRefreshWidth = 84;
+constexpr int kTcpPortWidth = 80;
+
+}  // namespace
 
 TOptionsForm::TOptionsForm(QWidget* owner, PortLister lister)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint),
-      lister_(lister ? std::move(lister) : PortLister(SystemPorts)) {
+      lister_(lister ? std::move(lister) : PortLister([] {
+          return ListPorts(SystemPorts(), QString::fromLatin1(kStableNamesFolder));
+      })) {
     setFont(DesignFont());
     setObjectName(QStringLiteral("TOptionsForm"));
     setWindowTitle(QStringLiteral("Configuración"));
-    setFixedSize(364, 304);
+    setFixedSize(kWidth, kHeight);
 
+    const int panelWidth = kWidth - 16;
+    const int fieldWidth = panelWidth - kFieldX - 12;
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("PageControl1"));
     panel->setFrameShape(QFrame::StyledPanel);
-    panel->setGeometry(8, 8, 348, 253);
+    panel->setGeometry(8, 8, panelWidth, kHeight - 51);
 
-    auto* heading = new QLabel(QStringLiteral("Puerto serie:"), panel);
+    auto* heading = new QLabel(QStringLiteral("Conexión:"), panel);
     heading->setObjectName(QStringLiteral("Label1"));
     heading->setGeometry(12, 10, 80, 16);
     auto* line = new QFrame(panel);
     line->setObjectName(QStringLiteral("Bevel1"));
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(94, 14, 242, 8);
+    line->setGeometry(94, 14, panelWidth - 106, 8);
+
+    RbSerial = new QRadioButton(QStringLiteral("Puerto serie"), panel);
+    RbSerial->setObjectName(QStringLiteral("RbSerial"));
+    RbSerial->setGeometry(12, 34, RbSerial->sizeHint().width(), 20);
+
+    const auto label = [panel](const char* text, int y, QWidget* buddy) {
+        auto* l = new QLabel(QString::fromUtf8(text), panel);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setGeometry(kLabelX, y, kLabelWidth, 22);
+        l->setBuddy(buddy);
+        return l;
+    };
+
+    int y = 58;
+    CBoxPort = new PortComboBox(panel);
+    CBoxPort->setObjectName(QStringLiteral("CBoxPort"));
+    CBoxPort->setGeometry(kFieldX, y, fieldWidth - kRefreshWidth - 6, 22);
+    label("Puerto:", y, CBoxPort);
+    connect(CBoxPort, &QComboBox::activated, this, &TOptionsForm::CBoxPortChange);
+    BtnRefresh = new QPushButton(QStringLiteral("Actualizar"), panel);
+    BtnRefresh->setObjectName(QStringLiteral("BtnRefresh"));
+    BtnRefresh->setGeometry(kFieldX + fieldWidth - kRefreshWidth, y - 1, kRefreshWidth, 24);
+    connect(BtnRefresh, &QPushButton::clicked, this, &TOptionsForm::BtnRefreshClick);
 
     struct Row {
         const char* label;
         const char* name;
         QComboBox** box;
     };
-    const Row rows[] = {{"Puerto:", "CBoxPort", &CBoxPort},
-                        {"Bits por segundo:", "CBoxBaudRate", &CBoxBaudRate},
+    const Row rows[] = {{"Bits por segundo:", "CBoxBaudRate", &CBoxBaudRate},
                         {"Bits de datos:", "CBoxDataBits", &CBoxDataBits},
                         {"Paridad:", "CBoxParity", &CBoxParity},
                         {"Bits de parada:", "CBoxStopBits", &CBoxStopBits},
                         {"Control de flujo:", "CBoxFlowControl", &CBoxFlowControl}};
-    int y = 36;
     for (const Row& row : rows) {
-        auto* label = new QLabel(QString::fromUtf8(row.label), panel);
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setGeometry(8, y, 118, 22);
+        y += kRowStep;
         auto* box = new QComboBox(panel);
         box->setObjectName(QString::fromLatin1(row.name));
         box->setEditable(false);
-        box->setGeometry(132, y, 204, 22);
-        label->setBuddy(box);
+        box->setGeometry(kFieldX, y, fieldWidth, 22);
+        label(row.label, y, box);
         *row.box = box;
         connect(box, &QComboBox::activated, this, &TOptionsForm::CBoxPortChange);
-        y += 29;
     }
     CBoxBaudRate->addItems(ToList(BaudRateTexts()));
     CBoxDataBits->addItems(ToList(DataBitsTexts()));
@@ -95,20 +163,62 @@ TOptionsForm::TOptionsForm(QWidget* owner, PortLister lister)
     CBoxStopBits->addItems(ToList(StopBitsTexts()));
     CBoxFlowControl->addItems(ToList(FlowControlTexts()));
 
+    y += kRowStep + 2;
     BtnRestore = new QPushButton(QStringLiteral("Restaurar valores predeterminados"), panel);
     BtnRestore->setObjectName(QStringLiteral("BtnRestore"));
-    BtnRestore->setGeometry(132, y + 4, 204, 25);
+    BtnRestore->setGeometry(kFieldX, y, fieldWidth, 25);
     connect(BtnRestore, &QPushButton::clicked, this, &TOptionsForm::BtnRestoreClick);
+
+    y += 36;
+    RbTcp = new QRadioButton(QStringLiteral("Red (TCP)"), panel);
+    RbTcp->setObjectName(QStringLiteral("RbTcp"));
+    RbTcp->setGeometry(12, y, RbTcp->sizeHint().width(), 20);
+    y += 24;
+    EdHost = new QLineEdit(panel);
+    EdHost->setObjectName(QStringLiteral("EdHost"));
+    EdHost->setMaxLength(static_cast<int>(kMaxHostLength) + 2);  // an IPv6 address in brackets
+    EdHost->setGeometry(kFieldX, y, fieldWidth, 22);
+    EdHost->setPlaceholderText(QStringLiteral("192.168.1.50, [fe80::1] o rds.emisora.lan"));
+    label("Host:", y, EdHost);
+    y += kRowStep;
+    EdTcpPort = new QLineEdit(panel);
+    EdTcpPort->setObjectName(QStringLiteral("EdTcpPort"));
+    EdTcpPort->setMaxLength(5);
+    EdTcpPort->setGeometry(kFieldX, y, kTcpPortWidth, 22);
+    label("Puerto TCP:", y, EdTcpPort);
+    connect(EdHost, &QLineEdit::textEdited, this, &TOptionsForm::TcpFieldsChange);
+    connect(EdTcpPort, &QLineEdit::textEdited, this, &TOptionsForm::TcpFieldsChange);
+    y += 26;
+    LblTcpProblem = new QLabel(panel);
+    LblTcpProblem->setObjectName(QStringLiteral("LblTcpProblem"));
+    LblTcpProblem->setWordWrap(true);
+    LblTcpProblem->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LblTcpProblem->setGeometry(kFieldX, y, fieldWidth, 30);
+    QPalette warning = LblTcpProblem->palette();
+    warning.setColor(QPalette::WindowText, QColor(0xA0, 0x10, 0x10));
+    LblTcpProblem->setPalette(warning);
+
+    y += 34;
+    ChkAutoReconnect = new QCheckBox(
+        QStringLiteral("Reconectar automáticamente si se pierde el dispositivo"), panel);
+    ChkAutoReconnect->setObjectName(QStringLiteral("ChkAutoReconnect"));
+    ChkAutoReconnect->setGeometry(12, y, ChkAutoReconnect->sizeHint().width(), 22);
+    connect(ChkAutoReconnect, &QCheckBox::clicked, this, [this] {
+        touched_ = true;
+        UpdateOk();
+    });
+    connect(RbSerial, &QRadioButton::clicked, this, [this] { ShowKind(false); });
+    connect(RbTcp, &QRadioButton::clicked, this, [this] { ShowKind(true); });
 
     BtnOk = new QPushButton(QStringLiteral("Aceptar"), this);
     BtnOk->setObjectName(QStringLiteral("BtnOk"));
-    BtnOk->setGeometry(196, 271, 75, 25);
+    BtnOk->setGeometry(kWidth - 168, kHeight - 33, 75, 25);
     BtnOk->setDefault(true);
     BtnOk->setEnabled(false);
     connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
     BtnCancel = new QPushButton(QStringLiteral("Cancelar"), this);
     BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-    BtnCancel->setGeometry(281, 271, 75, 25);
+    BtnCancel->setGeometry(kWidth - 83, kHeight - 33, 75, 25);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     if (owner != nullptr) {
@@ -119,40 +229,141 @@ TOptionsForm::TOptionsForm(QWidget* owner, PortLister lister)
 
 bool TOptionsForm::EditComPort(ComPort& port) {
     const SerialSettings current = port.Settings();
-    CBoxPort->clear();
-    CBoxPort->addItems(SortedPorts(lister_()));
-    Select(CBoxPort, current.port);
+    portInUse_ = current.port;
+    FillPorts(QString::fromStdString(current.port));
     Select(CBoxBaudRate, current.baudRate);
     Select(CBoxDataBits, current.dataBits);
     Select(CBoxParity, current.parity);
     Select(CBoxStopBits, current.stopBits);
     Select(CBoxFlowControl, FlowControlText(current.handshake));
+    const bool tcp = IsTcpPortName(current.port);
+    if (tcp) {
+        const auto [host, tcpPort] = TcpFields(current.port);
+        EdHost->setText(host);
+        EdTcpPort->setText(tcpPort);
+    }
+    ChkAutoReconnect->setChecked(current.autoReconnect);
+    (tcp ? RbTcp : RbSerial)->setChecked(true);
+    ShowKind(tcp);
+    touched_ = false;
+    restored_ = false;
+    UpdateOk();
     if (exec() != QDialog::Accepted) {
         return false;
     }
     SerialSettings changed = port.Settings();
-    // With no port shown (the one in use is not present) the port name in use stays.
-    if (CBoxPort->currentIndex() >= 0) {
-        changed.port = CBoxPort->currentText().toStdString();
+    if (RbTcp->isChecked()) {
+        changed.port = TcpName().toStdString();
+    } else if (CBoxPort->currentIndex() >= 0) {
+        changed.port = CBoxPort->currentData().toString().toStdString();
     }
+    // With no port shown (the one in use is not present) the port name in use stays.
     changed.baudRate = CBoxBaudRate->currentText().toStdString();
     changed.dataBits = CBoxDataBits->currentText().toStdString();
     changed.parity = CBoxParity->currentText().toStdString();
     changed.stopBits = CBoxStopBits->currentText().toStdString();
     ApplyFlowControl(CBoxFlowControl->currentText().toStdString(), changed.handshake);
+    changed.autoReconnect = ChkAutoReconnect->isChecked();
     port.SetSettings(changed);
     return true;
 }
 
+void TOptionsForm::FillPorts(const QString& selected) {
+    CBoxPort->clear();
+    int widest = 0;
+    for (const PortChoice& choice : lister_()) {
+        const QString label = QString::fromStdString(choice.label);
+        CBoxPort->addItem(label, QString::fromStdString(choice.name));
+        CBoxPort->setItemData(CBoxPort->count() - 1, label, Qt::ToolTipRole);
+        widest = std::max(widest, CBoxPort->fontMetrics().horizontalAdvance(label));
+    }
+    int index = CBoxPort->findData(selected);
+    // A port given as a path (a stable link, a pseudo-terminal) shows as it is.
+    const std::string name = selected.toStdString();
+    if (index < 0 && selected.contains(QLatin1Char('/')) && !IsTcpPortName(name) &&
+        PortNameProblem(name).empty()) {
+        CBoxPort->insertItem(0, selected, selected);
+        CBoxPort->setItemData(0, selected, Qt::ToolTipRole);
+        widest = std::max(widest, CBoxPort->fontMetrics().horizontalAdvance(selected));
+        index = 0;
+    }
+    CBoxPort->setCurrentIndex(index);
+    CBoxPort->view()->setMinimumWidth(std::max(CBoxPort->width(), widest + 32));
+}
+
+void TOptionsForm::ShowKind(bool tcp) {
+    if (tcp != RbTcp->isChecked()) {
+        (tcp ? RbTcp : RbSerial)->setChecked(true);
+    }
+    for (QWidget* w : {static_cast<QWidget*>(CBoxPort), static_cast<QWidget*>(BtnRefresh),
+                       static_cast<QWidget*>(CBoxBaudRate), static_cast<QWidget*>(CBoxDataBits),
+                       static_cast<QWidget*>(CBoxParity), static_cast<QWidget*>(CBoxStopBits),
+                       static_cast<QWidget*>(CBoxFlowControl), static_cast<QWidget*>(BtnRestore)}) {
+        w->setEnabled(!tcp);
+    }
+    for (QWidget* w : {static_cast<QWidget*>(EdHost), static_cast<QWidget*>(EdTcpPort),
+                       static_cast<QWidget*>(LblTcpProblem)}) {
+        w->setEnabled(tcp);
+    }
+    // The labels grey out with their fields.
+    for (QLabel* l : findChildren<QLabel*>()) {
+        if (l->buddy() != nullptr) {
+            l->setEnabled(l->buddy()->isEnabled());
+        }
+    }
+    touched_ = touched_ || isVisible();
+    UpdateOk();
+}
+
+QString TOptionsForm::TcpName() const {
+    return QString::fromStdString(
+        TcpPortName(EdHost->text().toStdString(), EdTcpPort->text().toStdString()));
+}
+
+void TOptionsForm::TcpFieldsChange() {
+    touched_ = true;
+    UpdateOk();
+}
+
+void TOptionsForm::UpdateOk() {
+    if (RbTcp->isChecked()) {
+        const std::string problem = PortNameProblem(TcpName().toStdString());
+        LblTcpProblem->setText(
+            problem.empty()
+                ? QString()
+                : QStringLiteral("Dirección no válida: %1.").arg(QString::fromStdString(problem)));
+        BtnOk->setEnabled(touched_ && problem.empty());
+        return;
+    }
+    LblTcpProblem->clear();
+    // With no port shown, accepting keeps the port in use: not when that is a network
+    // encoder and the operator has chosen a serial port.
+    const bool keepsPortInUse = restored_ && !IsTcpPortName(portInUse_);
+    BtnOk->setEnabled(touched_ && (CBoxPort->currentIndex() >= 0 || keepsPortInUse));
+}
+
 void TOptionsForm::CBoxPortChange() {
-    BtnOk->setEnabled(CBoxPort->currentIndex() >= 0);
+    touched_ = true;
+    restored_ = false;
+    UpdateOk();
+}
+
+void TOptionsForm::BtnRefreshClick() {
+    const QString selected =
+        CBoxPort->currentIndex() >= 0
+            ? CBoxPort->currentData().toString()
+            : QString::fromStdString(IsTcpPortName(portInUse_) ? std::string() : portInUse_);
+    FillPorts(selected);
+    UpdateOk();
 }
 
 void TOptionsForm::BtnRestoreClick() {
-    BtnOk->setEnabled(true);
+    touched_ = true;
+    restored_ = true;
     Select(CBoxBaudRate, "9600");
     Select(CBoxDataBits, "8");
     Select(CBoxParity, "None");
     Select(CBoxStopBits, "1");
     Select(CBoxFlowControl, "None");
+    UpdateOk();
 }

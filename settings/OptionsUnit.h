@@ -2,19 +2,28 @@
 
 #include <QDialog>
 #include <functional>
+#include <vector>
+
+#include "device/domain/PortName.h"
 
 class ComPort;
+class QCheckBox;
 class QComboBox;
+class QLabel;
+class QLineEdit;
 class QPushButton;
+class QRadioButton;
 
-// The serial options dialog: port and line settings, applied to the port together
-// when the operator accepts.
+// The port options dialog: a serial port and its line settings, or a network encoder
+// (host and port), and whether a lost port is reopened by itself; applied to the port
+// together when the operator accepts.
 class TOptionsForm : public QDialog {
     Q_OBJECT
 
 public:
-    // The names of the serial ports present on the system, in any order.
-    using PortLister = std::function<QStringList()>;
+    // The ports present on the system, as the list shows them; asked each time the
+    // dialog opens and on "Actualizar".
+    using PortLister = std::function<std::vector<PortChoice>()>;
 
     explicit TOptionsForm(QWidget* owner, PortLister lister = {});
 
@@ -22,21 +31,34 @@ public:
     // were applied to it.
     bool EditComPort(ComPort& port);
 
-    // Present ports sorted as text without regard to case (COM10 before COM2).
-    [[nodiscard]] static QStringList SortedPorts(QStringList names);
-
 private:
     void CBoxPortChange();
     void BtnRestoreClick();
+    void BtnRefreshClick();
+    void FillPorts(const QString& selected);
+    void ShowKind(bool tcp);
+    void TcpFieldsChange();
+    void UpdateOk();
+    [[nodiscard]] QString TcpName() const;
 
     PortLister lister_;
+    std::string portInUse_;
+    bool touched_ = false;   // the operator has picked, typed or restored something
+    bool restored_ = false;  // "Restaurar valores predeterminados" was pressed
+    QRadioButton* RbSerial = nullptr;
+    QRadioButton* RbTcp = nullptr;
     QComboBox* CBoxPort = nullptr;
+    QPushButton* BtnRefresh = nullptr;
     QComboBox* CBoxBaudRate = nullptr;
     QComboBox* CBoxDataBits = nullptr;
     QComboBox* CBoxParity = nullptr;
     QComboBox* CBoxStopBits = nullptr;
     QComboBox* CBoxFlowControl = nullptr;
     QPushButton* BtnRestore = nullptr;
+    QLineEdit* EdHost = nullptr;
+    QLineEdit* EdTcpPort = nullptr;
+    QLabel* LblTcpProblem = nullptr;
+    QCheckBox* ChkAutoReconnect = nullptr;
     QPushButton* BtnOk = nullptr;
     QPushButton* BtnCancel = nullptr;
 };

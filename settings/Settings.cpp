@@ -1,22 +1,38 @@
 // The settings file beside the executable: serial settings, text settings, debug mode
 // and the last connection state.
+#include <QLocale>
+
 #include "app/MainUnit.h"
+#include "settings/domain/DebugLog.h"
 #include "settings/domain/IniFile.h"
 #include "settings/domain/SettingsStore.h"
+
+namespace {
+
+// Exception messages carry paths, which are UTF-8 on this system.
+std::string ForLog(const char* text) {
+    return Utf8ForLog(text);
+}
+
+}  // namespace
 
 std::string TVexaRDSMainForm::IniPath() const {
     return SettingsFilePath(seams_.executablePath.toStdString()).string();
 }
 
+IniFile TVexaRDSMainForm::NewIniFile() const {
+    return IniFile(seams_.newSettingsEncoding);
+}
+
 void TVexaRDSMainForm::LoadSettings() {
     const std::string path = IniPath();
-    WriteLog("Loading information from \"" + path + "\" file.");
-    IniFile ini;
+    WriteLog("Loading information from \"" + Utf8ForLog(path) + "\" file.");
+    IniFile ini = NewIniFile();
     std::string failure;
     try {
         ini.Load(path);
     } catch (const std::exception& e) {
-        failure = e.what();
+        failure = ForLog(e.what());
     }
     if (failure.empty()) {
         SerialSettings serial = Port->Settings();
@@ -36,44 +52,79 @@ void TVexaRDSMainForm::LoadSettings() {
 
 void TVexaRDSMainForm::SaveSettings() {
     const std::string path = IniPath();
-    WriteLog("Writing information to \"" + path + "\" file.");
+    WriteLog("Writing information to \"" + Utf8ForLog(path) + "\" file.");
     // Read first and write the whole file in one step: a file that cannot be read is
     // left alone rather than replaced by what little the program knows.
     try {
-        IniFile ini;
+        IniFile ini = NewIniFile();
         ini.Load(path);
         StoreSerialSettings(ini, Port->Settings());
         StoreTxtOptions(ini, FTxtOptions);
         ini.Save(path);
+        ReportSettingsSave(ini);
     } catch (const std::exception& e) {
         WriteLog(std::string("Exception writing COM settings to ini file: ")
                      .append(kStoreSerialSettingsFailed));
-        WriteLog(std::string("Exception writing application settings to ini file: ") + e.what());
+        WriteLog("Exception writing application settings to ini file: " + ForLog(e.what()));
+        if (const auto* tooLarge = dynamic_cast<const IniTooLargeError*>(&e)) {
+            ReportSettingsTooLarge(*tooLarge);
+        }
     }
 }
 
 bool TVexaRDSMainForm::ReadConnectedState() {
     const std::string path = IniPath();
-    WriteLog("Reading last connected state from \"" + path + "\" file.");
+    WriteLog("Reading last connected state from \"" + Utf8ForLog(path) + "\" file.");
     try {
-        IniFile ini;
+        IniFile ini = NewIniFile();
         ini.Load(path);
         return ReadConnected(ini);
     } catch (const std::exception& e) {
-        WriteLog(std::string("Exception reading last connected state from ini file: ") + e.what());
+        WriteLog("Exception reading last connected state from ini file: " + ForLog(e.what()));
         return false;
     }
 }
 
 void TVexaRDSMainForm::WriteConnectedState(bool connected) {
     const std::string path = IniPath();
-    WriteLog("Writing last connected state to \"" + path + "\" file.");
+    WriteLog("Writing last connected state to \"" + Utf8ForLog(path) + "\" file.");
     try {
-        IniFile ini;
+        IniFile ini = NewIniFile();
         ini.Load(path);
         WriteConnected(ini, connected);
         ini.Save(path);
+        ReportSettingsSave(ini);
     } catch (const std::exception& e) {
-        WriteLog(std::string("Exception writing last connected state to ini file: ") + e.what());
+        WriteLog("Exception writing last connected state to ini file: " + ForLog(e.what()));
+        if (const auto* tooLarge = dynamic_cast<const IniTooLargeError*>(&e)) {
+            ReportSettingsTooLarge(*tooLarge);
+        }
     }
+}
+
+void TVexaRDSMainForm::ReportSettingsSave(const IniFile& ini) {
+    FSettingsTooLargeTold = false;
+    if (ini.SwitchedToUtf8()) {
+        WriteLog(
+            "Settings file switched to UTF-8: a value has characters that Windows-1252 "
+            "cannot hold.");
+    }
+}
+
+void TVexaRDSMainForm::ReportSettingsTooLarge(const IniTooLargeError& e) {
+    if (FSettingsTooLargeTold) {
+        return;
+    }
+    FSettingsTooLargeTold = true;
+    const QLocale spanish(QLocale::Spanish, QLocale::Spain);
+    const auto megabytes = [&spanish](std::uintmax_t bytes) {
+        return spanish.toString(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 1);
+    };
+    prompts_.Warning(
+        this, QStringLiteral("No se guardó la configuración: el archivo \"%1\" ocuparía %2 MB, "
+                             "más de los %3 MB que el programa puede volver a leer. Se conserva "
+                             "el archivo anterior; los cambios valen hasta que se cierre el "
+                             "programa.")
+                  .arg(QString::fromStdString(IniPath()), megabytes(e.Bytes()),
+                       megabytes(kMaxIniFileBytes)));
 }

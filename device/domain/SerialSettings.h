@@ -34,6 +34,8 @@ struct SerialSettings {
     std::string parity = "None";
     std::string stopBits = "1";
     Handshake handshake;
+    // A port lost under the program (adapter pulled, peer gone) is reopened by itself.
+    bool autoReconnect = true;
 
     bool operator==(const SerialSettings&) const = default;
 };

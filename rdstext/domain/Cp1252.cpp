@@ -63,7 +63,9 @@ size_t DecodeOne(std::string_view s, size_t i, char32_t& cp) {
     return len;
 }
 
-char ToCp1252(char32_t cp) {
+}  // namespace
+
+std::optional<char> ToCp1252Char(char32_t cp) {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
         return static_cast<char>(cp);
     }
@@ -72,10 +74,29 @@ char ToCp1252(char32_t cp) {
             return static_cast<char>(0x80 + k);
         }
     }
-    return '?';
+    return std::nullopt;
 }
 
-}  // namespace
+size_t DecodeUtf8(std::string_view bytes, size_t i, char32_t& cp) {
+    return DecodeOne(bytes, i, cp);
+}
+
+bool FitsCp1252(std::string_view utf8) {
+    size_t i = 0;
+    while (i < utf8.size()) {
+        if (static_cast<uint8_t>(utf8[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t cp = 0;
+        const size_t len = DecodeOne(utf8, i, cp);
+        if (len == 0 || !ToCp1252Char(cp)) {
+            return false;
+        }
+        i += len;
+    }
+    return true;
+}
 
 std::string Cp1252ToUtf8(std::string_view bytes) {
     std::string out;
@@ -104,7 +125,7 @@ std::string Utf8ToCp1252(std::string_view utf8) {
             ++i;
             continue;
         }
-        out += ToCp1252(cp);
+        out += ToCp1252Char(cp).value_or('?');
         i += len;
     }
     return out;

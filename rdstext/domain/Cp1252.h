@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,3 +13,10 @@
 [[nodiscard]] std::string Utf8ToCp1252(std::string_view utf8);
 // True when the bytes are well-formed UTF-8 (ASCII included).
 [[nodiscard]] bool IsValidUtf8(std::string_view bytes);
+// True when every character of the UTF-8 text has a Windows-1252 form (malformed
+// UTF-8 has none).
+[[nodiscard]] bool FitsCp1252(std::string_view utf8);
+// Decodes the UTF-8 sequence at bytes[i] into cp; returns its length, 0 when malformed.
+[[nodiscard]] size_t DecodeUtf8(std::string_view bytes, size_t i, char32_t& cp);
+// The Windows-1252 byte of a character, or nullopt when it has none.
+[[nodiscard]] std::optional<char> ToCp1252Char(char32_t cp);

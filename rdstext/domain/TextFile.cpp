@@ -107,6 +107,86 @@ std::string LineToCp1252(std::string_view line, bool cutAtBound) {
     return std::string(line);
 }
 
+constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
+
+enum class LineEncoding { Bytes, Utf16Le, Utf16Be };
+
+[[nodiscard]] LineEncoding EncodingOf(std::string_view start) {
+    if (start.starts_with(kUtf16LeBom)) {
+        return LineEncoding::Utf16Le;
+    }
+    if (start.starts_with(kUtf16BeBom)) {
+        return LineEncoding::Utf16Be;
+    }
+    return LineEncoding::Bytes;
+}
+
+[[nodiscard]] char16_t Utf16Unit(std::string_view bytes, size_t at, LineEncoding encoding) {
+    const auto first = static_cast<unsigned char>(bytes[at]);
+    const auto second = static_cast<unsigned char>(bytes[at + 1]);
+    return encoding == LineEncoding::Utf16Le ? char16_t(first | (second << 8))
+                                             : char16_t((first << 8) | second);
+}
+
+// Where the first line ends, searching from `from`: the first CR or LF byte, or in
+// UTF-16 the first CR or LF code unit (its bytes may be part of other characters).
+[[nodiscard]] size_t FindLineEnd(std::string_view bytes, size_t from, LineEncoding encoding) {
+    if (encoding == LineEncoding::Bytes) {
+        return bytes.find_first_of(std::string_view("\r\n"), from);
+    }
+    for (size_t at = std::max<size_t>(from & ~size_t{1}, 2); at + 1 < bytes.size(); at += 2) {
+        const char16_t unit = Utf16Unit(bytes, at, encoding);
+        if (unit == u'\r' || unit == u'\n') {
+            return at;
+        }
+    }
+    return std::string::npos;
+}
+
+// UTF-16 code units (after the byte order mark) to Windows-1252; unpaired surrogates and
+// characters without a Windows-1252 form become '?', a cut last unit is dropped.
+std::string Utf16ToCp1252(std::string_view bytes, LineEncoding encoding) {
+    std::string out;
+    out.reserve(bytes.size() / 2);
+    size_t at = 0;
+    while (at + 1 < bytes.size()) {
+        char32_t cp = Utf16Unit(bytes, at, encoding);
+        at += 2;
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            if (at + 1 >= bytes.size()) {
+                break;  // the pair was cut at the bound
+            }
+            const char16_t low = Utf16Unit(bytes, at, encoding);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                at += 2;
+            }
+        }
+        out += ToCp1252Char(cp).value_or('?');
+    }
+    return out;
+}
+
+[[nodiscard]] FileIdentity IdentityOf(const struct stat& info) {
+#ifdef __APPLE__
+    const timespec modified = info.st_mtimespec;
+    const timespec changed = info.st_ctimespec;
+#else
+    const timespec modified = info.st_mtim;
+    const timespec changed = info.st_ctim;
+#endif
+    FileIdentity identity;
+    identity.touchedAfterWrite =
+        changed.tv_sec > modified.tv_sec ||
+        (changed.tv_sec == modified.tv_sec && changed.tv_nsec > modified.tv_nsec);
+    identity.device = static_cast<uint64_t>(info.st_dev);
+    identity.inode = static_cast<uint64_t>(info.st_ino);
+    identity.size = static_cast<int64_t>(info.st_size);
+    identity.modifiedNs = static_cast<int64_t>(modified.tv_sec) * 1'000'000'000 + modified.tv_nsec;
+    return identity;
+}
+
 FirstLineResult Failure(std::string_view what, int error) {
     FirstLineResult result;
     result.error = std::string(what) + ": " + std::strerror(error);
@@ -160,6 +240,30 @@ std::optional<TDateTime> FileModificationTime(const std::filesystem::path& path)
     return static_cast<double>(day) + seconds / kSecondsPerDay;
 }
 
+FileLook LookAtFile(const std::filesystem::path& path) {
+    FileLook look;
+    struct stat info {};
+    if (path.empty()) {
+        look.error = ENOENT;
+    } else if (::stat(path.c_str(), &info) != 0) {
+        look.error = errno;
+    } else if (S_ISDIR(info.st_mode)) {
+        look.error = EISDIR;
+    } else if (!S_ISREG(info.st_mode)) {
+        look.error = EINVAL;
+    } else {
+        look.identity = IdentityOf(info);
+    }
+    return look;
+}
+
+int64_t MsSinceModified(const FileIdentity& identity) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const int64_t nowNs = static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    return (nowNs - identity.modifiedNs) / 1'000'000;
+}
+
 FirstLineResult ReadFirstLine(const std::filesystem::path& path, size_t maxBytes) {
     // Non-blocking, so that a FIFO named as the file cannot stall the program.
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -181,6 +285,7 @@ FirstLineResult ReadFirstLine(const std::filesystem::path& path, size_t maxBytes
 
     std::string bytes;
     size_t lineEnd = std::string::npos;
+    LineEncoding encoding = LineEncoding::Bytes;
     while (bytes.size() < maxBytes && lineEnd == std::string::npos) {
         const size_t start = bytes.size();
         const size_t wanted = std::min(maxBytes - start, kMaxFirstLineBytes);
@@ -198,7 +303,10 @@ FirstLineResult ReadFirstLine(const std::filesystem::path& path, size_t maxBytes
         if (got == 0) {
             break;
         }
-        lineEnd = bytes.find_first_of(std::string_view("\r\n"), start);
+        if (start == 0) {
+            encoding = EncodingOf(bytes);
+        }
+        lineEnd = FindLineEnd(bytes, start, encoding);
     }
 
     const bool cutAtBound = lineEnd == std::string::npos && bytes.size() >= maxBytes;
@@ -207,7 +315,14 @@ FirstLineResult ReadFirstLine(const std::filesystem::path& path, size_t maxBytes
         line = line.substr(0, lineEnd);
     }
     FirstLineResult result;
+    if (::fstat(file.get(), &info) != 0) {
+        return Failure("Cannot read file", errno);
+    }
     result.ok = true;
-    result.line = LineToCp1252(line, cutAtBound);
+    result.complete = lineEnd != std::string::npos;
+    result.identity = IdentityOf(info);
+    result.line = encoding == LineEncoding::Bytes
+                      ? LineToCp1252(line, cutAtBound)
+                      : Utf16ToCp1252(line.substr(kUtf16LeBom.size()), encoding);
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,16 +25,50 @@ static_assert(kMaxFirstLineBytes >= 4096, "a first line must be able to hold a l
 // cannot be examined.
 [[nodiscard]] std::optional<TDateTime> FileModificationTime(const std::filesystem::path& path);
 
-struct FirstLineResult {
-    bool ok = false;
-    std::string line;   // Windows-1252 bytes without the line break; may hold NUL bytes
-    std::string error;  // English, when !ok: "Cannot open file: Permission denied"
+// One version of one file: which file (device and inode) and what its content looked
+// like (size and modification time). Another file put in its place, a rewrite, or a
+// file that went away and came back all differ from what was read before.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modifiedNs = 0;  // since 1970-01-01 UTC
+    // Not part of the identity: the file's status changed after its last write (it was
+    // renamed into place, or its rights were set), so its writer is done with it.
+    bool touchedAfterWrite = false;
+
+    bool operator==(const FileIdentity& other) const {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modifiedNs == other.modifiedNs;
+    }
 };
 
-// The bytes before the first CR or LF, reading at most maxBytes (the line is cut
-// there). UTF-8 (with a byte order mark, or when the line is valid UTF-8) is converted
-// to Windows-1252, characters without a Windows-1252 form becoming '?'; anything else
-// is taken as Windows-1252. An empty file gives an empty line; a directory, a special
-// file or an unreadable file gives an error.
+// What a look at a path found: the identity of the regular file there (symbolic links
+// followed), or why there is none (an errno value: ENOENT, EISDIR, or EINVAL for a
+// FIFO or another special file).
+struct FileLook {
+    std::optional<FileIdentity> identity;
+    int error = 0;
+};
+[[nodiscard]] FileLook LookAtFile(const std::filesystem::path& path);
+
+// Milliseconds since the file was last written, by the system clock that stamped it;
+// negative when its time lies in the future (another machine's clock, a hand-set time).
+[[nodiscard]] int64_t MsSinceModified(const FileIdentity& identity);
+
+struct FirstLineResult {
+    bool ok = false;
+    std::string line;       // Windows-1252 bytes without the line break; may hold NUL bytes
+    bool complete = false;  // the line ended in a line break (it is not still being written)
+    std::string error;      // English, when !ok: "Cannot open file: Permission denied"
+    FileIdentity identity;  // of the file read, taken after the reading
+};
+
+// The characters before the first CR or LF, reading at most maxBytes (the line is cut
+// there). UTF-16 with a byte order mark (either byte order) is decoded as such; UTF-8
+// (with a byte order mark, which is dropped, or when the line is valid UTF-8) is
+// converted to Windows-1252; characters without a Windows-1252 form become '?'; anything
+// else is taken as Windows-1252. An empty file gives an empty line; a directory, a
+// special file or an unreadable file gives an error.
 [[nodiscard]] FirstLineResult ReadFirstLine(const std::filesystem::path& path,
                                             size_t maxBytes = kMaxFirstLineBytes);

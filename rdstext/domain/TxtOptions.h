@@ -3,15 +3,16 @@
 #include <cstdint>
 #include <string>
 
-// What the operator chooses on the text tab. Strings are Windows-1252 bytes,
-// held exactly as typed; nothing is normalised until it goes to the device.
+// What the operator chooses on the text tab. The texts for the encoder are Windows-1252
+// bytes, held exactly as typed; nothing is normalised until it goes to the device. The
+// text file's name is a path of this system, UTF-8, so that any name survives.
 struct TRDSTxtOptions {
     uint8_t TextMode = 0;  // 0 static, 1 dynamic
     std::string PSText;
     std::string RTText;
     int32_t DRTS = 0;
     bool ReadFromFile = false;
-    std::string TextFileName;
+    std::string TextFileName;  // UTF-8
     bool ScrollText = true;
     uint8_t TextScrollMode = 0;  // 0 formatted, 1 unformatted, other: characters
     int32_t SecsPerBlock = 10;

@@ -1,4 +1,5 @@
 #include "settings/domain/DebugLog.h"
+#include "rdstext/domain/Cp1252.h"
 #include "settings/domain/FileWrite.h"
 
 #include <dirent.h>
@@ -132,7 +133,65 @@ void CivilFromDays(int64_t z, LocalTime& t) {
     return ::open(file.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
 }
 
+// A byte whose Windows-1252 character a reader of the log can see and tell apart.
+[[nodiscard]] bool IsPrintableCp1252(unsigned char b) {
+    switch (b) {
+        case 0x7F:  // DEL
+        case 0x81:  // the five bytes without a character
+        case 0x8D:
+        case 0x8F:
+        case 0x90:
+        case 0x9D:
+        case 0xA0:  // no-break space, which reads as a space
+        case 0xAD:  // soft hyphen, which shows as nothing
+            return false;
+        default:
+            return b >= 0x20;
+    }
+}
+
+void AppendHexEscape(std::string& out, unsigned char b) {
+    constexpr std::string_view kHex = "0123456789ABCDEF";
+    out += "\\x";
+    out += kHex[b >> 4];
+    out += kHex[b & 0x0F];
+}
+
 }  // namespace
+
+std::string ShowUnprintable(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (IsPrintableCp1252(b) || c == '\r' || c == '\n') {
+            shown += c;
+        } else {
+            AppendHexEscape(shown, b);
+        }
+    }
+    return shown;
+}
+
+std::string Utf8ForLog(std::string_view utf8) {
+    std::string shown;
+    shown.reserve(utf8.size());
+    size_t i = 0;
+    while (i < utf8.size()) {
+        char32_t cp = 0;
+        const size_t len = DecodeUtf8(utf8, i, cp);
+        const std::optional<char> byte = len == 0 ? std::nullopt : ToCp1252Char(cp);
+        if (byte && IsPrintableCp1252(static_cast<unsigned char>(*byte))) {
+            shown += *byte;
+            i += len;
+            continue;
+        }
+        for (const size_t end = i + std::max<size_t>(len, 1); i < end; ++i) {
+            AppendHexEscape(shown, static_cast<unsigned char>(utf8[i]));
+        }
+    }
+    return shown;
+}
 
 std::string LogFileName(TDateTime now) {
     const LocalTime t = Decode(now);

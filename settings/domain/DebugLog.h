@@ -21,6 +21,14 @@ constexpr int kLogRetryWaitMs = 5;
 [[nodiscard]] std::string FormatLogLine(TDateTime now, std::string_view text);
 // The same line as the console memo shows it: no CR, no LF at all.
 [[nodiscard]] std::string MemoLine(TDateTime now, std::string_view text);
+// A text as the log shows it: every byte that is no printable Windows-1252 character
+// (control characters, DEL, the five unassigned bytes, the no-break space and the soft
+// hyphen) as \xNN, so that binary replies stay readable. CR and LF stay: callers show
+// traffic's line breaks themselves, and a text's own line break still breaks the line.
+[[nodiscard]] std::string ShowUnprintable(std::string_view text);
+// UTF-8 text from outside (a file path) in the log's Windows-1252: what has no printable
+// Windows-1252 form is shown as its UTF-8 bytes, \xNN each.
+[[nodiscard]] std::string Utf8ForLog(std::string_view utf8);
 // Deletes the entries "VexaRDS_*.log" of dir that sort first (ascending, without
 // regard to case) until at most maxFiles remain. Failed deletions are ignored.
 void TrimLogFolder(const std::filesystem::path& dir, int maxFiles = kMaxLogFiles);

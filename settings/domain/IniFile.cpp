@@ -1,7 +1,9 @@
 #include "settings/domain/IniFile.h"
 #include "settings/domain/FileWrite.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,14 +11,11 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <map>
 #include <system_error>
 #include <vector>
 
-// No conversion: values stay the file's 8-bit bytes. Debian's header hides the template
-// bodies behind SI_IMPLEMENTATION; compiled here, nothing is left to link.
-#define SI_NO_CONVERSION
-#define SI_IMPLEMENTATION
-#include <SimpleIni.h>
+#include "rdstext/domain/Cp1252.h"
 
 namespace fs = std::filesystem;
 
@@ -24,12 +23,102 @@ namespace {
 
 constexpr int kTempNameAttempts = 100;
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kTempInfix = ".tmp-";
+constexpr size_t kWriteChunkBytes = 256 * 1024;
 
 [[nodiscard]] bool IsBlankChar(char c) {
     return c == ' ' || c == '\t';
 }
 [[nodiscard]] bool IsCommentChar(char c) {
     return c == ';' || c == '#';
+}
+[[nodiscard]] char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+[[nodiscard]] bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return AsciiLower(x) == AsciiLower(y);
+           });
+}
+// FNV-1a over the lower-case bytes: keys are compared by hash first.
+[[nodiscard]] uint32_t HashNoCase(std::string_view text) {
+    uint32_t hash = 2166136261u;
+    for (const char c : text) {
+        hash = (hash ^ static_cast<unsigned char>(AsciiLower(c))) * 16777619u;
+    }
+    return hash;
+}
+[[nodiscard]] std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsBlankChar(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlankChar(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+[[nodiscard]] bool IsBlankLine(std::string_view line) {
+    return Trim(line).empty();
+}
+
+// Lines end at CR LF, LF or CR (files from old Macs).
+[[nodiscard]] size_t LineEndAt(std::string_view text, size_t pos) {
+    const char* p = text.data() + pos;
+    const char* const end = text.data() + text.size();
+    while (p != end && *p != '\n' && *p != '\r') {
+        ++p;
+    }
+    return static_cast<size_t>(p - text.data());
+}
+[[nodiscard]] size_t NextLineAt(std::string_view text, size_t lineEnd) {
+    if (lineEnd >= text.size()) {
+        return text.size();
+    }
+    if (text[lineEnd] == '\r' && lineEnd + 1 < text.size() && text[lineEnd + 1] == '\n') {
+        return lineEnd + 2;
+    }
+    return lineEnd + 1;
+}
+
+enum class LineKind { Other, Section, Key };
+
+struct ParsedLine {
+    LineKind kind = LineKind::Other;
+    std::string_view name;   // section or key name, trimmed
+    std::string_view value;  // the key's value, trimmed
+};
+
+// A section is "[name]" (blanks around the name dropped, anything after "]" ignored); a
+// key is "name=value" with the first "=" splitting them; comments start with ";" or "#".
+// A "[" without "]" is neither, as is a line without "=" or with an empty name.
+[[nodiscard]] ParsedLine ParseLine(std::string_view line) {
+    ParsedLine parsed;
+    size_t first = 0;
+    while (first < line.size() && IsBlankChar(line[first])) {
+        ++first;
+    }
+    if (first == line.size() || IsCommentChar(line[first])) {
+        return parsed;
+    }
+    if (line[first] == '[') {
+        const size_t close = line.find(']', first + 1);
+        if (close != std::string_view::npos) {
+            parsed.kind = LineKind::Section;
+            parsed.name = Trim(line.substr(first + 1, close - first - 1));
+        }
+        return parsed;
+    }
+    const size_t equals = line.find('=', first);
+    if (equals == std::string_view::npos) {
+        return parsed;
+    }
+    parsed.name = Trim(line.substr(first, equals - first));
+    if (!parsed.name.empty()) {
+        parsed.kind = LineKind::Key;
+        parsed.value = Trim(line.substr(equals + 1));
+    }
+    return parsed;
 }
 
 [[nodiscard]] std::string ErrnoText(int error) {
@@ -44,39 +133,17 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
     return IniError("Unable to write to " + path.string());
 }
 
-// The library parses C strings (a NUL would end the file: it reads as a space) and takes
-// the lines after an unclosed "[" into the section name (such a line is blanked, ignored).
-[[nodiscard]] std::string ParseableText(std::string_view bytes) {
-    std::string text(bytes);
-    size_t pos = text.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
-    while (pos < text.size()) {
-        size_t end = pos;
-        while (end < text.size() && text[end] != '\r' && text[end] != '\n') {
-            if (text[end] == '\0') {
-                text[end] = ' ';
-            }
-            ++end;
-        }
-        size_t first = pos;
-        while (first < end && IsBlankChar(text[first])) {
-            ++first;
-        }
-        if (first < end && text[first] == '[' &&
-            std::string_view(text).substr(first, end - first).find(']') == std::string::npos) {
-            std::fill(text.begin() + static_cast<std::ptrdiff_t>(first),
-                      text.begin() + static_cast<std::ptrdiff_t>(end), ' ');
-        }
-        pos = end + 1;
-    }
-    return text;
-}
-
 // A UTF-16 signature followed by the NUL bytes that every UTF-16 INI file holds (its
 // "=" and line ends are 16-bit); an 8-bit file may well start with the bytes of "þÿ".
 [[nodiscard]] bool IsUtf16(std::string_view bytes) {
     const std::string_view signature = bytes.substr(0, 2);
     return (signature == "\xFF\xFE" || signature == "\xFE\xFF") &&
            bytes.find('\0') != std::string_view::npos;
+}
+
+[[nodiscard]] bool IsPlainAscii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // A value must stay on its own line, or it could write other keys into the file.
@@ -96,51 +163,14 @@ void CheckName(std::string_view name, std::string_view forbidden) {
     }
 }
 
-// Comment lines after the last section or key. The INI library keeps a comment only
-// together with the entry that follows it, so these would be lost on saving.
-[[nodiscard]] std::vector<std::string> TrailingComments(std::string_view text) {
-    if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
-        text.remove_prefix(kUtf8Bom.size());
+void CheckNames(std::string_view section, std::string_view key) {
+    CheckName(section, std::string_view("]\r\n\0", 4));
+    CheckName(key, std::string_view("=\r\n\0", 4));
+    // Such a key would read back as a comment, a section or another key.
+    if (key.empty() || key.front() == '[' || IsCommentChar(key.front()) ||
+        IsBlankChar(key.front()) || IsBlankChar(key.back())) {
+        throw std::invalid_argument("Invalid INI key name: " + std::string(key));
     }
-    std::vector<std::string_view> tail;
-    bool inFileComment = true;  // the library keeps the comment block opening the file
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = pos;
-        while (end < text.size() && text[end] != '\r' && text[end] != '\n') {
-            ++end;
-        }
-        const std::string_view line = text.substr(pos, end - pos);
-        pos = end;
-        if (pos < text.size()) {
-            pos += (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ? 2 : 1;
-        }
-
-        if (inFileComment && !line.empty() && IsCommentChar(line.front())) {
-            continue;
-        }
-        inFileComment = false;
-        size_t first = 0;
-        while (first < line.size() && IsBlankChar(line[first])) {
-            ++first;
-        }
-        if (first == line.size()) {
-            tail.push_back({});
-        } else if (IsCommentChar(line[first])) {
-            tail.push_back(line);
-        } else {
-            tail.clear();
-        }
-    }
-    auto first = tail.begin();
-    while (first != tail.end() && first->empty()) {
-        ++first;
-    }
-    auto last = tail.end();
-    while (last != first && (last - 1)->empty()) {
-        --last;
-    }
-    return {first, last};
 }
 
 // Root passes every permission check, so a file without any write bit counts as
@@ -149,17 +179,34 @@ void CheckName(std::string_view name, std::string_view forbidden) {
     return ::access(path.c_str(), W_OK) == 0 && (st.st_mode & 0222) != 0;
 }
 
-// Used only when the folder refuses new files but the file itself may be written:
-// not crash-safe, but the operator's settings still get saved.
-[[nodiscard]] bool WriteInPlace(const fs::path& path, std::string_view bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        return false;
+// Collects the text in chunks and writes each to the descriptor: a save costs a chunk
+// of memory, not a copy of the file.
+class ChunkWriter {
+public:
+    explicit ChunkWriter(int fd) : fd_(fd) { buffer_.reserve(kWriteChunkBytes); }
+    void operator()(std::string_view bytes) {
+        written_ += bytes.size();
+        buffer_.append(bytes);
+        if (buffer_.size() >= kWriteChunkBytes) {
+            Flush();
+        }
     }
-    const bool ok = WriteAll(fd, bytes) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
-                    ::fsync(fd) == 0;
-    return ::close(fd) == 0 && ok;
-}
+    [[nodiscard]] bool Finish() {
+        Flush();
+        return ok_;
+    }
+    [[nodiscard]] uintmax_t Written() const { return written_; }
+
+private:
+    void Flush() {
+        ok_ = ok_ && WriteAll(fd_, buffer_);
+        buffer_.clear();
+    }
+    int fd_;
+    std::string buffer_;
+    uintmax_t written_ = 0;
+    bool ok_ = true;
+};
 
 void SyncFolder(const fs::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -169,16 +216,65 @@ void SyncFolder(const fs::path& folder) {
     }
 }
 
+[[nodiscard]] std::string TempPrefixFor(const fs::path& target) {
+    return "." + target.filename().string() + std::string(kTempInfix);
+}
+
 [[nodiscard]] fs::path TempPathFor(const fs::path& target) {
     static std::atomic<unsigned> counter{0};
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string name = ".";
-    name += target.filename().string();
-    name += ".tmp-";
+    std::string name = TempPrefixFor(target);
     name += std::to_string(::getpid());
     name += '-';
     name += std::to_string(counter++);
     return folder / name;
+}
+
+// The process that wrote a temporary file "<prefix><pid>-<n>", when the name is one.
+[[nodiscard]] std::optional<pid_t> TempFileWriter(std::string_view name, std::string_view prefix) {
+    if (!name.starts_with(prefix)) {
+        return std::nullopt;
+    }
+    name.remove_prefix(prefix.size());
+    const size_t dash = name.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash + 1 == name.size()) {
+        return std::nullopt;
+    }
+    const auto digits = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(name.substr(0, dash)) || !digits(name.substr(dash + 1))) {
+        return std::nullopt;
+    }
+    pid_t pid = 0;
+    const auto [end, ec] = std::from_chars(name.data(), name.data() + dash, pid);
+    if (ec != std::errc{} || end != name.data() + dash || pid <= 0) {
+        return std::nullopt;
+    }
+    return pid;
+}
+
+// Temporary files of saves that were killed part-way: their writer no longer runs.
+void RemoveStaleTempFiles(const fs::path& target) {
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    const std::string prefix = TempPrefixFor(target);
+    const pid_t self = ::getpid();
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::optional<pid_t> writer = TempFileWriter(entry->d_name, prefix);
+        if (!writer || *writer == self || ::kill(*writer, 0) == 0 || errno != ESRCH) {
+            continue;
+        }
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode)) {
+            (void)::unlinkat(::dirfd(dir), entry->d_name, 0);
+        }
+    }
+    ::closedir(dir);
 }
 
 }  // namespace
@@ -208,37 +304,242 @@ std::optional<int32_t> ParseIniInteger(std::string_view text) {
     return value;
 }
 
+// The file's text stays as one string; sections are byte ranges of it, and the lines
+// that writing changed, removed or added are kept beside it until the next save.
 struct IniFile::Impl {
-    CSimpleIniA ini{/*utf8*/ false, /*multiKey*/ true, /*multiLine*/ false};
-    std::vector<std::string> trailingComments;
-    bool hasFileComment = false;  // the library keeps comment lines opening the file apart
+    // A key line of the file: the hash of its name and where the line starts.
+    struct KeyLine {
+        uint32_t hash;
+        uint32_t start;
+    };
 
-    Impl() { ini.SetSpaces(false); }
+    struct Section {
+        bool fromFile = true;
+        size_t nameBegin = 0;  // sections of the file: the name in the text
+        size_t nameSize = 0;
+        std::string ownName;   // sections added by writing
+        size_t bodyBegin = 0;  // the section's lines after its header: [begin, end)
+        size_t bodyEnd = 0;
+        size_t insertAt = 0;             // added keys go before the line starting here
+        std::vector<std::string> added;  // key lines added by writing, in order
+        bool indexed = false;
+        std::vector<KeyLine> keys;  // filled on the first look into the section
+    };
+
+    // Where a key was found: a line of the file or one added by writing.
+    struct Place {
+        Section* section;
+        bool added;
+        size_t at;  // line start in the text, or index into section->added
+    };
+
+    std::string text;  // after any UTF-8 signature, NUL bytes as spaces
+    bool signature = false;
+    IniEncoding newFileEncoding;
+    IniEncoding encoding;
+    bool switched = false;
+    std::vector<Section> sections;  // the lines before any header first ("" section)
+    size_t tailAt = 0;  // new sections go before the comments and blank lines that end the file
+    std::map<size_t, std::optional<std::string>> edits;  // line start -> new line, or removed
+
+    explicit Impl(IniEncoding newEncoding) : newFileEncoding(newEncoding), encoding(newEncoding) {}
+
+    [[nodiscard]] std::string_view NameOf(const Section& s) const {
+        return s.fromFile ? std::string_view(text).substr(s.nameBegin, s.nameSize)
+                          : std::string_view(s.ownName);
+    }
+
+    [[nodiscard]] std::string_view LineAt(size_t start) const {
+        return std::string_view(text).substr(start, LineEndAt(text, start) - start);
+    }
+
+    void Parse() {
+        sections.clear();
+        edits.clear();
+        Section current;  // the nameless section of the keys above the first header
+        size_t pos = 0;
+        tailAt = 0;
+        while (pos < text.size()) {
+            const size_t end = LineEndAt(text, pos);
+            const size_t next = NextLineAt(text, end);
+            const std::string_view line = std::string_view(text).substr(pos, end - pos);
+            const ParsedLine parsed = ParseLine(line);
+            if (parsed.kind == LineKind::Section) {
+                current.bodyEnd = pos;
+                sections.push_back(std::move(current));
+                current = Section{};
+                current.nameBegin = static_cast<size_t>(parsed.name.data() - text.data());
+                current.nameSize = parsed.name.size();
+                current.bodyBegin = next;
+                current.insertAt = next;
+                tailAt = next;
+            } else if (parsed.kind == LineKind::Key) {
+                current.insertAt = next;
+                tailAt = next;
+            } else if (!IsBlankLine(line) && !IsCommentChar(Trim(line).front())) {
+                tailAt = next;  // a line of neither kind stays where it is, before new sections
+            }
+            pos = next;
+        }
+        current.bodyEnd = text.size();
+        sections.push_back(std::move(current));
+    }
+
+    void Index(Section& s) const {
+        if (s.indexed) {
+            return;
+        }
+        s.indexed = true;
+        if (!s.fromFile) {
+            return;
+        }
+        size_t pos = s.bodyBegin;
+        while (pos < s.bodyEnd) {
+            const size_t end = LineEndAt(text, pos);
+            const ParsedLine parsed = ParseLine(std::string_view(text).substr(pos, end - pos));
+            if (parsed.kind == LineKind::Key) {
+                s.keys.push_back({HashNoCase(parsed.name), static_cast<uint32_t>(pos)});
+            }
+            pos = NextLineAt(text, end);
+        }
+        s.keys.shrink_to_fit();
+    }
+
+    // Every place of the key in every section of that name, in file order.
+    [[nodiscard]] std::vector<Place> Find(std::string_view section, std::string_view key) {
+        std::vector<Place> places;
+        const uint32_t hash = HashNoCase(key);
+        for (Section& s : sections) {
+            if (!EqualsNoCase(NameOf(s), section)) {
+                continue;
+            }
+            Index(s);
+            for (const KeyLine& k : s.keys) {
+                if (k.hash != hash) {
+                    continue;
+                }
+                const auto edit = edits.find(k.start);
+                if (edit != edits.end() && !edit->second) {
+                    continue;  // removed
+                }
+                const std::string_view line =
+                    edit != edits.end() ? std::string_view(*edit->second) : LineAt(k.start);
+                if (EqualsNoCase(ParseLine(line).name, key)) {
+                    places.push_back({&s, false, k.start});
+                }
+            }
+            for (size_t i = 0; i < s.added.size(); ++i) {
+                if (EqualsNoCase(ParseLine(s.added[i]).name, key)) {
+                    places.push_back({&s, true, i});
+                }
+            }
+        }
+        return places;
+    }
+
+    [[nodiscard]] std::string_view LineOf(const Place& p) const {
+        if (p.added) {
+            return p.section->added[p.at];
+        }
+        const auto edit = edits.find(p.at);
+        return edit != edits.end() ? std::string_view(*edit->second) : LineAt(p.at);
+    }
+
+    // Hands the bytes of the file to `sink`, a piece at a time.
+    template <typename Sink>
+    void Emit(Sink& sink, bool withSignature = true) const {
+        if (signature && withSignature) {
+            sink(kUtf8Bom);
+        }
+        bool lastBlank = true;  // nothing written yet counts as a blank line before
+        const auto line = [&](std::string_view l) {
+            sink(l);
+            sink(kLineEnd);
+            lastBlank = IsBlankLine(l);
+        };
+        // What writing added, in the order of the places it goes to.
+        struct Insert {
+            size_t at;
+            const Section* section;
+        };
+        std::vector<Insert> inserts;
+        for (const Section& s : sections) {
+            if (!s.added.empty() || !s.fromFile) {
+                inserts.push_back({s.fromFile ? s.insertAt : tailAt, &s});
+            }
+        }
+        std::stable_sort(inserts.begin(), inserts.end(),
+                         [](const Insert& a, const Insert& b) { return a.at < b.at; });
+        auto insert = inserts.begin();
+        auto edit = edits.begin();
+        size_t pos = 0;
+        for (;;) {
+            for (; insert != inserts.end() && insert->at == pos; ++insert) {
+                if (!insert->section->fromFile) {
+                    if (!lastBlank) {
+                        line({});
+                    }
+                    line("[" + insert->section->ownName + "]");
+                }
+                for (const std::string& added : insert->section->added) {
+                    line(added);
+                }
+            }
+            if (pos >= text.size()) {
+                break;
+            }
+            const size_t end = LineEndAt(text, pos);
+            while (edit != edits.end() && edit->first < pos) {
+                ++edit;
+            }
+            if (edit != edits.end() && edit->first == pos) {
+                if (edit->second) {
+                    line(*edit->second);
+                }
+            } else {
+                line(std::string_view(text).substr(pos, end - pos));
+            }
+            pos = NextLineAt(text, end);
+        }
+    }
+
+    void Load(std::string&& bytes) {
+        if (IsUtf16(bytes)) {
+            throw IniError("UTF-16 text is not supported");
+        }
+        signature = std::string_view(bytes).starts_with(kUtf8Bom);
+        const bool ascii = !signature && IsPlainAscii(bytes);
+        // Hand-edited files on Linux are UTF-8; anything that is not is Windows-1252.
+        encoding = ascii ? newFileEncoding
+                         : (IsValidUtf8(bytes) ? IniEncoding::Utf8 : IniEncoding::Cp1252);
+        if (signature) {
+            bytes.erase(0, kUtf8Bom.size());
+        }
+        std::replace(bytes.begin(), bytes.end(), '\0', ' ');
+        text = std::move(bytes);
+        switched = false;
+        Parse();
+    }
+
+    void SwitchToUtf8() {
+        std::string body;
+        auto append = [&body](std::string_view piece) { body.append(piece); };
+        Emit(append, /*withSignature=*/false);
+        text = Cp1252ToUtf8(body);
+        encoding = IniEncoding::Utf8;
+        switched = true;
+        Parse();
+    }
 };
 
-IniFile::IniFile() : impl_(std::make_unique<Impl>()) {}
+IniFile::IniFile(IniEncoding newFileEncoding) : impl_(std::make_unique<Impl>(newFileEncoding)) {}
 IniFile::~IniFile() = default;
 IniFile::IniFile(IniFile&&) noexcept = default;
 IniFile& IniFile::operator=(IniFile&&) noexcept = default;
 
 void IniFile::LoadFromBytes(std::string_view bytes) {
-    if (IsUtf16(bytes)) {
-        throw IniError("UTF-16 text is not supported");
-    }
-    auto fresh = std::make_unique<Impl>();
-    const std::string text = ParseableText(bytes);
-    if (fresh->ini.LoadData(text) < 0) {
-        throw IniError("Out of memory");
-    }
-    // "[]" opens the nameless section of the keys above the first header; left empty,
-    // it would save as nothing but blank lines at the top of the file.
-    if (fresh->ini.GetSectionSize("") == 0) {
-        fresh->ini.Delete("", nullptr);
-    }
-    fresh->trailingComments = TrailingComments(text);
-    const std::string_view body =
-        std::string_view(text).substr(text.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0);
-    fresh->hasFileComment = !body.empty() && IsCommentChar(body.front());
+    auto fresh = std::make_unique<Impl>(impl_->newFileEncoding);
+    fresh->Load(std::string(bytes));
     impl_ = std::move(fresh);
 }
 
@@ -248,7 +549,7 @@ void IniFile::Load(const fs::path& path) {
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT) {
-            impl_ = std::make_unique<Impl>();
+            impl_ = std::make_unique<Impl>(impl_->newFileEncoding);
             return;
         }
         throw ReadError(path, ErrnoText(error));
@@ -269,11 +570,19 @@ void IniFile::Load(const fs::path& path) {
         throw ReadError(path, "the file is too large");
     }
 
-    std::string bytes;
-    bytes.reserve(static_cast<size_t>(st.st_size));
-    char buffer[64 * 1024];
+    // Read straight into the text: the file is held once. One byte more than its size
+    // finds the end of the file without growing the buffer.
+    std::string bytes(static_cast<size_t>(st.st_size) + 1, '\0');
+    size_t size = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (size == bytes.size()) {
+            if (bytes.size() >= kMaxIniFileBytes + 1) {
+                throw ReadError(path, "the file is too large");
+            }
+            bytes.resize(std::min<size_t>(std::max<size_t>(bytes.size() * 2, 64 * 1024),
+                                          kMaxIniFileBytes + 1));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + size, bytes.size() - size);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -283,55 +592,43 @@ void IniFile::Load(const fs::path& path) {
         if (n == 0) {
             break;
         }
-        if (bytes.size() + static_cast<size_t>(n) > kMaxIniFileBytes) {
-            throw ReadError(path, "the file is too large");
-        }
-        bytes.append(buffer, static_cast<size_t>(n));
+        size += static_cast<size_t>(n);
     }
+    if (size > kMaxIniFileBytes) {
+        throw ReadError(path, "the file is too large");
+    }
+    bytes.resize(size);
+    auto fresh = std::make_unique<Impl>(impl_->newFileEncoding);
     try {
-        LoadFromBytes(bytes);
+        fresh->Load(std::move(bytes));
     } catch (const IniError& e) {
         throw ReadError(path, e.what());
     }
+    impl_ = std::move(fresh);
 }
 
 std::string IniFile::ToBytes() const {
-    std::string body;
-    // A UTF-8 signature found on loading is written back, so the file keeps its kind.
-    if (impl_->ini.Save(body, impl_->ini.IsUnicode()) < 0) {
-        throw IniError("Out of memory");
-    }
-    // A blank line first, so that a key starting with the bytes of a UTF-8 signature, or
-    // the comment of the first section, does not read back as the file's own.
-    const bool isUnicode = impl_->ini.IsUnicode();
-    const size_t start = (isUnicode && body.starts_with(kUtf8Bom)) ? kUtf8Bom.size() : 0;
-    const std::string_view first = std::string_view(body).substr(start);
-    if ((!isUnicode && first.starts_with(kUtf8Bom)) ||
-        (!impl_->hasFileComment && !first.empty() && IsCommentChar(first.front()))) {
-        body.insert(body.begin() + static_cast<std::ptrdiff_t>(start), '\n');
-    }
-    if (!impl_->trailingComments.empty()) {
-        if (!body.empty()) {
-            body += '\n';
-        }
-        for (const std::string& line : impl_->trailingComments) {
-            body += line;
-            body += '\n';
-        }
-    }
-    std::string crlf;
-    crlf.reserve(body.size() + body.size() / 16);
-    for (const char c : body) {
-        if (c == '\n') {
-            crlf += '\r';
-        }
-        crlf += c;
-    }
-    return crlf;
+    std::string bytes;
+    bytes.reserve(impl_->text.size() + impl_->text.size() / 16 + 64);
+    auto append = [&bytes](std::string_view piece) { bytes.append(piece); };
+    impl_->Emit(append);
+    return bytes;
+}
+
+std::uintmax_t IniFile::SavedSize() const {
+    std::uintmax_t size = 0;
+    auto count = [&size](std::string_view piece) { size += piece.size(); };
+    impl_->Emit(count);
+    return size;
 }
 
 void IniFile::Save(const fs::path& path) const {
-    const std::string bytes = ToBytes();
+    const std::uintmax_t size = SavedSize();
+    if (size > kMaxIniFileBytes) {
+        throw IniTooLargeError("Unable to write to " + path.string() + ": the file would be " +
+                                   std::to_string(size) + " bytes, more than can be read back",
+                               size);
+    }
 
     // Save through a symbolic link into the file it names, keeping the link.
     std::error_code ec;
@@ -345,6 +642,7 @@ void IniFile::Save(const fs::path& path) const {
     if (exists && (!S_ISREG(st.st_mode) || !IsWritableFile(target, st))) {
         throw WriteError(path);
     }
+    RemoveStaleTempFiles(target);
 
     fs::path temp;
     int fd = -1;
@@ -358,8 +656,20 @@ void IniFile::Save(const fs::path& path) const {
         }
     }
     if (fd < 0) {
-        if (exists && (openError == EACCES || openError == EPERM) && WriteInPlace(target, bytes)) {
-            return;
+        // The folder refuses new files but the file itself may be written: not
+        // crash-safe, but the operator's settings still get saved.
+        if (exists && (openError == EACCES || openError == EPERM)) {
+            const int inPlace = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+            if (inPlace >= 0) {
+                ChunkWriter writer(inPlace);
+                impl_->Emit(writer);
+                const bool ok = writer.Finish() &&
+                                ::ftruncate(inPlace, static_cast<off_t>(writer.Written())) == 0 &&
+                                ::fsync(inPlace) == 0;
+                if ((::close(inPlace) == 0) && ok) {
+                    return;
+                }
+            }
         }
         throw WriteError(path);
     }
@@ -369,7 +679,9 @@ void IniFile::Save(const fs::path& path) const {
         (void)::fchown(fd, st.st_uid, st.st_gid);
         (void)::fchmod(fd, st.st_mode & 07777);
     }
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    ChunkWriter writer(fd);
+    impl_->Emit(writer);
+    bool ok = writer.Finish() && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
         ::unlink(temp.c_str());
@@ -378,21 +690,35 @@ void IniFile::Save(const fs::path& path) const {
     SyncFolder(target.has_parent_path() ? target.parent_path() : fs::path("."));
 }
 
+IniEncoding IniFile::Encoding() const {
+    return impl_->encoding;
+}
+
+bool IniFile::SwitchedToUtf8() const {
+    return impl_->switched;
+}
+
 std::optional<std::string> IniFile::ReadValue(std::string_view section,
                                               std::string_view key) const {
-    const std::string s(section);
-    const std::string k(key);
-    const char* value = impl_->ini.GetValue(s.c_str(), k.c_str(), nullptr);
-    if (value == nullptr) {
+    const std::vector<Impl::Place> places = impl_->Find(section, key);
+    if (places.empty()) {
         return std::nullopt;
     }
-    return std::string(value);
+    return std::string(ParseLine(impl_->LineOf(places.front())).value);
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
                                 std::string_view defaultValue) const {
     std::optional<std::string> value = ReadValue(section, key);
     return value ? std::move(*value) : std::string(defaultValue);
+}
+
+std::optional<std::string> IniFile::ReadText(std::string_view section, std::string_view key) const {
+    std::optional<std::string> value = ReadValue(section, key);
+    if (value && impl_->encoding == IniEncoding::Cp1252) {
+        return Cp1252ToUtf8(*value);
+    }
+    return value;
 }
 
 int32_t IniFile::ReadInteger(std::string_view section, std::string_view key,
@@ -414,19 +740,57 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool defa
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-    CheckName(section, std::string_view("]\r\n\0", 4));
-    CheckName(key, std::string_view("=\r\n\0", 4));
-    // Such a key would read back as a comment, a section or another key.
-    if (key.empty() || key.front() == '[' || IsCommentChar(key.front()) ||
-        IsBlankChar(key.front()) || IsBlankChar(key.back())) {
-        throw std::invalid_argument("Invalid INI key name: " + std::string(key));
+    CheckNames(section, key);
+    std::string line(key);
+    line += '=';
+    line += SingleLine(value);
+
+    Impl& d = *impl_;
+    std::vector<Impl::Place> places = d.Find(section, key);
+    if (places.empty()) {
+        auto s = std::find_if(d.sections.begin(), d.sections.end(), [&](const Impl::Section& x) {
+            return EqualsNoCase(d.NameOf(x), section);
+        });
+        if (s == d.sections.end()) {
+            Impl::Section fresh;
+            fresh.fromFile = false;
+            fresh.ownName = section;
+            fresh.indexed = true;
+            d.sections.push_back(std::move(fresh));
+            s = d.sections.end() - 1;
+        }
+        s->added.push_back(std::move(line));
+        return;
     }
-    const std::string s(section);
-    const std::string k(key);
-    const std::string v = SingleLine(value);
-    if (impl_->ini.SetValue(s.c_str(), k.c_str(), v.c_str(), nullptr, /*forceReplace*/ true) < 0) {
-        throw IniError("Out of memory");
+    // The first place gets the new line; later repetitions go, the last one first so that
+    // the places still to remove keep their indexes.
+    for (auto p = places.rbegin(); p != places.rend(); ++p) {
+        const bool first = p == places.rend() - 1;
+        if (p->added) {
+            auto& added = p->section->added;
+            if (first) {
+                added[p->at] = line;
+            } else {
+                added.erase(added.begin() + static_cast<std::ptrdiff_t>(p->at));
+            }
+        } else if (first) {
+            d.edits[p->at] = line;
+        } else {
+            d.edits[p->at] = std::nullopt;
+        }
     }
+}
+
+void IniFile::WriteText(std::string_view section, std::string_view key, std::string_view utf8) {
+    CheckNames(section, key);
+    if (impl_->encoding == IniEncoding::Cp1252) {
+        if (FitsCp1252(utf8)) {
+            WriteString(section, key, Utf8ToCp1252(utf8));
+            return;
+        }
+        impl_->SwitchToUtf8();
+    }
+    WriteString(section, key, IsValidUtf8(utf8) ? std::string(utf8) : Cp1252ToUtf8(utf8));
 }
 
 void IniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value) {

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "rdstext/domain/Cp1252.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -24,6 +26,13 @@ constexpr int32_t kMinCharsPerBlock = 1;
     return match.empty() ? text : match;
 }
 
+// The record holds the texts for the encoder in Windows-1252, whatever the file's encoding.
+[[nodiscard]] std::string ReadCp1252Text(const IniFile& ini, std::string_view section,
+                                         std::string_view key, const std::string& fallback) {
+    const std::optional<std::string> text = ini.ReadText(section, key);
+    return text ? Utf8ToCp1252(*text) : fallback;
+}
+
 [[nodiscard]] uint8_t Low8Bits(int32_t value) {
     return static_cast<uint8_t>(static_cast<uint32_t>(value) & 0xFFu);
 }
@@ -43,7 +52,7 @@ void LoadSerialSettings(const IniFile& ini, SerialSettings& settings) {
     SerialSettings next = settings;
     const auto read = [&ini](std::string_view key) { return ini.ReadValue(kComPortSection, key); };
 
-    if (const std::optional<std::string> port = read("Port")) {
+    if (const std::optional<std::string> port = ini.ReadText(kComPortSection, "Port")) {
         next.port = *port;
     }
     if (const std::optional<std::string> rate = read("BaudRate")) {
@@ -66,12 +75,13 @@ void LoadSerialSettings(const IniFile& ini, SerialSettings& settings) {
     if (const std::optional<std::string> flow = read("FlowControl")) {
         ApplyFlowControl(*flow, next.handshake);
     }
+    next.autoReconnect = ini.ReadBool(kComPortSection, kAutoReconnectKey, next.autoReconnect);
     settings = std::move(next);
 }
 
 void StoreSerialSettings(IniFile& ini, const SerialSettings& settings) {
     const std::string baudRate = ListSpelling(BaudRateTexts(), settings.baudRate);
-    ini.WriteString(kComPortSection, "Port", settings.port);
+    ini.WriteText(kComPortSection, "Port", settings.port);
     ini.WriteString(kComPortSection, "BaudRate", baudRate);
     if (baudRate == "Custom") {
         ini.WriteInteger(kComPortSection, "CustomBaudRate", settings.customBaudRate);
@@ -80,6 +90,7 @@ void StoreSerialSettings(IniFile& ini, const SerialSettings& settings) {
     ini.WriteString(kComPortSection, "DataBits", ListSpelling(DataBitsTexts(), settings.dataBits));
     ini.WriteString(kComPortSection, "Parity", ListSpelling(ParityTexts(), settings.parity));
     ini.WriteString(kComPortSection, "FlowControl", FlowControlText(settings.handshake));
+    ini.WriteBool(kComPortSection, kAutoReconnectKey, settings.autoReconnect);
 }
 
 void LoadTxtOptions(const IniFile& ini, TRDSTxtOptions& options) {
@@ -89,12 +100,12 @@ void LoadTxtOptions(const IniFile& ini, TRDSTxtOptions& options) {
         options.TextMode = kStaticTextMode;
     }
     if (options.TextMode == kDynamicTextMode) {
-        options.PSText = ini.ReadString(s, "PSText", options.PSText);
-        options.RTText = ini.ReadString(s, "RTText", options.RTText);
+        options.PSText = ReadCp1252Text(ini, s, "PSText", options.PSText);
+        options.RTText = ReadCp1252Text(ini, s, "RTText", options.RTText);
         options.DRTS = ini.ReadInteger(s, "DRTS", options.DRTS);
     }
     options.ReadFromFile = ini.ReadBool(s, "ReadFromFile", options.ReadFromFile);
-    options.TextFileName = ini.ReadString(s, "TextFileName", options.TextFileName);
+    options.TextFileName = ini.ReadText(s, "TextFileName").value_or(options.TextFileName);
     options.ScrollText = ini.ReadBool(s, "ScrollText", options.ScrollText);
     options.TextScrollMode = Low8Bits(ini.ReadInteger(s, "TextScrollMode", options.TextScrollMode));
     options.SecsPerBlock = ini.ReadInteger(s, "SecsPerBlock", options.SecsPerBlock);
@@ -116,12 +127,12 @@ void StoreTxtOptions(IniFile& ini, const TRDSTxtOptions& options) {
     const std::string_view s = kTxtOptionsSection;
     ini.WriteInteger(s, "TextMode", options.TextMode);
     if (options.TextMode == kDynamicTextMode) {
-        ini.WriteString(s, "PSText", options.PSText);
-        ini.WriteString(s, "RTText", options.RTText);
+        ini.WriteText(s, "PSText", Cp1252ToUtf8(options.PSText));
+        ini.WriteText(s, "RTText", Cp1252ToUtf8(options.RTText));
         ini.WriteInteger(s, "DRTS", options.DRTS);
     }
     ini.WriteBool(s, "ReadFromFile", options.ReadFromFile);
-    ini.WriteString(s, "TextFileName", options.TextFileName);
+    ini.WriteText(s, "TextFileName", options.TextFileName);
     ini.WriteBool(s, "ScrollText", options.ScrollText);
     ini.WriteInteger(s, "TextScrollMode", options.TextScrollMode);
     ini.WriteInteger(s, "SecsPerBlock", options.SecsPerBlock);

@@ -16,6 +16,8 @@ constexpr std::string_view kTxtOptionsSection = "Txt Options";
 constexpr std::string_view kGeneralSection = "General";
 constexpr std::string_view kDebugLogKey = "DebugLog";
 constexpr std::string_view kConnectedKey = "Connected";
+// Reopen a lost port by itself; a file without the key reopens.
+constexpr std::string_view kAutoReconnectKey = "AutoReconnect";
 
 // The messages the serial port's own settings store reports its failures with.
 constexpr std::string_view kStoreSerialSettingsFailed = "Failed to store settings";
@@ -27,6 +29,9 @@ constexpr std::string_view kLoadSerialSettingsFailed = "Failed to load settings"
 // The "Logs" folder beside the executable.
 [[nodiscard]] std::filesystem::path LogFolderPath(const std::filesystem::path& executable);
 
+// Texts are read and written through the file's encoding (IniFile::ReadText): the port
+// name and the text file's name are UTF-8 in memory, PSText and RTText Windows-1252.
+
 // Reads "ComPort" with the current values as defaults: a missing key keeps the value
 // in use; an unknown speed, stop bits, data bits or parity text gives "9600", "1",
 // "8" or "None"; an unknown flow control changes nothing; texts match without regard
@@ -34,7 +39,8 @@ constexpr std::string_view kLoadSerialSettingsFailed = "Failed to load settings"
 // not a number, or not above 0). The new values take effect together at the end.
 void LoadSerialSettings(const IniFile& ini, SerialSettings& settings);
 // Writes "Port", "BaudRate", "CustomBaudRate" (only for "Custom"), "StopBits",
-// "DataBits", "Parity", "FlowControl" in this order, in the lists' spelling.
+// "DataBits", "Parity", "FlowControl", "AutoReconnect" in this order, in the lists'
+// spelling.
 void StoreSerialSettings(IniFile& ini, const SerialSettings& settings);
 
 // Reads "Txt Options" with the current values as defaults; "PSText", "RTText" and

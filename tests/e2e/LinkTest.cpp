@@ -2,16 +2,27 @@
 // (real clock) against the virtual encoder and its fault switches.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <grp.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QSerialPort>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "tests/support/Emulator.h"
 #include "tests/support/Harness.h"
@@ -43,8 +54,8 @@ protected:
     }
 
     // The window with its INI naming `portName`, a real clock and answered prompts.
-    void CreateForm(const QString& portName, bool debug = false) {
-        form = CreateRealPortForm(dir, portName, prompts, debug ? kDebugIni : "");
+    void CreateForm(const QString& portName, bool debug = false, const std::string& moreIni = "") {
+        form = CreateRealPortForm(dir, portName, prompts, (debug ? kDebugIni : "") + moreIni);
         access = std::make_unique<MainFormTestAccess>(*form);
     }
 
@@ -115,11 +126,22 @@ TEST_F(LinkE2E, SilentDeviceGivesAnEmptyReplyAfterAboutOneSecond) {
 }
 
 // Debug mode collects everything that arrives, the hardest case for the bound.
-class NeverSilentE2E : public LinkE2E, public ::testing::WithParamInterface<bool> {};
+struct StreamCase {
+    const char* name;
+    bool debug;
+    bool tcp;  // a network peer that floods at loopback speed, not at the line's
+};
+
+class NeverSilentE2E : public LinkE2E, public ::testing::WithParamInterface<StreamCase> {};
 
 TEST_P(NeverSilentE2E, QueryReturnsTheWindowKeepsRunningAndMemoryStaysBounded) {
-    const bool debug = GetParam();
-    StartEmulator({QStringLiteral("--never-silent")});
+    const bool debug = GetParam().debug;
+    QStringList args = {QStringLiteral("--never-silent")};
+    if (GetParam().tcp) {
+        args += {QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--baud"),
+                 QStringLiteral("0")};
+    }
+    StartEmulator(args);
     CreateForm(emulator.PtyPath(), debug);
     ClickConnect();
     ASSERT_TRUE(access->Port().Connected());
@@ -153,12 +175,16 @@ TEST_P(NeverSilentE2E, QueryReturnsTheWindowKeepsRunningAndMemoryStaysBounded) {
     EXPECT_TRUE(prompts->errors.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Link, NeverSilentE2E, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Debug" : "Quiet"; });
+INSTANTIATE_TEST_SUITE_P(Link, NeverSilentE2E,
+                         ::testing::Values(StreamCase{"Quiet", false, false},
+                                           StreamCase{"Debug", true, false},
+                                           StreamCase{"TcpFloodQuiet", false, true},
+                                           StreamCase{"TcpFloodDebug", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LinkE2E, HangUpClosesThePortOnceWithOneMessage) {
+TEST_F(LinkE2E, HangUpWithReopeningOffClosesThePortOnceWithOneMessage) {
     StartEmulator({QStringLiteral("--hangup-after"), QStringLiteral("2")});
-    CreateForm(emulator.PtyPath());
+    CreateForm(emulator.PtyPath(), false, "AutoReconnect=0\r\n");
     ClickConnect();
     ASSERT_TRUE(access->Port().Connected());
     QSignalSpy closed(&access->Port(), &ComPort::AfterClose);
@@ -203,6 +229,40 @@ TEST_F(LinkE2E, PortReadDoesNotRaiseTheReceivedCharactersEvent) {
 
 // --- ports that do not open -------------------------------------------------------
 
+// A loopback port nobody listens on.
+int FreeTcpPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// A loopback port whose listener never takes anyone: its queue is full, so a new
+// connection gets no answer at all, like a host that is switched off.
+int DeafTcpPort() {
+    static int listener = -1;
+    static std::vector<int> waiting;
+    if (listener < 0) {
+        listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        listen(listener, 0);
+        socklen_t length = sizeof address;
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        for (int i = 0; i < 3; ++i) {
+            const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+            waiting.push_back(fd);
+        }
+        QThread::msleep(100);
+    }
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    return ntohs(address.sin_port);
+}
+
 struct MissingPortCase {
     const char* name;
     const char* reason;  // what the message tells the operator
@@ -220,7 +280,9 @@ TEST_P(MissingPortE2E, ConnectShowsOneErrorAndChangesNothing) {
     ClickConnect();
 
     ASSERT_EQ(prompts->errors.size(), 1);
-    EXPECT_TRUE(prompts->errors.front().contains(name)) << prompts->errors.front().toStdString();
+    // A name of thousands of characters is shown by its start.
+    EXPECT_TRUE(prompts->errors.front().contains(name.left(60)))
+        << prompts->errors.front().toStdString();
     EXPECT_TRUE(prompts->errors.front().contains(QString::fromUtf8(GetParam().reason)))
         << prompts->errors.front().toStdString();
     EXPECT_FALSE(access->Port().Connected());
@@ -246,6 +308,36 @@ INSTANTIATE_TEST_SUITE_P(
                             plain.open(QIODevice::WriteOnly);
                             plain.write("not a terminal\n");
                             return plain.fileName();
+                        }},
+        MissingPortCase{"StableLinkThatLeadsNowhere",
+                        "el enlace lleva a /nonexistent/ttyUSB9, que no existe",
+                        [](const QTemporaryDir& d) {
+                            const QString link = d.filePath(QStringLiteral("usb-FTDI-if00"));
+                            QFile::link(QStringLiteral("/nonexistent/ttyUSB9"), link);
+                            return link;
+                        }},
+        MissingPortCase{"ThousandsOfCharacters", "más de los que el sistema admite",
+                        [](const QTemporaryDir& d) { return d.filePath(QString(5000, 'x')); }},
+        MissingPortCase{"TcpWithoutHostOrPort", "faltan el equipo y el puerto",
+                        [](const QTemporaryDir&) { return QStringLiteral("tcp://"); }},
+        MissingPortCase{"TcpWithoutPort", "falta el puerto",
+                        [](const QTemporaryDir&) { return QStringLiteral("tcp://host"); }},
+        MissingPortCase{"TcpPortZero", "el puerto debe ser un número de 1 a 65535",
+                        [](const QTemporaryDir&) { return QStringLiteral("tcp://host:0"); }},
+        MissingPortCase{"TcpPortTooLarge", "el puerto debe ser un número de 1 a 65535",
+                        [](const QTemporaryDir&) { return QStringLiteral("tcp://host:99999"); }},
+        MissingPortCase{"TcpUnterminatedIpv6", "falta el corchete de cierre",
+                        [](const QTemporaryDir&) { return QStringLiteral("tcp://[::1"); }},
+        MissingPortCase{"TcpRefused", "la conexión fue rechazada",
+                        [](const QTemporaryDir&) {
+                            return QStringLiteral("tcp://127.0.0.1:%1").arg(FreeTcpPort());
+                        }},
+        MissingPortCase{
+            "TcpUnknownHost", "no se encuentra el equipo no-such-host.invalid",
+            [](const QTemporaryDir&) { return QStringLiteral("tcp://no-such-host.invalid:4001"); }},
+        MissingPortCase{"TcpNoAnswer", "el equipo no respondió en 3 segundos",
+                        [](const QTemporaryDir&) {
+                            return QStringLiteral("tcp://127.0.0.1:%1").arg(DeafTcpPort());
                         }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -264,6 +356,52 @@ TEST_F(LinkE2E, PortInUseByAnotherProgramShowsOneError) {
     EXPECT_FALSE(access->Port().Connected());
     EXPECT_EQ(ConnectButton()->text(), QStringLiteral("Conectar"));
     EXPECT_EQ(IniBytes(), iniBefore);
+}
+
+// A device the user may not open: the message names the group that owns it and says
+// what to do. Tests run as root, who may open anything, so a child process drops to
+// "nobody" first.
+TEST(PortPermission, RefusedOpenNamesTheOwningGroupAndSaysToJoinItAndLogInAgain) {
+    const group* dialout = getgrnam("dialout");
+    const passwd* nobody = getpwnam("nobody");
+    if (geteuid() != 0 || dialout == nullptr || nobody == nullptr) {
+        GTEST_SKIP() << "needs root (to drop to nobody), a dialout group and a nobody user";
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::setPermissions(
+        dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther));
+    const QString device = dir.filePath(QStringLiteral("ttyUSB0"));
+    QFile file(device);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_EQ(chown(QFile::encodeName(device).constData(), 0, dialout->gr_gid), 0);
+    ASSERT_TRUE(QFile::setPermissions(
+        device, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup));
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) {
+                std::exit(2);
+            }
+            ComPort port;
+            SerialSettings settings = port.Settings();
+            settings.port = device.toStdString();
+            port.SetSettings(settings);
+            try {
+                port.Open();
+            } catch (const PortError& e) {
+                std::fprintf(stderr, "%s\n", e.what());
+                std::exit(e.Missing() ? 3 : 0);
+            }
+            std::exit(1);
+        },
+        ::testing::ExitedWithCode(0),
+        "no hay permiso para usarlo\\. El dispositivo .*ttyUSB0 pertenece al grupo dialout: el "
+        "usuario nobody debe pertenecer a ese grupo \\(sudo usermod -aG dialout nobody\\) y "
+        "volver a iniciar la sesión");
 }
 
 // --- port names that open -----------------------------------------------------------

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -89,18 +91,21 @@ TEST_P(FirstLineTest, FirstLineIsUpperCasedAndReachesTheDeviceFolded) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FirstLineTest,
-    ::testing::Values(LineCase{"Windows1252", "M\xFAsica en vivo\r\nsegunda l\xEDnea\r\n",
-                               "M\xDASICA EN VIVO", "MUSICA EN VIVO"},
-                      LineCase{"Utf8", "M\xC3\xBAsica en vivo\nsegunda l\xC3\xADnea\n",
-                               "M\xDASICA EN VIVO", "MUSICA EN VIVO"},
-                      LineCase{"Utf8WithBom", "\xEF\xBB\xBFM\xC3\xBAsica en vivo\n",
-                               "M\xDASICA EN VIVO", "MUSICA EN VIVO"},
-                      LineCase{"CarriageReturnOnly", "uno\rdos\r", "UNO", "UNO"},
-                      LineCase{"NulBytesBecomeSpaces", std::string("RADIO\0\0 1\n", 11),
-                               std::string("RADIO\0\0 1", 9), "RADIO   1"},
-                      LineCase{"EmptyFileGivesTheRtText", "", "", "RT POR DEFECTO"},
-                      LineCase{"BlankFirstLineGivesTheRtText", "   \nsegunda\n", "   ",
-                               "RT POR DEFECTO"}),
+    ::testing::Values(
+        LineCase{"Windows1252", "M\xFAsica en vivo\r\nsegunda l\xEDnea\r\n", "M\xDASICA EN VIVO",
+                 "MUSICA EN VIVO"},
+        LineCase{"Utf8", "M\xC3\xBAsica en vivo\nsegunda l\xC3\xADnea\n", "M\xDASICA EN VIVO",
+                 "MUSICA EN VIVO"},
+        LineCase{"Utf8WithBom", "\xEF\xBB\xBFM\xC3\xBAsica en vivo\n", "M\xDASICA EN VIVO",
+                 "MUSICA EN VIVO"},
+        LineCase{"CarriageReturnOnly", "uno\rdos\r", "UNO", "UNO"},
+        LineCase{"NulBytesBecomeSpaces", std::string("RADIO\0\0 1\n", 11),
+                 std::string("RADIO\0\0 1", 9), "RADIO   1"},
+        LineCase{"EmptyFileGivesTheRtText", "", "", "RT POR DEFECTO"},
+        LineCase{"BlankFirstLineGivesTheRtText", "   \nsegunda\n", "   ", "RT POR DEFECTO"},
+        // as some Windows playout systems write it: UTF-16 with a byte order mark
+        LineCase{"Utf16WithBom", std::string("\xFF\xFEM\0\xFA\0s\0i\0c\0a\0\r\0\n\0x\0", 20),
+                 "M\xDASICA", "MUSICA"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- When the file is looked at and read ----
@@ -145,7 +150,8 @@ TEST_F(TextFileSourceTest, ModificationTimeAloneDecidesWhetherTheFileIsRead) {
     EXPECT_EQ(Count(kDetected), 2u);
 }
 
-TEST_F(TextFileSourceTest, DeletedFileEmptiesTheTextAndRestoringItWithItsOldTimeKeepsItEmpty) {
+// A file is known by its identity (device, inode, size, time), not by its time alone.
+TEST_F(TextFileSourceTest, DeletedFileEmptiesTheTextAndComesBackWhateverItsTime) {
     Write(file, "primero\n", t0);
     At(0);
     ASSERT_EQ(h.access->ReadTextFile(), "PRIMERO");
@@ -157,14 +163,11 @@ TEST_F(TextFileSourceTest, DeletedFileEmptiesTheTextAndRestoringItWithItsOldTime
 
     Write(file, "primero\n", t0);
     At(7000);
-    EXPECT_EQ(h.access->ReadTextFile(), "") << "the time equals the one last read";
-
-    fs::last_write_time(file, t0 + std::chrono::seconds(1));
-    At(10500);
-    EXPECT_EQ(h.access->ReadTextFile(), "PRIMERO");
+    EXPECT_EQ(h.access->ReadTextFile(), "PRIMERO") << "the same time as the one last read";
+    EXPECT_EQ(Count(kDetected), 2u);
 }
 
-TEST_F(TextFileSourceTest, AnotherFileIsReadOnlyWhenItsTimeDiffersFromTheLastRead) {
+TEST_F(TextFileSourceTest, AnotherFileIsReadEvenWithTheTimeOfTheLastRead) {
     Write(file, "primero\n", t0);
     At(0);
     ASSERT_EQ(h.access->ReadTextFile(), "PRIMERO");
@@ -173,13 +176,12 @@ TEST_F(TextFileSourceTest, AnotherFileIsReadOnlyWhenItsTimeDiffersFromTheLastRea
     Write(sameTime, "igual\n", t0);
     h.access->TxtOptions().TextFileName = sameTime.string();
     At(3500);
-    EXPECT_EQ(h.access->ReadTextFile(), "PRIMERO");
+    EXPECT_EQ(h.access->ReadTextFile(), "IGUAL");
 
-    const fs::path newer = h.Path(QStringLiteral("nuevo.txt")).toStdString();
-    Write(newer, "nuevo\n", t0 + std::chrono::seconds(1));
-    h.access->TxtOptions().TextFileName = newer.string();
+    // Back to the first file, unchanged: it is another file than the one last read.
+    h.access->TxtOptions().TextFileName = file.string();
     At(7000);
-    EXPECT_EQ(h.access->ReadTextFile(), "NUEVO");
+    EXPECT_EQ(h.access->ReadTextFile(), "PRIMERO");
 }
 
 // As root no file permission stops a read, so the unreadable file here is the kernel's
@@ -268,6 +270,213 @@ TEST_F(TextFileSourceTest, HugeFileWithoutLineBreakCostsNoMoreThanTheBound) {
     const std::string text = h.access->ReadTextFile();
     EXPECT_EQ(text.size(), kMaxFirstLineBytes);
     EXPECT_EQ(text.substr(0, 8), "AAAAAAAA");
+}
+
+// ---- Writers of the file, as real programs write it ----
+
+// Writes the file as a program of its own would, at this moment of real time.
+void WriteNow(const fs::path& path, const std::string& bytes, std::ios::openmode mode) {
+    std::ofstream out(path, std::ios::binary | mode);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+constexpr const char* kTitle = "TITULO ESCRITO EN SITIO";
+
+std::string TextCommandFor(const std::string& text) {
+    return "TEXT=" + text + std::string(64 - text.size(), ' ') + "\\r";
+}
+
+// The main timer on a present device in dynamic mode, reading the file; the writer acts
+// between the ticks, at its own moments.
+class NowPlayingWriterTest : public TextFileSourceTest {
+protected:
+    NowPlayingWriterTest() {
+        h.port->Open();
+        h.access->DevicePresent() = true;
+        h.access->SyncPending() = false;
+        h.access->LastPollTime() = h.clock->Now();
+        TRDSTxtOptions& o = h.access->TxtOptions();
+        o.TextMode = kDynamicTextMode;
+        o.ReadFromFile = true;
+        o.RTText = "RT POR DEFECTO";
+        o.SecsPerBlock = 2;
+    }
+
+    struct Step {
+        int64_t at;  // virtual milliseconds since the start
+        std::function<void()> act;
+    };
+
+    [[nodiscard]] int64_t Elapsed() const { return ElapsedMs(base, h.clock->Now()); }
+
+    // Ticks every 500 ms for `ms`; before each tick that will look at the file,
+    // `beforeCheck` is told.
+    void Run(int64_t ms, std::vector<Step> steps,
+             const std::function<void()>& beforeCheck = nullptr) {
+        size_t next = 0;
+        int64_t nextTick = Elapsed();
+        while (Elapsed() < ms) {
+            for (; next < steps.size() && steps[next].at <= Elapsed(); ++next) {
+                steps[next].act();
+            }
+            if (Elapsed() >= nextTick) {
+                if (beforeCheck && ElapsedMs(h.access->LastFileCheck(), h.clock->Now()) > 3000) {
+                    beforeCheck();
+                }
+                h.access->Tick();
+                while (nextTick <= Elapsed()) {
+                    nextTick += 500;
+                }
+            } else {
+                const int64_t until =
+                    next < steps.size() ? std::min(steps[next].at, nextTick) : nextTick;
+                h.clock->Advance(std::max<int64_t>(until - Elapsed(), 1));
+            }
+        }
+    }
+
+    [[nodiscard]] std::vector<std::string> TextCommands() const {
+        std::vector<std::string> texts;
+        for (const std::string& c : traffic.Settings()) {
+            if (c.rfind("TEXT=", 0) == 0) {
+                texts.push_back(c);
+            }
+        }
+        return texts;
+    }
+
+    TrafficRecorder traffic{h};
+};
+
+// Truncated, then the title in two pieces, again and again, as shell scripts and many
+// playout systems write it. The pieces are further apart than such writers leave them,
+// and the writer's period is not the timer's, so that the looks at the file fall on an
+// empty file and on half a title.
+TEST_F(NowPlayingWriterTest, AFileRewrittenInPlaceGoesOnAirOnlyWhole) {
+    Write(file, std::string(kTitle) + "\n", t0);
+    std::vector<Step> writer;
+    for (int64_t at = 0; at < 60'000; at += 750) {
+        writer.push_back({at + 200, [this] { WriteNow(file, "", std::ios::trunc); }});
+        writer.push_back({at + 300, [this] { WriteNow(file, "TITULO ", std::ios::app); }});
+        writer.push_back(
+            {at + 600, [this] { WriteNow(file, "ESCRITO EN SITIO\n", std::ios::app); }});
+    }
+    int looksWhileWritten = 0;
+    Run(60'000, writer, [&] {
+        std::ifstream in(file, std::ios::binary);
+        const std::string now{std::istreambuf_iterator<char>(in), {}};
+        looksWhileWritten += now != std::string(kTitle) + "\n" ? 1 : 0;
+    });
+
+    EXPECT_GE(looksWhileWritten, 3) << "the test must look at the file while it is written";
+    EXPECT_THAT(TextCommands(), ::testing::ElementsAre(TextCommandFor(kTitle)))
+        << "the title went out once and the scrolling never started again";
+    EXPECT_GE(traffic.Settings().size(), 20u) << "the blocks went on";
+}
+
+TEST_F(TextFileSourceTest, AFileThatStaysEmptyGivesTheRtTextOneLookLater) {
+    Write(file, std::string(kTitle) + "\n", t0);
+    At(0);
+    ASSERT_EQ(h.access->ReadTextFile(), kTitle);
+
+    WriteNow(file, "", std::ios::trunc);
+    At(3500);
+    EXPECT_EQ(h.access->ReadTextFile(), kTitle) << "an empty file may be one being written";
+    At(4000);
+    EXPECT_EQ(h.access->ReadTextFile(), "");
+}
+
+struct RenameCase {
+    const char* name;
+    std::string content;
+    std::chrono::milliseconds writtenAgo;  // before the rename
+    double readAtMs;                       // the look that takes the new title
+};
+
+void PrintTo(const RenameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RenameWriterTest : public TextFileSourceTest,
+                         public ::testing::WithParamInterface<RenameCase> {};
+
+// The safe way to replace a file: write another one beside it and rename it over.
+TEST_P(RenameWriterTest, TheNewTitleIsTakenAtTheFirstLook) {
+    const RenameCase& c = GetParam();
+    Write(file, "viejo\n", t0);
+    At(0);
+    ASSERT_EQ(h.access->ReadTextFile(), "VIEJO");
+
+    const fs::path temp = h.Path(QStringLiteral(".ahora.txt.tmp")).toStdString();
+    WriteNow(temp, c.content, std::ios::trunc);
+    if (c.writtenAgo.count() > 0) {
+        fs::last_write_time(temp, fs::file_time_type::clock::now() - c.writtenAgo);
+    }
+    fs::rename(temp, file);
+
+    At(3500);
+    const std::string atCheck = h.access->ReadTextFile();
+    At(4000);
+    const std::string oneTickLater = h.access->ReadTextFile();
+    EXPECT_EQ(c.readAtMs == 3500 ? atCheck : oneTickLater, "NUEVO TITULO");
+    EXPECT_EQ(oneTickLater, "NUEVO TITULO");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RenameWriterTest,
+    ::testing::Values(RenameCase{"EndingInALineBreak", "nuevo titulo\n", {}, 3500},
+                      RenameCase{"WrittenAMomentBefore", "nuevo titulo", std::chrono::seconds(1),
+                                 3500},
+                      RenameCase{"JustWrittenWithoutALineBreak", "nuevo titulo", {}, 3500}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TextFileSourceTest, AFileWhoseFolderWasMovedAwayAndBackIsReadAgain) {
+    const fs::path folder = h.Path(QStringLiteral("radio")).toStdString();
+    fs::create_directory(folder);
+    const fs::path inFolder = folder / "ahora.txt";
+    Write(inFolder, "en vivo\n", t0);
+    h.access->TxtOptions().TextFileName = inFolder.string();
+    At(0);
+    ASSERT_EQ(h.access->ReadTextFile(), "EN VIVO");
+
+    const fs::path away = h.Path(QStringLiteral("radio-fuera")).toStdString();
+    fs::rename(folder, away);
+    At(3500);
+    EXPECT_EQ(h.access->ReadTextFile(), "");
+    fs::rename(away, folder);  // the same file, the same time
+    At(7000);
+    EXPECT_EQ(h.access->ReadTextFile(), "EN VIVO");
+}
+
+// Each problem with the file is logged with the path and the reason, once while it lasts.
+TEST_F(TextFileSourceTest, ProblemsWithTheFileAreLoggedOncePerChangeWithPathAndReason) {
+    const std::string missing =
+        "Cannot use text file \"" + file.string() + "\": " + std::strerror(ENOENT) + ".";
+    At(0);
+    EXPECT_EQ(h.access->ReadTextFile(), "");
+    At(3500);
+    EXPECT_EQ(h.access->ReadTextFile(), "");
+    EXPECT_EQ(Count(missing), 1u);
+
+    Write(file, "primero\n", t0);
+    At(7000);
+    EXPECT_EQ(h.access->ReadTextFile(), "PRIMERO");
+    fs::remove(file);
+    At(10500);
+    EXPECT_EQ(h.access->ReadTextFile(), "");
+    EXPECT_EQ(Count(missing), 2u) << "gone again: a new problem";
+
+    fs::create_directory(file);
+    At(14000);
+    EXPECT_EQ(h.access->ReadTextFile(), "");
+    EXPECT_EQ(Count("Cannot use text file \"" + file.string() + "\": " + std::strerror(EISDIR)),
+              1u);
+
+    fs::remove(file);
+    fs::create_symlink("/proc/self/mem", file);
+    At(17500);
+    h.access->ReadTextFile();
+    EXPECT_THAT(h.ReadLogs(), HasSubstr("(file \"" + file.string() + "\")"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTextBlock>
 
+#include "app/QtText.h"
 #include "tests/support/Harness.h"
 
 namespace {
@@ -84,6 +85,24 @@ TEST_F(DebugLogTest, FileKeepsTheBytesAndTheMemoDropsTheLineBreaks) {
     EXPECT_EQ(ReadFile(LogFile("VexaRDS_2008-03-14_09.log")),
               "09:15:30.123: CANCI\xD3N\r\n < OK\r\n\r\n");
     EXPECT_EQ(LastMemoLine(h), QStringLiteral("09:15:30.123: CANCIÓN < OK"));
+}
+
+// A device that answers in raw binary: the log and the memo show what came, readably.
+TEST_F(DebugLogTest, RawBinaryRepliesShowAsHexInTheFileAndTheMemo) {
+    h.port->Open();
+    h.port->responder = [](const std::string&) {
+        return std::string("PS?\r\n\0\x01\xFFRADIO\x81\xA0\r\n", 17);
+    };
+    h.clock->SetNow(At(2008, 3, 14, 9, 15, 30, 123));
+    a.QueryCommand("PS?\r");
+
+    const std::string shown = " < PS?\\r\\n\\x00\\x01\xFFRADIO\\x81\\xA0\\r\\n";
+    EXPECT_NE(h.ReadLogs().find(shown + "\r\n"), std::string::npos) << h.ReadLogs();
+    bool inMemo = false;
+    for (QTextBlock b = Memo(h)->document()->begin(); b.isValid(); b = b.next()) {
+        inMemo = inMemo || b.text().endsWith(ToQ(shown));
+    }
+    EXPECT_TRUE(inMemo) << Memo(h)->toPlainText().toStdString();
 }
 
 TEST_F(DebugLogTest, MemoKeepsTheNewest300Lines) {

@@ -4,12 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 
 #include "device/ComPort.h"
+#include "device/PortList.h"
 #include "settings/OptionsUnit.h"
 #include "tests/support/Harness.h"
 #include "tests/support/Operator.h"
@@ -36,13 +43,22 @@ QPushButton* Button(QWidget& d, const char* name) {
     return Child<QPushButton>(d, name);
 }
 
+// Ports the system knows nothing more of than their names.
+std::vector<PortChoice> Plain(const QStringList& names) {
+    std::vector<PresentPort> ports;
+    for (const QString& name : names) {
+        ports.push_back({name.toStdString(), "/dev/" + name.toStdString(), "", "", ""});
+    }
+    return PortChoices(ports, {});
+}
+
 class OptionsDialogTest : public ::testing::Test {
 protected:
     // Opens the dialog for `port`; `operatorActs` runs while it is shown. A dialog the
     // operator left open is cancelled afterwards and reported in leftOpen.
     bool Run(const std::function<void(TOptionsForm&)>& operatorActs,
              const QStringList& present = kPresent) {
-        TOptionsForm dialog(nullptr, [present] { return present; });
+        TOptionsForm dialog(nullptr, [present] { return Plain(present); });
         bool acted = false;
         QTimer::singleShot(0, &dialog, [&] {
             operatorActs(dialog);
@@ -201,7 +217,7 @@ TEST_F(OptionsDialogTest, CustomSpeedAppliesTheCustomRateThePortHolds) {
     EXPECT_EQ(EffectiveBaudRate(port.Settings()), 31250);
 }
 
-TEST_F(OptionsDialogTest, PortsAreSortedWithoutRegardToCase) {
+TEST_F(OptionsDialogTest, PortsAreSortedAsAPersonReadsThem) {
     QStringList entries;
     Run(
         [&](TOptionsForm& d) {
@@ -210,7 +226,7 @@ TEST_F(OptionsDialogTest, PortsAreSortedWithoutRegardToCase) {
                 entries << ports->itemText(i);
         },
         {"COM2", "ttyUSB0", "COM10", "com3", "COM1"});
-    EXPECT_THAT(entries, ElementsAre("COM1", "COM10", "COM2", "com3", "ttyUSB0"));
+    EXPECT_THAT(entries, ElementsAre("COM1", "COM2", "com3", "COM10", "ttyUSB0"));
 }
 
 // --- a port that is not present ---------------------------------------------------------
@@ -243,6 +259,209 @@ TEST_F(OptionsDialogTest, RestoreWithTheAbsentPortKeepsItsName) {
     ASSERT_TRUE(accepted);
     EXPECT_EQ(port.Settings().port, "ttyUSB7");
     EXPECT_EQ(port.Settings().baudRate, "9600");
+}
+
+// --- stable names, the list's refresh, a port given as a path ---------------------------
+
+QStringList Entries(QComboBox* box) {
+    QStringList entries;
+    for (int i = 0; i < box->count(); ++i) {
+        entries << box->itemText(i);
+    }
+    return entries;
+}
+
+// A folder standing in for /dev (the ports' device files) and for /dev/serial/by-id
+// (links to them, as the system makes them, relative).
+class StableNamesTest : public OptionsDialogTest {
+protected:
+    StableNamesTest() {
+        QDir root(folder.path());
+        root.mkpath(QStringLiteral("dev"));
+        root.mkpath(QStringLiteral("by-id"));
+        for (const char* name : {"ttyUSB0", "ttyUSB1"}) {
+            QFile device(root.filePath(QStringLiteral("dev/") + QString::fromLatin1(name)));
+            device.open(QIODevice::WriteOnly);
+        }
+        Link("usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0", "../dev/ttyUSB0");
+        Link("usb-Gone_Adapter-if00-port0", "../dev/ttyUSB9");  // leads nowhere
+        present = {{"ttyUSB1", Dev("ttyUSB1"), "Prolific", "USB-Serial Controller", ""},
+                   {"ttyS10", "/dev/ttyS10", "", "", ""},
+                   {"ttyUSB0", Dev("ttyUSB0"), "FTDI", "FT232R USB UART", "A1B2C3"},
+                   {"ttyS2", "/dev/ttyS2", "", "", ""}};
+    }
+
+    void Link(const char* name, const char* target) {
+        QFile::link(QString::fromLatin1(target), ById(name));
+    }
+    [[nodiscard]] std::string Dev(const char* name) const {
+        return folder.filePath(QStringLiteral("dev/") + QString::fromLatin1(name)).toStdString();
+    }
+    [[nodiscard]] QString ById(const char* name) const {
+        return folder.filePath(QStringLiteral("by-id/") + QString::fromLatin1(name));
+    }
+    // The dialog with the port list read from the folder.
+    bool RunOnFolder(const std::function<void(TOptionsForm&)>& operatorActs) {
+        TOptionsForm dialog(nullptr, [this] { return ListPorts(present, ById("")); });
+        QTimer::singleShot(0, &dialog, [&] {
+            operatorActs(dialog);
+            QTimer::singleShot(0, &dialog, [&] {
+                leftOpen = dialog.isVisible();
+                if (leftOpen) {
+                    dialog.reject();
+                }
+            });
+        });
+        return dialog.EditComPort(port);
+    }
+
+    QTemporaryDir folder;
+    std::vector<PresentPort> present;
+};
+
+TEST_F(StableNamesTest, EachPortShowsWhatIsKnownFollowedByItsStableNameWhichCanBeChosen) {
+    SetPort([](SerialSettings& s) { s.port = "ttyS2"; });
+    const QString stable = ById("usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0");
+    QStringList shown;
+    const bool accepted = RunOnFolder([&](TOptionsForm& d) {
+        shown = Entries(List(d, "CBoxPort"));
+        ASSERT_TRUE(
+            PickText(List(d, "CBoxPort"), stable + QStringLiteral(" (nombre estable de ttyUSB0)")));
+        ASSERT_TRUE(Click(Button(d, "BtnOk")));
+    });
+    EXPECT_THAT(shown, ElementsAre("ttyS2", "ttyS10",
+                                   "ttyUSB0 (FTDI, FT232R USB UART, n.º de serie A1B2C3)",
+                                   stable + QStringLiteral(" (nombre estable de ttyUSB0)"),
+                                   "ttyUSB1 (Prolific, USB-Serial Controller)"));
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(port.Settings().port, stable.toStdString()) << "the stable name is what is kept";
+}
+
+TEST_F(StableNamesTest, ActualizarShowsAnAdapterPluggedInWhileTheDialogIsOpen) {
+    SetPort([](SerialSettings& s) { s.port = "ttyUSB1"; });
+    QStringList before;
+    QStringList after;
+    QString kept;
+    RunOnFolder([&](TOptionsForm& d) {
+        before = Entries(List(d, "CBoxPort"));
+        QFile device(QString::fromStdString(Dev("ttyUSB2")));
+        device.open(QIODevice::WriteOnly);
+        Link("usb-CH340_Serial-if00-port0", "../dev/ttyUSB2");
+        present.push_back({"ttyUSB2", Dev("ttyUSB2"), "QinHeng", "", ""});
+        ASSERT_TRUE(Click(Button(d, "BtnRefresh")));
+        after = Entries(List(d, "CBoxPort"));
+        kept = List(d, "CBoxPort")->currentData().toString();
+        EXPECT_FALSE(Button(d, "BtnOk")->isEnabled()) << "a refresh is no choice";
+    });
+    EXPECT_EQ(after.size(), before.size() + 2);
+    EXPECT_EQ(after.mid(after.size() - 2),
+              (QStringList{QStringLiteral("ttyUSB2 (QinHeng)"),
+                           ById("usb-CH340_Serial-if00-port0") +
+                               QStringLiteral(" (nombre estable de ttyUSB2)")}));
+    EXPECT_EQ(kept, QStringLiteral("ttyUSB1"));
+}
+
+TEST_F(OptionsDialogTest, APortGivenAsAPathShowsAsItIsAndCanBeAccepted) {
+    SetPort([](SerialSettings& s) { s.port = "/run/vexa/encoder-tty"; });
+    const bool accepted = Run([](TOptionsForm& d) {
+        EXPECT_EQ(List(d, "CBoxPort")->currentText(), QStringLiteral("/run/vexa/encoder-tty"));
+        ASSERT_TRUE(PickText(List(d, "CBoxParity"), QStringLiteral("Even")));
+        ASSERT_TRUE(Click(Button(d, "BtnOk")));
+    });
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(port.Settings().port, "/run/vexa/encoder-tty");
+    EXPECT_EQ(port.Settings().parity, "Even");
+}
+
+// --- a network encoder ---------------------------------------------------------------------
+
+TEST_F(OptionsDialogTest, NetworkEncoderTakesHostAndPortAndGreysTheSerialLine) {
+    SetPort([](SerialSettings& s) { s.port = "ttyUSB0"; });
+    QStringList problems;
+    const bool accepted = Run([&](TOptionsForm& d) {
+        ASSERT_TRUE(Click(Child<QRadioButton>(d, "RbTcp")));
+        for (const char* serial : {"CBoxPort", "BtnRefresh", "CBoxBaudRate", "CBoxDataBits",
+                                   "CBoxParity", "CBoxStopBits", "CBoxFlowControl", "BtnRestore"}) {
+            EXPECT_FALSE(Child<QWidget>(d, serial)->isEnabled()) << serial;
+        }
+        auto* host = Child<QLineEdit>(d, "EdHost");
+        auto* tcpPort = Child<QLineEdit>(d, "EdTcpPort");
+        const auto problem = [&] { return Child<QLabel>(d, "LblTcpProblem")->text(); };
+        problems << problem();  // nothing typed yet
+        ASSERT_TRUE(Type(host, QStringLiteral("::1")));
+        ASSERT_TRUE(Type(tcpPort, QStringLiteral("0")));
+        problems << problem();
+        EXPECT_FALSE(Button(d, "BtnOk")->isEnabled());
+        ASSERT_TRUE(Type(tcpPort, QStringLiteral("99999")));
+        problems << problem();
+        ASSERT_TRUE(Type(tcpPort, QStringLiteral("4001")));
+        EXPECT_EQ(problem(), QString());
+        ASSERT_TRUE(Click(Button(d, "BtnOk")));
+    });
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(port.Settings().port, "tcp://[::1]:4001");
+    ASSERT_EQ(problems.size(), 3);
+    EXPECT_TRUE(problems[0].contains(QStringLiteral("faltan el equipo y el puerto")))
+        << problems[0].toStdString();
+    EXPECT_TRUE(problems[1].contains(QStringLiteral("de 1 a 65535"))) << problems[1].toStdString();
+    EXPECT_TRUE(problems[2].contains(QStringLiteral("de 1 a 65535"))) << problems[2].toStdString();
+}
+
+struct TcpInUse {
+    const char* name;
+    const char* port;
+    const char* host;
+    const char* tcpPort;
+    bool valid;
+};
+
+class OptionsTcpInUse : public OptionsDialogTest, public ::testing::WithParamInterface<TcpInUse> {};
+
+TEST_P(OptionsTcpInUse, ShowsHostAndPortAndAcceptsOnlyAnAddressThatReads) {
+    SetPort([](SerialSettings& s) { s.port = GetParam().port; });
+    QString host;
+    QString tcpPort;
+    bool okAfterPick = false;
+    const bool accepted = Run([&](TOptionsForm& d) {
+        EXPECT_TRUE(Child<QRadioButton>(d, "RbTcp")->isChecked());
+        EXPECT_FALSE(List(d, "CBoxBaudRate")->isEnabled());
+        host = Child<QLineEdit>(d, "EdHost")->text();
+        tcpPort = Child<QLineEdit>(d, "EdTcpPort")->text();
+        ASSERT_TRUE(Click(Child<QCheckBox>(d, "ChkAutoReconnect")));
+        okAfterPick = Button(d, "BtnOk")->isEnabled();
+        if (okAfterPick) {
+            ASSERT_TRUE(Click(Button(d, "BtnOk")));
+        }
+    });
+    EXPECT_EQ(host, QString::fromLatin1(GetParam().host));
+    EXPECT_EQ(tcpPort, QString::fromLatin1(GetParam().tcpPort));
+    EXPECT_EQ(okAfterPick, GetParam().valid);
+    EXPECT_EQ(accepted, GetParam().valid);
+    EXPECT_EQ(port.Settings().port, GetParam().port);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, OptionsTcpInUse,
+    ::testing::Values(TcpInUse{"Ipv4", "tcp://10.0.0.7:4001", "10.0.0.7", "4001", true},
+                      TcpInUse{"Ipv6", "tcp://[fe80::1]:23", "fe80::1", "23", true},
+                      TcpInUse{"PortTooLarge", "tcp://encoder:99999", "encoder", "99999", false},
+                      TcpInUse{"NoPort", "tcp://encoder", "encoder", "", false},
+                      TcpInUse{"Unterminated", "tcp://[::1", "[::1", "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OptionsDialogTest, ReconnectingIsShownAndItsChangeIsApplied) {
+    SetPort([](SerialSettings& s) { s.port = "ttyUSB0"; });
+    bool shownOn = false;
+    ASSERT_TRUE(Run([&](TOptionsForm& d) {
+        auto* reconnect = Child<QCheckBox>(d, "ChkAutoReconnect");
+        EXPECT_EQ(reconnect->text(),
+                  QStringLiteral("Reconectar automáticamente si se pierde el dispositivo"));
+        shownOn = reconnect->isChecked();
+        ASSERT_TRUE(Click(reconnect));
+        ASSERT_TRUE(Click(Button(d, "BtnOk")));
+    }));
+    EXPECT_TRUE(shownOn);
+    EXPECT_FALSE(port.Settings().autoReconnect);
 }
 
 // --- flow control -------------------------------------------------------------------------
@@ -371,8 +590,9 @@ TEST(OptionsButton, AcceptingSavesTheFileAndLogsTheNewLine) {
                             "Options changed.", "   Serial port: ttyFAKE9, 9600, 8, None, 1, None.",
                             "Hiding options form."));
     const std::string ini = h.ReadIni();
-    for (const char* line : {"Port=ttyFAKE9\r\n", "BaudRate=9600\r\n", "DataBits=8\r\n",
-                             "Parity=None\r\n", "StopBits=1\r\n", "FlowControl=None\r\n"}) {
+    for (const char* line :
+         {"Port=ttyFAKE9\r\n", "BaudRate=9600\r\n", "DataBits=8\r\n", "Parity=None\r\n",
+          "StopBits=1\r\n", "FlowControl=None\r\n", "AutoReconnect=1\r\n"}) {
         EXPECT_NE(ini.find(line), std::string::npos) << line;
     }
     EXPECT_TRUE(Usable(h.access->Find<QWidget>("BtnOptions")));

@@ -372,4 +372,121 @@ TEST(SettingsInterchange, FileFromAWindowsInstallationLoadsAndKeepsItsShape) {
     }
 }
 
+// --- Paths and texts the settings file must hold -------------------------------------
+
+bool IsUtf8(const std::string& bytes) {
+    return QString::fromUtf8(bytes).toUtf8().toStdString() == bytes;
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+// A path typed in the window that Windows-1252 cannot hold: the file turns into UTF-8
+// once, and the path survives a save and a restart and still names the file.
+TEST(SettingsEncoding, ACyrillicPathSurvivesASaveAndARestart) {
+    FormHarness h(kDebugIni);
+    MainFormTestAccess& a = *h.access;
+    const QString folder = h.Path(QStringLiteral("Музыка"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/сейчас.txt");
+    {
+        QFile now(path);
+        ASSERT_TRUE(now.open(QIODevice::WriteOnly));
+        now.write(
+            "Canci\xC3\xB3n del d\xC3\xAD"
+            "a\n");
+    }
+    TRDSTxtOptions dynamic = DynamicOptions();
+    dynamic.RTText = "CANCI\xD3N";
+    a.TxtOptionsToForm(dynamic, true);
+    a.Find<QLineEdit>("EdTextFromFile")->setText(path);
+    a.FormToOptions();
+    a.SaveSettings();
+    a.SaveSettings();
+
+    const std::string ini = h.ReadIni();
+    EXPECT_TRUE(IsUtf8(ini));
+    EXPECT_TRUE(Contains(ini, "TextFileName=" + path.toStdString() + "\r\n"));
+    EXPECT_TRUE(Contains(ini, "RTText=CANCI\xC3\x93N\r\n")) << "the whole file is UTF-8 now";
+    EXPECT_EQ(Occurrences(h.ReadLogs(), "Settings file switched to UTF-8"), 1u);
+
+    Restart(h);
+    EXPECT_EQ(h.access->Find<QLineEdit>("EdTextFromFile")->text(), path);
+    EXPECT_EQ(h.access->TxtOptions().RTText, "CANCI\xD3N");
+    EXPECT_EQ(h.access->ReadTextFile(),
+              "CANCI\xD3N DEL D\xCD"
+              "A");
+}
+
+// A path written by hand into the file, the way editors on Linux write it.
+TEST(SettingsEncoding, AUtf8PathWrittenByHandIsFound) {
+    FormHarness h("", /*create=*/false);
+    const QString folder = h.Path(QStringLiteral("Música"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        QFile now(folder + QStringLiteral("/ahora.txt"));
+        ASSERT_TRUE(now.open(QIODevice::WriteOnly));
+        now.write("en vivo\n");
+    }
+    const std::string utf8Ini =
+        "[Txt Options]\r\nTextMode=1\r\nReadFromFile=1\r\nTextFileName=" + folder.toStdString() +
+        "/ahora.txt\r\nRTText=Canci\xC3\xB3n\r\n";
+    WriteIni(h, utf8Ini);
+    h.Create();
+
+    EXPECT_EQ(h.access->TxtOptions().RTText, "Canci\xF3n");
+    EXPECT_EQ(h.access->ReadTextFile(), "EN VIVO");
+    h.access->SaveSettings();
+    EXPECT_TRUE(Contains(h.ReadIni(), "RTText=Canci\xC3\xB3n\r\n")) << "a save keeps UTF-8";
+}
+
+// The encoding of a file the program creates is the caller's choice; an existing file
+// keeps its own.
+TEST(SettingsEncoding, ANewFileTakesTheEncodingItIsGiven) {
+    for (const IniEncoding encoding : {IniEncoding::Cp1252, IniEncoding::Utf8}) {
+        FormHarness h("", /*create=*/false);
+        h.newSettingsEncoding = encoding;
+        h.Create();
+        TRDSTxtOptions dynamic = DynamicOptions();
+        dynamic.RTText = "CANCI\xD3N";
+        h.access->TxtOptions() = dynamic;
+        h.access->SaveSettings();
+        EXPECT_TRUE(Contains(h.ReadIni(), encoding == IniEncoding::Utf8
+                                              ? "RTText=CANCI\xC3\x93N\r\n"
+                                              : "RTText=CANCI\xD3N\r\n"));
+    }
+}
+
+// A file the program could not read back is never written: the operator hears it once,
+// and the old file stays as it was.
+TEST(SettingsFailures, ASaveTooLargeToReadBackIsNotMadeAndTheOperatorIsToldOnce) {
+    // Line feeds only: with the CR LF of a save it would grow past the limit.
+    std::string big = std::string(kDebugIni) + "[Txt Options]\nTextMode=0\n[Data]\n";
+    const std::string line = "Key=" + std::string(90, 'x') + "\n";
+    while (big.size() + line.size() < kMaxIniFileBytes - 1024) {
+        big += line;
+    }
+    FormHarness h(big);
+    ASSERT_TRUE(h.access->DebugMode()) << "the large file was read";
+
+    h.access->TxtOptions() = DynamicOptions();
+    h.access->SaveSettings();
+    h.access->SaveSettings();
+    h.access->WriteConnectedState(true);
+
+    EXPECT_EQ(h.prompts->warnings.size(), 1);
+    EXPECT_TRUE(
+        h.prompts->warnings.value(0).contains(QStringLiteral("No se guardó la configuración")));
+    EXPECT_TRUE(h.ReadIni() == big) << "the old file stays";
+    EXPECT_TRUE(Contains(h.ReadLogs(),
+                         "Exception writing application settings to ini file: Unable "
+                         "to write to "));
+    EXPECT_EQ(h.access->TxtOptions(), DynamicOptions());
+}
+
 }  // namespace

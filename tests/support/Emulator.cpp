@@ -1,5 +1,7 @@
 #include "tests/support/Emulator.h"
 
+#include <signal.h>
+
 #include <QDeadlineTimer>
 #include <QFile>
 
@@ -45,6 +47,12 @@ bool Emulator::Start(const QStringList& extraArgs) {
     }
     ptyPath_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
     return !ptyPath_.isEmpty();
+}
+
+void Emulator::Unplug() {
+    if (process_.state() == QProcess::Running) {
+        ::kill(static_cast<pid_t>(process_.processId()), SIGUSR1);
+    }
 }
 
 QString Emulator::TrafficLog() const {

@@ -20,8 +20,11 @@ public:
     // A restart appends to the same traffic log.
     [[nodiscard]] bool Start(const QStringList& extraArgs = {});
 
-    // The terminal to open as the serial port; empty before a successful Start.
+    // The terminal to open as the serial port (with --tcp, the "tcp://" name); empty
+    // before a successful Start.
     [[nodiscard]] QString PtyPath() const { return ptyPath_; }
+    // Unplugs it now (SIGUSR1): it comes back after its --unplug-for time.
+    void Unplug();
     // The temporary folder, for a --state or --link path that a test wants to keep.
     [[nodiscard]] QString Folder() const { return dir_.path(); }
     // The whole traffic log: "yyyy-MM-dd HH:mm:ss.zzz > PI?\r" and "... < ..." lines.

@@ -60,7 +60,7 @@ ScriptedPort::ScriptedPort(VirtualClock& clock) : clock_(clock) {
 
 void ScriptedPort::Open() {
     if (openFails) {
-        throw PortError(openError);
+        throw PortError(openError, openMissing);
     }
     lastOpenedName = Settings().port;
     open_ = true;
@@ -69,6 +69,7 @@ void ScriptedPort::Open() {
 
 void ScriptedPort::Close() {
     if (!open_) {
+        ComPort::Close();  // stops a wait for the port
         return;
     }
     open_ = false;
@@ -108,8 +109,13 @@ void ScriptedPort::Arrive(const std::string& bytes, int64_t afterMs) {
 }
 
 void ScriptedPort::Lose(const QString& message) {
-    Close();
-    emit PortLost(message);
+    LoseLine(message);
+}
+
+void ScriptedPort::DropLine() {
+    open_ = false;
+    pending_.clear();
+    arrivals_.clear();
 }
 
 void ScriptedPort::DeliverDue() {

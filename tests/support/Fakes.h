@@ -62,7 +62,8 @@ public:
 
     // Bytes that arrive `afterMs` from now.
     void Arrive(const std::string& bytes, int64_t afterMs = 1);
-    // The port vanishes (adapter pulled): closed, and the loss reported once.
+    // The port vanishes (adapter pulled): the loss reported once, and the port closed
+    // or, with reopening on, waiting for it (Open() is then tried again).
     void Lose(const QString& message);
 
     // What the device answers to one command; empty means silence. The default
@@ -70,10 +71,14 @@ public:
     std::function<std::string(const std::string& command)> responder;
     std::vector<std::string> written;
     bool openFails = false;
+    bool openMissing = false;  // the failure is a missing device: it may be waited for
     std::string openError = "No se pudo abrir el puerto serie ttyFAKE: No such file or directory";
     std::string lastOpenedName;
     // Values the default responder reports, by query name ("PS", "PI", ...).
     std::map<std::string, std::string> values;
+
+protected:
+    void DropLine() override;
 
 private:
     void DeliverDue();

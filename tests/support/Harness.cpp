@@ -9,6 +9,10 @@ void MainFormTestAccess::StopTimer() {
     f_.MainTimer->stop();
 }
 
+void MainFormTestAccess::StartTimer() {
+    f_.MainTimer->start();
+}
+
 FormHarness::FormHarness(const std::string& iniContent, bool create) {
     if (!iniContent.empty()) {
         QFile ini(Path(QStringLiteral("vexa-rds.ini")));
@@ -36,6 +40,7 @@ void FormHarness::Create() {
     seams.executablePath = Path(QStringLiteral("vexa-rds"));
     seams.port = port;
     seams.trayAvailable = trayAvailable;
+    seams.newSettingsEncoding = newSettingsEncoding;
     form = std::make_unique<TVexaRDSMainForm>(std::move(seams));
     access = std::make_unique<MainFormTestAccess>(*form);
     access->StopTimer();
@@ -95,7 +100,11 @@ std::unique_ptr<TVexaRDSMainForm> CreateRealPortForm(const QTemporaryDir& dir,
         file.write(ini.data(), static_cast<qint64>(ini.size()));
     }
     file.close();
+    return OpenRealPortForm(dir, std::move(prompts));
+}
 
+std::unique_ptr<TVexaRDSMainForm> OpenRealPortForm(const QTemporaryDir& dir,
+                                                   std::shared_ptr<Prompts> prompts) {
     MainFormSeams seams;
     seams.clock = std::make_shared<SystemClock>();
     seams.prompts = std::move(prompts);

@@ -25,7 +25,6 @@ public:
     TDateTime& LastPollTime() { return f_.FLastPollTime; }
     TDateTime& LastBlockTime() { return f_.FLastBlockTime; }
     TDateTime& LastFileCheck() { return f_.FLastFileCheck; }
-    TDateTime& FileAge() { return f_.FFileAge; }
     std::string& FileText() { return f_.FFileText; }
     std::string& LastSentText() { return f_.FLastSentText; }
     int32_t& BlockIndex() { return f_.FBlockIndex; }
@@ -37,6 +36,7 @@ public:
 
     void Tick() { f_.MainTimerTimer(); }
     void StopTimer();
+    void StartTimer();
     void SetStatus(const QString& text) { f_.SetStatus(text); }
     void SetEditState(bool text, bool station) { f_.SetEditState(text, station); }
     int SendCommand(const std::string& c) { return f_.SendCommand(c); }
@@ -74,6 +74,7 @@ public:
         return f_.findChild<W*>(QString::fromLatin1(name));
     }
     int& TrayTag() { return f_.TrayIcon1Tag; }
+    int LinkBalloons() const { return f_.LinkBalloons; }
 
     // The received-characters handler, for the transport tests.
     void RxChar(int count = 1) { f_.ComPortRxChar(count); }
@@ -105,6 +106,7 @@ public:
     std::shared_ptr<FakePrompts> prompts = std::make_shared<FakePrompts>();
     ScriptedPort* port = nullptr;         // owned by the form
     std::function<bool()> trayAvailable;  // set before Create(); the system's answer when empty
+    IniEncoding newSettingsEncoding = IniEncoding::Cp1252;  // set before Create()
     std::unique_ptr<TVexaRDSMainForm> form;
     std::unique_ptr<MainFormTestAccess> access;
     // Runs on each new port before its window is created (a port that will not open).
@@ -118,6 +120,10 @@ std::unique_ptr<TVexaRDSMainForm> CreateRealPortForm(const QTemporaryDir& dir,
                                                      const QString& portName,
                                                      std::shared_ptr<Prompts> prompts,
                                                      const std::string& moreIni = "");
+
+// The same on the settings file `dir` already holds (a restart of the program).
+std::unique_ptr<TVexaRDSMainForm> OpenRealPortForm(const QTemporaryDir& dir,
+                                                   std::shared_ptr<Prompts> prompts);
 
 // An INI file's text with debug mode switched on.
 inline constexpr const char* kDebugIni = "[General]\r\nDebugLog=1\r\n";

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTimer>
@@ -67,6 +69,12 @@ public:
         const QString path = QDir(folder_).filePath(name + QStringLiteral(".png"));
         Check(w.grab().save(path), qPrintable(path));
     }
+    // The whole screen: an open list is a window of its own.
+    void TakeScreen(const QString& name) {
+        Pause(100);
+        const QString path = QDir(folder_).filePath(name + QStringLiteral(".png"));
+        Check(QGuiApplication::primaryScreen()->grabWindow(0).save(path), qPrintable(path));
+    }
 
 private:
     QString folder_;
@@ -117,9 +125,28 @@ int Screens(const QString& folder) {
     SerialSettings settings = port.Settings();
     settings.port = "ttyUSB0";
     port.SetSettings(settings);
-    TOptionsForm options(nullptr, [] { return QStringList{"ttyS0", "ttyUSB0", "ttyUSB1"}; });
+    TOptionsForm options(nullptr, [] {
+        return PortChoices(
+            {{"ttyS0", "/dev/ttyS0", "", "", ""},
+             {"ttyUSB0", "/dev/ttyUSB0", "FTDI", "FT232R USB UART", "A1B2C3D4"},
+             {"ttyUSB1", "/dev/ttyUSB1", "Prolific", "USB-Serial Controller", ""}},
+            {{"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3D4-if00-port0", "/dev/ttyUSB0"}});
+    });
     QTimer::singleShot(300, &options, [&] {
         shots.Take(options, QStringLiteral("5-options"));
+        auto* list = options.findChild<QComboBox*>(QStringLiteral("CBoxPort"));
+        list->showPopup();
+        Pause(300);
+        shots.TakeScreen(QStringLiteral("5-options-ports"));
+        list->hidePopup();
+        Require(Click(options.findChild<QRadioButton*>(QStringLiteral("RbTcp"))), "Red (TCP)");
+        Require(Type(options.findChild<QLineEdit*>(QStringLiteral("EdHost")),
+                     QStringLiteral("rds.emisora.lan")),
+                "host");
+        Require(Type(options.findChild<QLineEdit*>(QStringLiteral("EdTcpPort")),
+                     QStringLiteral("99999")),
+                "port");
+        shots.Take(options, QStringLiteral("5-options-tcp"));
         options.reject();
     });
     options.EditComPort(port);

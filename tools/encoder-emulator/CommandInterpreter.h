@@ -43,6 +43,12 @@ public:
 
     [[nodiscard]] const EncoderState& State() const { return state_; }
 
+    // Forgets a partial line (the client that sent it has gone).
+    void DropPartialLine() {
+        line_.clear();
+        overlong_ = false;
+    }
+
 private:
     [[nodiscard]] Exchange Execute(std::string command, bool overlong);
 

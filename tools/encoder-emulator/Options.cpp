@@ -11,6 +11,7 @@ namespace {
 constexpr int kMaxBaud = 4'000'000;
 constexpr int kMaxPauseMs = 3'600'000;
 constexpr int kMaxCommands = 1'000'000'000;
+constexpr int kMaxTcpPort = 65535;
 
 std::optional<int> ParseCount(std::string_view text, int min, int max) {
     int value = 0;
@@ -30,6 +31,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         {"--show", &o.show},       {"--silent", &o.silent},
         {"--garbage", &o.garbage}, {"--never-silent", &o.neverSilent},
         {"--help", &o.help},       {"-h", &o.help},
+        {"--renamed", &o.renamed},
     };
     const std::map<std::string_view, std::string*> paths = {
         {"--link", &o.link}, {"--state", &o.state}, {"--traffic", &o.traffic}};
@@ -43,6 +45,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         {"--slow", {&o.slowMs, 0, kMaxPauseMs}},
         {"--cut", {&o.cutMs, 0, kMaxPauseMs}},
         {"--hangup-after", {&o.hangupAfter, 1, kMaxCommands}},
+        {"--tcp", {&o.tcpPort, 0, kMaxTcpPort}},
+        {"--unplug-after", {&o.unplugAfterMs, 1, kMaxPauseMs}},
+        {"--unplug-for", {&o.unplugForMs, 1, kMaxPauseMs}},
     };
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -83,19 +88,27 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         }
         *n.field = *parsed;
     }
+    if (o.tcpPort != kNoTcp && !o.link.empty()) {
+        return {std::nullopt, "--link is for the terminal; --tcp has none"};
+    }
+    if (o.renamed && (o.tcpPort != kNoTcp || o.link.empty())) {
+        return {std::nullopt, "--renamed needs --link (the name a client keeps using)"};
+    }
     return {o, {}};
 }
 
 std::string UsageText() {
     return R"(Usage: rds-encoder-emulator [options]
 
-A virtual RDS encoder on a pseudo-terminal. Prints the terminal's path as the first
-line of its output, then answers the encoder's command language on it until ended
-with Ctrl+C or SIGTERM.
+A virtual RDS encoder on a pseudo-terminal, or on the network. Prints what to open as
+the first line of its output (the terminal's path, or tcp://127.0.0.1:PORT), then
+answers the encoder's command language there until ended with Ctrl+C or SIGTERM.
 
 Options:
   --link PATH         also make PATH a symlink to the terminal (an old symlink is
                       replaced; removed again at exit)
+  --tcp PORT          listen on 127.0.0.1 PORT instead of a terminal (0: any free
+                      port), one client at a time; a second one is sent away
   --state FILE        load the kept values from FILE at start; "SAVE" writes them
   --traffic FILE      append every command received and reply sent, time-stamped
   --baud N            line speed of the replies, characters of 10 bits
@@ -111,6 +124,14 @@ Faults, to play a bad device:
   --never-silent      send a continuous byte stream from the start, replies within it
   --hangup-after N    answer the Nth command, then close the terminal (the client sees
                       a hang-up) and exit
+
+Unplugging, to play an adapter that drops out and comes back:
+  --unplug-after MS   MS milliseconds after the start, go away: the terminal closes and
+                      the --link is removed (with --tcp: the client is dropped and
+                      nobody can connect); SIGUSR1 does the same at any time
+  --unplug-for MS     stay away this long, then come back: a new terminal under the same
+                      --link, or the same TCP port (default 5000)
+  --renamed           come back under another terminal name behind the same --link
 
 Commands end with CR; LF is ignored. Settings (PS=, TEXT=, DRTS=, PI=, DI=, PTY=,
 MS=, TP=, TA=, AF1= to AF9=) and SAVE answer "OK" or "ERR"; a query NAME? answers

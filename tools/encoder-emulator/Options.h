@@ -7,6 +7,8 @@
 namespace emu {
 
 constexpr int kDefaultBaud = 9600;
+constexpr int kDefaultUnplugForMs = 5000;
+constexpr int kNoTcp = -1;
 
 // The command line of rds-encoder-emulator.
 struct Options {
@@ -21,6 +23,10 @@ struct Options {
     bool garbage = false;
     bool neverSilent = false;
     int hangupAfter = 0;  // 0: never hangs up
+    int tcpPort = kNoTcp;  // listen on 127.0.0.1 instead of a terminal; 0 picks a free port
+    int unplugAfterMs = 0;                    // 0: unplugged only by SIGUSR1
+    int unplugForMs = kDefaultUnplugForMs;    // how long an unplug lasts
+    bool renamed = false;  // back under another terminal name behind the same link
     bool help = false;
 
     bool operator==(const Options&) const = default;

@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -39,9 +40,9 @@ timespec ToTimespec(Clock::duration d) {
 
 }  // namespace
 
-Session::Session(const Options& options, PtyPair pty, EncoderState initial, TrafficLog& traffic)
+Session::Session(const Options& options, Line line, EncoderState initial, TrafficLog& traffic)
     : options_(options),
-      pty_(std::move(pty)),
+      line_(std::move(line)),
       interpreter_(std::move(initial),
                    [this](const EncoderState& state) {
                        if (options_.state.empty()) {
@@ -61,51 +62,102 @@ Session::Session(const Options& options, PtyPair pty, EncoderState initial, Traf
 }
 
 Session::~Session() {
-    CloseTerminal();
+    line_.Close();
 }
 
-void Session::CloseTerminal() {
-    if (pty_.slave >= 0) {
-        close(pty_.slave);
-        pty_.slave = -1;
-    }
-    if (pty_.master >= 0) {
-        close(pty_.master);
-        pty_.master = -1;
-    }
+void Session::Restart() {
+    transmitter_ = Transmitter(options_.baud, kOutputCapacity);
+    transmitter_.SetFiller(options_.neverSilent);
+    interpreter_.DropPartialLine();
 }
 
-int Session::Run(const volatile std::sig_atomic_t& stop, const sigset_t& waitMask) {
+void Session::Note(const std::string& text) {
+    traffic_.Note(text);
+    std::cerr << "rds-encoder-emulator: " << text << std::endl;
+}
+
+bool Session::Unplug(Clock::time_point now) {
+    std::string error;
+    if (!line_.Unplug(options_.renamed, error)) {
+        std::cerr << "rds-encoder-emulator: " << error << "\n";
+        return false;
+    }
+    Restart();
+    plugAt_ = now + std::chrono::milliseconds(options_.unplugForMs);
+    Note("unplugged for " + std::to_string(options_.unplugForMs) + " ms");
+    return true;
+}
+
+bool Session::Plug() {
+    std::string error;
+    if (!line_.Plug(error)) {
+        std::cerr << "rds-encoder-emulator: " << error << "\n";
+        return false;
+    }
+    plugAt_ = Clock::time_point::max();
+    Note("back as " + line_.Address());
+    return true;
+}
+
+int Session::Run(const volatile std::sig_atomic_t& stop, volatile std::sig_atomic_t& unplug,
+                 const sigset_t& waitMask) {
     if (options_.show) {
         Show("PS", interpreter_.State().ps);
         Show("RT", interpreter_.State().text);
     }
+    if (options_.unplugAfterMs > 0) {
+        unplugAt_ = Clock::now() + std::chrono::milliseconds(options_.unplugAfterMs);
+    }
     std::optional<Clock::time_point> drainStart;
     std::array<char, kReadChunk> buffer{};
     while (stop == 0) {
-        const auto now = Clock::now();
-        const std::optional<Clock::time_point> wake = transmitter_.NextWakeup(now);
+        auto now = Clock::now();
+        if (!hangingUp_ && (unplug != 0 || now >= unplugAt_)) {
+            unplug = 0;
+            unplugAt_ = Clock::time_point::max();
+            if (!line_.Unplugged() && !Unplug(now)) {
+                return 1;
+            }
+        }
+        if (now >= plugAt_ && !Plug()) {
+            return 1;
+        }
+        const int dataFd = line_.DataFd();
+        const std::optional<Clock::time_point> wake =
+            dataFd >= 0 ? transmitter_.NextWakeup(now) : std::nullopt;
         const bool wantWrite = wake && *wake <= now;
         Clock::time_point timer = wake && !wantWrite ? *wake : kNoTimer;
+        timer = std::min({timer, unplugAt_, plugAt_});
         if (hangingUp_) {
             if (!transmitter_.HasPending() && !drainStart) {
                 drainStart = now;
             }
-            const bool read = drainStart && now - *drainStart >= kDrainSettle && SlaveDrained();
-            if (read || now >= hangupDeadline_) {
-                CloseTerminal();
+            const bool read = drainStart && now - *drainStart >= kDrainSettle && line_.Drained();
+            if (read || now >= hangupDeadline_ || dataFd < 0) {
+                line_.Close();
                 return 0;
             }
             timer = std::min(timer, now + kDrainStep);
         }
-        pollfd pfd{pty_.master, static_cast<short>(POLLIN | (wantWrite ? POLLOUT : 0)), 0};
+        std::array<pollfd, 2> pfds{};
+        nfds_t count = 0;
+        const pollfd* data = nullptr;
+        const pollfd* listener = nullptr;
+        if (dataFd >= 0) {
+            pfds[count] = {dataFd, static_cast<short>(POLLIN | (wantWrite ? POLLOUT : 0)), 0};
+            data = &pfds[count++];
+        }
+        if (line_.ListenFd() >= 0) {
+            pfds[count] = {line_.ListenFd(), POLLIN, 0};
+            listener = &pfds[count++];
+        }
         timespec timeout{};
         const timespec* timeoutPtr = nullptr;
         if (timer != kNoTimer) {
-            timeout = ToTimespec(timer - now);
+            timeout = ToTimespec(std::max(timer - now, Clock::duration::zero()));
             timeoutPtr = &timeout;
         }
-        const int rc = ppoll(&pfd, 1, timeoutPtr, &waitMask);
+        const int rc = ppoll(pfds.data(), count, timeoutPtr, &waitMask);
         if (rc < 0) {
             if (errno == EINTR) {
                 continue;
@@ -113,18 +165,37 @@ int Session::Run(const volatile std::sig_atomic_t& stop, const sigset_t& waitMas
             std::cerr << "rds-encoder-emulator: poll: " << std::strerror(errno) << "\n";
             return 1;
         }
-        if ((pfd.revents & POLLIN) != 0) {
-            const ssize_t n = read(pty_.master, buffer.data(), buffer.size());
+        if (data != nullptr && (data->revents & POLLIN) != 0) {
+            const ssize_t n = read(dataFd, buffer.data(), buffer.size());
             if (n > 0) {
                 OnInput(std::string_view(buffer.data(), static_cast<std::size_t>(n)), Clock::now());
+            } else if (line_.IsTcp() && (n == 0 || (errno != EAGAIN && errno != EINTR))) {
+                line_.DropClient();
+                Restart();
+                Note("client gone");
             } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
                 std::cerr << "rds-encoder-emulator: terminal closed\n";
                 return 1;
             }
-        } else if ((pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-            // Cannot happen while the port end is held open; ending beats spinning.
-            std::cerr << "rds-encoder-emulator: terminal hung up\n";
-            return 1;
+        } else if (data != nullptr && (data->revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+            if (line_.IsTcp()) {
+                line_.DropClient();
+                Restart();
+                Note("client gone");
+            } else {
+                // Cannot happen while the port end is held open; ending beats spinning.
+                std::cerr << "rds-encoder-emulator: terminal hung up\n";
+                return 1;
+            }
+        }
+        if (listener != nullptr && (listener->revents & POLLIN) != 0) {
+            std::string note;
+            if (line_.Accept(note)) {
+                Restart();
+                Note("client connected");
+            } else if (!note.empty()) {
+                Note(note);
+            }
         }
         Transmit();
     }
@@ -180,12 +251,22 @@ void Session::Answer(const Exchange& ex, Clock::time_point now) {
 
 void Session::Transmit() {
     for (;;) {
+        const int fd = line_.DataFd();
+        if (fd < 0) {
+            return;
+        }
         const auto now = Clock::now();
         const std::string_view ready = transmitter_.Ready(now);
         if (ready.empty()) {
             return;
         }
-        const ssize_t n = write(pty_.master, ready.data(), ready.size());
+        const ssize_t n = write(fd, ready.data(), ready.size());
+        if (n < 0 && line_.IsTcp() && errno != EAGAIN && errno != EINTR) {
+            line_.DropClient();
+            Restart();
+            Note("client gone");
+            return;
+        }
         if (n <= 0) {
             return;  // full (EAGAIN) or failing: poll tells when to try again
         }
@@ -193,11 +274,6 @@ void Session::Transmit() {
             traffic_.Sent(sent);
         }
     }
-}
-
-bool Session::SlaveDrained() const {
-    int waiting = 0;
-    return ioctl(pty_.slave, FIONREAD, &waiting) != 0 || waiting == 0;
 }
 
 void Session::Show(std::string_view label, std::string_view value) const {

@@ -10,38 +10,44 @@
 #include <string_view>
 
 #include "tools/encoder-emulator/CommandInterpreter.h"
+#include "tools/encoder-emulator/Line.h"
 #include "tools/encoder-emulator/Options.h"
-#include "tools/encoder-emulator/Pty.h"
 #include "tools/encoder-emulator/TrafficLog.h"
 #include "tools/encoder-emulator/Transmitter.h"
 
 namespace emu {
 
-// The running encoder: reads commands from the pseudo-terminal, answers them
-// through the transmitter with the chosen faults, logs the traffic.
+// The running encoder: reads commands from its line (terminal or network client),
+// answers them through the transmitter with the chosen faults, logs the traffic, and
+// goes away and comes back when unplugged.
 class Session {
 public:
-    // Takes ownership of the terminal's descriptors. The traffic log may be closed.
-    Session(const Options& options, PtyPair pty, EncoderState initial, TrafficLog& traffic);
+    // Takes ownership of the line. The traffic log may be closed.
+    Session(const Options& options, Line line, EncoderState initial, TrafficLog& traffic);
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
     ~Session();
 
     // Runs until stop becomes non-zero or the hang-up fault ends it; returns the exit
-    // status. The signals that set stop are blocked except while waiting, under
-    // waitMask, so none is missed between a check and the wait.
-    [[nodiscard]] int Run(const volatile std::sig_atomic_t& stop, const sigset_t& waitMask);
+    // status. unplug becoming non-zero unplugs the line now (and is set back to 0).
+    // The signals that set the two are blocked except while waiting, under waitMask,
+    // so none is missed between a check and the wait.
+    [[nodiscard]] int Run(const volatile std::sig_atomic_t& stop,
+                          volatile std::sig_atomic_t& unplug, const sigset_t& waitMask);
 
 private:
     void OnInput(std::string_view bytes, Clock::time_point now);
     void Answer(const Exchange& ex, Clock::time_point now);
     void Transmit();
-    [[nodiscard]] bool SlaveDrained() const;
     void Show(std::string_view label, std::string_view value) const;
-    void CloseTerminal();
+    // A new conversation: nothing queued for the last client, no half command kept.
+    void Restart();
+    void Note(const std::string& text);
+    [[nodiscard]] bool Unplug(Clock::time_point now);
+    [[nodiscard]] bool Plug();
 
     const Options& options_;
-    PtyPair pty_;
+    Line line_;
     CommandInterpreter interpreter_;
     Transmitter transmitter_;
     TrafficLog& traffic_;
@@ -50,6 +56,8 @@ private:
     bool hangingUp_ = false;
     Clock::time_point hangupDeadline_{};
     bool overflowReported_ = false;
+    Clock::time_point unplugAt_ = Clock::time_point::max();
+    Clock::time_point plugAt_ = Clock::time_point::max();
 };
 
 // Writes text to path through a temporary file and a rename, so a reader never sees

@@ -12,7 +12,7 @@ namespace emu {
 [[nodiscard]] std::string EscapeBytes(std::string_view bytes);
 
 // "YYYY-mm-dd HH:MM:SS.mmm > COMMAND\n" in local time; direction is '>' for what was
-// received and '<' for what was sent.
+// received, '<' for what was sent and '!' for an event of the line.
 [[nodiscard]] std::string TrafficLine(std::chrono::system_clock::time_point when, char direction,
                                       std::string_view bytes);
 
@@ -28,6 +28,8 @@ public:
     [[nodiscard]] bool Open(const std::string& path);
     void Received(std::string_view bytes) { Write('>', bytes); }
     void Sent(std::string_view bytes) { Write('<', bytes); }
+    // An event of the line ("unplugged", "back as ..."), marked '!'.
+    void Note(std::string_view text) { Write('!', text); }
 
 private:
     void Write(char direction, std::string_view bytes);

@@ -1,5 +1,5 @@
-// rds-encoder-emulator: a virtual RDS encoder on a pseudo-terminal, for tests, demos
-// and trying the program without hardware. See UsageText() for what it does.
+// rds-encoder-emulator: a virtual RDS encoder on a pseudo-terminal or on the network,
+// for tests, demos and trying the program without hardware. See UsageText() for what it does.
 
 #include <signal.h>
 
@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "tools/encoder-emulator/EncoderState.h"
+#include "tools/encoder-emulator/Line.h"
 #include "tools/encoder-emulator/Options.h"
-#include "tools/encoder-emulator/Pty.h"
 #include "tools/encoder-emulator/Session.h"
 #include "tools/encoder-emulator/TrafficLog.h"
 
@@ -26,9 +26,14 @@ constexpr int kExitUsage = 2;
 constexpr const char* kName = "rds-encoder-emulator";
 
 volatile std::sig_atomic_t g_stop = 0;
+volatile std::sig_atomic_t g_unplug = 0;
 
 extern "C" void OnStopSignal(int) {
     g_stop = 1;
+}
+
+extern "C" void OnUnplugSignal(int) {
+    g_unplug = 1;
 }
 
 int Fail(const std::string& message) {
@@ -54,8 +59,8 @@ bool LoadState(const std::string& path, emu::EncoderState& state, std::string& e
     return true;
 }
 
-// Blocks the stop signals (they are taken only while the session waits) and returns
-// the mask to wait under.
+// Blocks the stop signals and SIGUSR1 (unplug now); they are taken only while the
+// session waits. Returns the mask to wait under.
 sigset_t InstallSignals() {
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
@@ -66,10 +71,15 @@ sigset_t InstallSignals() {
         sigaction(sig, &action, nullptr);
         sigaddset(&stopSignals, sig);
     }
+    struct sigaction unplug {};
+    unplug.sa_handler = OnUnplugSignal;
+    sigemptyset(&unplug.sa_mask);
+    sigaction(SIGUSR1, &unplug, nullptr);
+    sigaddset(&stopSignals, SIGUSR1);
     signal(SIGPIPE, SIG_IGN);
     sigset_t waitMask;
     sigprocmask(SIG_BLOCK, &stopSignals, &waitMask);
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGUSR1}) {
         sigdelset(&waitMask, sig);
     }
     return waitMask;
@@ -101,21 +111,16 @@ int main(int argc, char** argv) {
     if (!options.traffic.empty() && !traffic.Open(options.traffic)) {
         return Fail("cannot open the traffic log " + options.traffic + ": " + std::strerror(errno));
     }
-    auto pty = emu::OpenPty(error);
-    if (!pty) {
-        return Fail("cannot open a pseudo-terminal: " + error);
+    emu::Line line;
+    const bool opened = options.tcpPort != emu::kNoTcp ? line.Listen(options.tcpPort, error)
+                                                       : line.OpenTerminal(options.link, error);
+    if (!opened) {
+        return Fail(error);
     }
-    const std::string slavePath = pty->slavePath;
-    emu::Session session(options, std::move(*pty), std::move(state), traffic);
-    if (!options.link.empty() && !emu::MakeLink(options.link, slavePath, error)) {
-        return Fail("cannot make the link: " + error);
-    }
+    const std::string address = line.Address();
+    emu::Session session(options, std::move(line), std::move(state), traffic);
 
-    std::cout << slavePath << std::endl;
+    std::cout << address << std::endl;
 
-    const int status = session.Run(g_stop, waitMask);
-    if (!options.link.empty()) {
-        emu::RemoveLink(options.link, slavePath);
-    }
-    return status;
+    return session.Run(g_stop, g_unplug, waitMask);
 }

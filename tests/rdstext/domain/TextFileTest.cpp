@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "rdstext/domain/TextFile.h"
 #include "rdstext/domain/TextShaping.h"
@@ -83,6 +85,18 @@ TEST_P(FirstLineTest, ReadsFirstLineAsWindows1252) {
     EXPECT_EQ(result.line, c.line);
 }
 
+// Text as UTF-16 bytes with its byte order mark, as some Windows playout systems write it.
+std::string Utf16(std::u16string_view text, bool bigEndian = false) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
 const std::string kMusicaUtf8 = "M\xC3\xBAsica en vivo";
 const std::string kMusica1252 = "M\xFAsica en vivo";
 const std::string kFullBound(kMaxFirstLineBytes - 1, 'A');
@@ -123,8 +137,34 @@ INSTANTIATE_TEST_SUITE_P(
                       kFullBound},
         FirstLineCase{"Windows1252CutByBoundStays", "A\xF1o \xE1\xE9", 5, "A\xF1o \xE1"},
         FirstLineCase{"LongLineWithoutBreakCut", std::string(200 * 1024, 'A'), kMaxFirstLineBytes,
-                      std::string(kMaxFirstLineBytes, 'A')}),
+                      std::string(kMaxFirstLineBytes, 'A')},
+        FirstLineCase{"Utf16LittleEndian", Utf16(u"M\u00FAsica en vivo\r\nm\u00E1s"),
+                      kMaxFirstLineBytes, kMusica1252},
+        FirstLineCase{"Utf16BigEndian", Utf16(u"M\u00FAsica en vivo\nm\u00E1s", true),
+                      kMaxFirstLineBytes, kMusica1252},
+        // c with caron is 0D 01 in little-endian UTF-16: a CR byte that ends no line
+        FirstLineCase{"Utf16CharacterHoldingALineBreakByte", Utf16(u"\u010Da\u010D\u20AC\n"),
+                      kMaxFirstLineBytes, "?a?\x80"},
+        FirstLineCase{"Utf16SurrogatePairHasNoWindows1252Form", Utf16(u"A\U0001F3B5B"),
+                      kMaxFirstLineBytes, "A?B"},
+        FirstLineCase{"Utf16UnitCutByBound", Utf16(u"AB"), 5, "A"},
+        FirstLineCase{"Utf16BomOnly", Utf16(u""), kMaxFirstLineBytes, ""}),
     [](const auto& info) { return info.param.name; });
+
+// A first line that runs to the end of the file may still be being written.
+TEST(FirstLineTest, SaysWhetherTheLineEndedInALineBreak) {
+    TempDir dir;
+    const struct {
+        std::string content;
+        bool complete;
+    } cases[] = {{"TITULO ESCRITO\n", true}, {"TITULO \r", true}, {"TITULO ", false}, {"", false},
+                 {Utf16(u"A\r\n"), true},    {Utf16(u"A"), false}};
+    for (const auto& c : cases) {
+        const auto result = ReadFirstLine(dir.Write("now.txt", c.content));
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(result.complete, c.complete) << c.content;
+    }
+}
 
 TEST(FirstLineTest, FileLineBecomesNormalisedCapitals) {
     TempDir dir;
@@ -284,6 +324,64 @@ TEST(ModificationTimeTest, RewriteWithinSameSecondIsNoticed) {
     const auto second = FileModificationTime(file);
     ASSERT_TRUE(first && second);
     EXPECT_NE(*first, *second);
+}
+
+// ---- Identity of a file ----
+
+TEST(FileIdentityTest, ChangesWithEveryRewriteAndEveryOtherFileInItsPlace) {
+    TempDir dir;
+    const auto file = dir.Write("now.txt", "PRIMERO\n");
+    SetModified(file, kMay17Noon2024Utc, 0);
+    const FileLook first = LookAtFile(file);
+    ASSERT_TRUE(first.identity) << std::strerror(first.error);
+
+    // Rewritten in place with content of the same size and the same time: the same.
+    dir.Write("now.txt", "SEGUNDO\n");
+    SetModified(file, kMay17Noon2024Utc, 0);
+    EXPECT_EQ(LookAtFile(file).identity, first.identity);
+
+    // Another size, another time, another file of the same size and time put in its place.
+    dir.Write("now.txt", "TERCERO DE MAS\n");
+    SetModified(file, kMay17Noon2024Utc, 0);
+    EXPECT_NE(LookAtFile(file).identity, first.identity);
+    dir.Write("now.txt", "PRIMERO\n");
+    SetModified(file, kMay17Noon2024Utc, 1);
+    EXPECT_NE(LookAtFile(file).identity, first.identity);
+    const auto other = dir.Write("other.txt", "PRIMERO\n");
+    SetModified(other, kMay17Noon2024Utc, 0);
+    std::filesystem::rename(other, file);
+    const FileLook replaced = LookAtFile(file);
+    ASSERT_TRUE(replaced.identity);
+    EXPECT_NE(replaced.identity->inode, first.identity->inode);
+    EXPECT_NE(replaced.identity, first.identity);
+}
+
+TEST(FileIdentityTest, KnowsAFileWhoseWriterHasLetGoOfIt) {
+    TempDir dir;
+    // Written just now: its status changed with its last write.
+    const auto written = dir.Write("written.txt", "TITULO");
+    const FileLook fresh = LookAtFile(written);
+    ASSERT_TRUE(fresh.identity);
+    EXPECT_FALSE(fresh.identity->touchedAfterWrite);
+    EXPECT_LT(MsSinceModified(*fresh.identity), 60'000);
+
+    // Written a while ago and renamed into place (or given its rights) since.
+    SetModified(written, kMay17Noon2024Utc, 0);
+    const FileLook settled = LookAtFile(written);
+    ASSERT_TRUE(settled.identity);
+    EXPECT_TRUE(settled.identity->touchedAfterWrite);
+    EXPECT_GT(MsSinceModified(*settled.identity), 60'000);
+}
+
+TEST(FileIdentityTest, NamesWithoutARegularFileSayWhy) {
+    TempDir dir;
+    const auto fifo = dir.path() / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(LookAtFile(dir.path() / "missing.txt").error, ENOENT);
+    EXPECT_EQ(LookAtFile("").error, ENOENT);
+    EXPECT_EQ(LookAtFile(dir.path()).error, EISDIR);
+    EXPECT_EQ(LookAtFile(fifo).error, EINVAL);
+    EXPECT_FALSE(LookAtFile(fifo).identity);
 }
 
 TEST(ModificationTimeTest, NoRegularFileGivesNothing) {

@@ -252,4 +252,42 @@ TEST_F(LogFolderTest, AppendingKeepsWhatTheFileHeldAndWritesTheBytesAsTheyAre) {
     EXPECT_EQ(ReadBytes(file), "10:00:00.000: earlier\r\n10:00:01.000: Canci\xF3n \x80\r\n");
 }
 
+// --- Showing what came in -----------------------------------------------------------
+
+struct ShownCase {
+    std::string text;
+    std::string shown;
+};
+
+void PrintTo(const ShownCase& c, std::ostream* os) {
+    *os << '"' << Printable(c.text) << '"';
+}
+
+class ShowUnprintableTest : public ::testing::TestWithParam<ShownCase> {};
+
+TEST_P(ShowUnprintableTest, BytesWithoutAPrintableWindows1252FormShowAsHex) {
+    EXPECT_EQ(ShowUnprintable(GetParam().text), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ShowUnprintableTest,
+    ::testing::Values(
+        ShownCase{"PS?\\r\\nRADIO 1\\r\\n", "PS?\\r\\nRADIO 1\\r\\n"},  // already shown
+        ShownCase{std::string("\0\x01\x1B[2J\x7F", 7), "\\x00\\x01\\x1B[2J\\x7F"},
+        ShownCase{"tab\there", "tab\\x09here"},
+        // letters, the euro sign, quotes: printable Windows-1252 stays as it is
+        ShownCase{"CANCI\xD3N \x80 \x93ok\x94 \xFF", "CANCI\xD3N \x80 \x93ok\x94 \xFF"},
+        // the five unassigned bytes, the no-break space and the soft hyphen
+        ShownCase{"\x81\x8D\x8F\x90\x9D\xA0\xAD", "\\x81\\x8D\\x8F\\x90\\x9D\\xA0\\xAD"},
+        // a text's own line breaks still break the line
+        ShownCase{"uno\r\ndos", "uno\r\ndos"}, ShownCase{"", ""}));
+
+TEST(Utf8ForLogTest, PathsShowInWindows1252OrAsTheirBytes) {
+    EXPECT_EQ(Utf8ForLog("/srv/M\xC3\xBAsica/ahora.txt"), "/srv/M\xFAsica/ahora.txt");
+    EXPECT_EQ(Utf8ForLog("/tmp/\xD0\x9C\xD1\x83"), "/tmp/\\xD0\\x9C\\xD1\\x83");  // Cyrillic
+    EXPECT_EQ(Utf8ForLog("\xE2\x82\xAC"), "\x80");                                // the euro sign
+    EXPECT_EQ(Utf8ForLog("bad \xFF byte"), "bad \\xFF byte");  // not UTF-8 at all
+    EXPECT_EQ(Utf8ForLog(std::string("a\0b", 3)), "a\\x00b");
+}
+
 }  // namespace

@@ -331,6 +331,87 @@ TEST(OddContentTest, AUtf8SignatureIsKept) {
     EXPECT_EQ(ini.ToBytes(), bytes);
 }
 
+TEST(OddContentTest, BlankLinesAndLinesOfNeitherKindStayWhereTheyAre) {
+    const std::string bytes =
+        "; hand-made\r\n\r\n[A]\r\n\r\njust text\r\nk=1\r\n\r\n\r\n[B]\r\n  x = 2 \r\n";
+    IniFile ini = FromBytes(bytes);
+    EXPECT_EQ(ini.ToBytes(), bytes);
+    ini.WriteInteger("A", "k", 5);
+    ini.WriteInteger("B", "x", 3);
+    EXPECT_EQ(ini.ToBytes(),
+              "; hand-made\r\n\r\n[A]\r\n\r\njust text\r\nk=5\r\n\r\n\r\n[B]\r\nx=3\r\n");
+    EXPECT_EQ(ini.SavedSize(), ini.ToBytes().size());
+}
+
+// --- Encoding ---------------------------------------------------------------------
+
+struct EncodingCase {
+    const char* name;
+    std::string bytes;
+    IniEncoding newFile;
+    IniEncoding read;
+};
+
+void PrintTo(const EncodingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EncodingTest : public ::testing::TestWithParam<EncodingCase> {};
+
+TEST_P(EncodingTest, Utf8WhenValidAndNotPlainAsciiWindows1252Otherwise) {
+    const EncodingCase& c = GetParam();
+    IniFile ini(c.newFile);
+    ini.LoadFromBytes(c.bytes);
+    EXPECT_EQ(ini.Encoding(), c.read);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EncodingTest,
+    ::testing::Values(EncodingCase{"Utf8", "[S]\r\nk=M\xC3\xBAsica\r\n", IniEncoding::Cp1252,
+                                   IniEncoding::Utf8},
+                      EncodingCase{"Windows1252", "[S]\r\nk=M\xFAsica\r\n", IniEncoding::Utf8,
+                                   IniEncoding::Cp1252},
+                      EncodingCase{"Utf8SignatureAndAscii", "\xEF\xBB\xBF[S]\r\nk=v\r\n",
+                                   IniEncoding::Cp1252, IniEncoding::Utf8},
+                      // plain ASCII reads the same either way; it is written as a new file would be
+                      EncodingCase{"AsciiInAPortableFolder", "[S]\r\nk=v\r\n", IniEncoding::Cp1252,
+                                   IniEncoding::Cp1252},
+                      EncodingCase{"AsciiInTheUsersFolder", "[S]\r\nk=v\r\n", IniEncoding::Utf8,
+                                   IniEncoding::Utf8},
+                      EncodingCase{"Empty", "", IniEncoding::Utf8, IniEncoding::Utf8}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EncodingTest, TextsAreReadAndWrittenInTheFilesEncoding) {
+    IniFile windows = FromBytes("[S]\r\nk=Canci\xF3n\r\n");
+    EXPECT_EQ(windows.ReadText("S", "k"), "Canci\xC3\xB3n");
+    windows.WriteText("S", "new", "M\xC3\xBAsica \xE2\x82\xAC");
+    EXPECT_THAT(windows.ToBytes(), HasSubstr("new=M\xFAsica \x80\r\n"));
+    EXPECT_FALSE(windows.SwitchedToUtf8());
+
+    IniFile utf8 = FromBytes("[S]\r\nk=Canci\xC3\xB3n\r\n");
+    EXPECT_EQ(utf8.ReadText("S", "k"), "Canci\xC3\xB3n");
+    EXPECT_EQ(utf8.ReadString("S", "k", ""), "Canci\xC3\xB3n");
+    utf8.WriteText("S", "new", "M\xC3\xBAsica");
+    EXPECT_THAT(utf8.ToBytes(), HasSubstr("new=M\xC3\xBAsica\r\n"));
+    EXPECT_FALSE(utf8.SwitchedToUtf8());
+}
+
+TEST(EncodingTest, AValueWindows1252CannotHoldTurnsTheWholeFileIntoUtf8) {
+    const std::string cyrillic = "/home/\xD0\x9C\xD0\xB0\xD1\x80\xD0\xB8\xD1\x8F/ahora.txt";
+    IniFile ini = FromBytes("; Canci\xF3n\r\n[S]\r\nk=Canci\xF3n\r\n[T]\r\nx=1\r\n");
+    ini.WriteString("T", "x", "2");
+    ini.WriteText("S", "path", cyrillic);
+
+    EXPECT_TRUE(ini.SwitchedToUtf8());
+    EXPECT_EQ(ini.Encoding(), IniEncoding::Utf8);
+    EXPECT_EQ(ini.ToBytes(), "; Canci\xC3\xB3n\r\n[S]\r\nk=Canci\xC3\xB3n\r\npath=" + cyrillic +
+                                 "\r\n[T]\r\nx=2\r\n");
+    const IniFile reloaded = FromBytes(ini.ToBytes());
+    EXPECT_EQ(reloaded.Encoding(), IniEncoding::Utf8);
+    EXPECT_EQ(reloaded.ReadText("S", "path"), cyrillic);
+    EXPECT_EQ(reloaded.ReadText("S", "k"), "Canci\xC3\xB3n");
+}
+
 // --- Loading and saving files ------------------------------------------------------
 
 class IniFileOnDiskTest : public ::testing::Test {
@@ -490,6 +571,32 @@ TEST_F(IniFileOnDiskTest, SavingKeepsPermissionsAndSymbolicLinksAndLeavesNoTempo
     ASSERT_EQ(::stat(real.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 2);
+}
+
+// A save killed part-way leaves its temporary file; the next save removes it, and only
+// those of writers that no longer run.
+TEST_F(IniFileOnDiskTest, TemporaryFilesOfKilledSavesGoAtTheNextSave) {
+    const pid_t gone = ::fork();
+    if (gone == 0) {
+        ::_exit(0);
+    }
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string prefix = ".vexa-rds.ini.tmp-";
+    const fs::path leftOver = dir_ / (prefix + std::to_string(gone) + "-0");
+    const fs::path running = dir_ / (prefix + "1-0");  // init runs for ever
+    WriteBytes(leftOver, "[General]\r\nConn");
+    WriteBytes(running, "[General]\r\n");
+    WriteBytes(dir_ / (prefix + "notapid"), "x");
+    WriteBytes(dir_ / (".other.ini.tmp-" + std::to_string(gone) + "-0"), "x");
+
+    FromBytes("[S]\r\nk=1\r\n").Save(path_);
+
+    EXPECT_FALSE(fs::exists(leftOver));
+    EXPECT_TRUE(fs::exists(running));
+    EXPECT_TRUE(fs::exists(dir_ / (prefix + "notapid")));
+    EXPECT_TRUE(fs::exists(dir_ / (".other.ini.tmp-" + std::to_string(gone) + "-0")));
+    EXPECT_EQ(ReadBytes(path_), "[S]\r\nk=1\r\n");
 }
 
 std::string LargeFile(size_t bytes, std::string_view marker) {

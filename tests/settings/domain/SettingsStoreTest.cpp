@@ -114,7 +114,11 @@ INSTANTIATE_TEST_SUITE_P(
         SerialCase{"UnknownFlowControlChangesNothing", "FlowControl=xon\r\n",
                    [](SerialSettings&) {}},
         SerialCase{"CustomFlowControlChangesNothing", "FlowControl=Custom\r\n",
-                   [](SerialSettings&) {}}),
+                   [](SerialSettings&) {}},
+        SerialCase{"ReconnectingCanBeSwitchedOff", "AutoReconnect=0\r\n",
+                   [](SerialSettings& s) { s.autoReconnect = false; }},
+        SerialCase{"NetworkPortIsUsedAsItStands", "Port=tcp://[::1]:4001\r\n",
+                   [](SerialSettings& s) { s.port = "tcp://[::1]:4001"; }}),
     [](const auto& info) { return info.param.name; });
 
 TEST(LoadSerialSettingsTest, NoSectionGivesTheDesignSettings) {
@@ -123,6 +127,7 @@ TEST(LoadSerialSettingsTest, NoSectionGivesTheDesignSettings) {
     LoadSerialSettings(FromBytes("[General]\r\nConnected=1\r\n"), s);
     EXPECT_EQ(SerialDisplayLine(s), "   Serial port: COM1, 9600, 8, None, 1, None.");
     EXPECT_EQ(EffectiveBaudRate(s), 9600);
+    EXPECT_TRUE(s.autoReconnect) << "a file without the key reopens a lost port";
 }
 
 TEST(StoreSerialSettingsTest, WritesTheKeysInOrderInTheListsSpelling) {
@@ -132,17 +137,19 @@ TEST(StoreSerialSettingsTest, WritesTheKeysInOrderInTheListsSpelling) {
     StoreSerialSettings(ini, s);
     EXPECT_EQ(ini.ToBytes(),
               "[ComPort]\r\nPort=COM1\r\nBaudRate=9600\r\nStopBits=1\r\nDataBits=8\r\n"
-              "Parity=None\r\nFlowControl=None\r\n");
+              "Parity=None\r\nFlowControl=None\r\nAutoReconnect=1\r\n");
 
     s.baudRate = "custom";
     s.customBaudRate = 250000;
     s.parity = "odd";
     s.handshake = Flow("Custom");
+    s.autoReconnect = false;
     IniFile custom;
     StoreSerialSettings(custom, s);
     EXPECT_EQ(custom.ToBytes(),
               "[ComPort]\r\nPort=COM1\r\nBaudRate=Custom\r\nCustomBaudRate=250000\r\n"
-              "StopBits=1\r\nDataBits=8\r\nParity=Odd\r\nFlowControl=Custom\r\n");
+              "StopBits=1\r\nDataBits=8\r\nParity=Odd\r\nFlowControl=Custom\r\n"
+              "AutoReconnect=0\r\n");
 }
 
 TEST(StoreSerialSettingsTest, WhatIsStoredLoadsBackTheSame) {

@@ -60,6 +60,16 @@ INSTANTIATE_TEST_SUITE_P(
                                       o.cutMs = 300;
                                       o.hangupAfter = 3;
                                   })},
+                      OptionsCase{{"--tcp", "0", "--unplug-after=1500"}, With([](Options& o) {
+                                      o.tcpPort = 0;
+                                      o.unplugAfterMs = 1500;
+                                  })},
+                      OptionsCase{{"--link", "/tmp/enc", "--renamed", "--unplug-for", "300"},
+                                  With([](Options& o) {
+                                      o.link = "/tmp/enc";
+                                      o.renamed = true;
+                                      o.unplugForMs = 300;
+                                  })},
                       OptionsCase{{"--help"}, With([](Options& o) { o.help = true; })}));
 
 class BadOptionsTest : public ::testing::TestWithParam<std::vector<std::string>> {};
@@ -72,13 +82,16 @@ TEST_P(BadOptionsTest, IsRefusedWithAMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BadOptionsTest,
-    ::testing::Values(std::vector<std::string>{"--bogus"}, std::vector<std::string>{"file"},
-                      std::vector<std::string>{"--baud"}, std::vector<std::string>{"--baud", "x"},
-                      std::vector<std::string>{"--baud", "-1"},
-                      std::vector<std::string>{"--baud", "9600x"},
-                      std::vector<std::string>{"--slow", "99999999999"},
-                      std::vector<std::string>{"--hangup-after", "0"},
-                      std::vector<std::string>{"--link="}, std::vector<std::string>{"--show=1"}));
+    ::testing::Values(
+        std::vector<std::string>{"--bogus"}, std::vector<std::string>{"file"},
+        std::vector<std::string>{"--baud"}, std::vector<std::string>{"--baud", "x"},
+        std::vector<std::string>{"--baud", "-1"}, std::vector<std::string>{"--baud", "9600x"},
+        std::vector<std::string>{"--slow", "99999999999"},
+        std::vector<std::string>{"--hangup-after", "0"}, std::vector<std::string>{"--link="},
+        std::vector<std::string>{"--show=1"}, std::vector<std::string>{"--tcp", "65536"},
+        std::vector<std::string>{"--tcp", "4001", "--link", "/tmp/enc"},
+        std::vector<std::string>{"--renamed"}, std::vector<std::string>{"--tcp", "0", "--renamed"},
+        std::vector<std::string>{"--unplug-for", "0"}));
 
 struct EscapeCase {
     std::string bytes;

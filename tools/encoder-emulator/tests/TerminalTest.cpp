@@ -1,9 +1,12 @@
 // The real program on a real pseudo-terminal, driven as a serial client would.
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -67,10 +70,24 @@ struct Reception {
     }
 };
 
-// A serial client on the emulator's terminal, in raw mode.
+// A client of the emulator: a serial client on its terminal, in raw mode, or for an
+// address "tcp://127.0.0.1:PORT" a TCP connection.
 class Client {
 public:
     explicit Client(const std::string& path) {
+        if (path.starts_with("tcp://")) {
+            const int port = std::stoi(path.substr(path.rfind(':') + 1));
+            fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            address.sin_port = htons(static_cast<uint16_t>(port));
+            if (connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+                close(fd_);
+                fd_ = -1;
+            }
+            return;
+        }
         fd_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (fd_ >= 0) {
             termios tio{};
@@ -239,6 +256,8 @@ public:
     }
 
     [[nodiscard]] bool Running() { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+    void Signal(int signal) { kill(pid_, signal); }
 
     std::string path;
 
@@ -486,6 +505,91 @@ TEST_F(TerminalTest, RandomInputNeitherCrashesNorStopsTheDevice) {
                   .Bytes()
                   .find("PI?\r\nFFFF\r\n"),
               std::string::npos);
+    EXPECT_EQ(emulator.Stop(), 0);
+}
+
+// --- on the network ------------------------------------------------------------------
+
+TEST_F(TerminalTest, TcpServesOneClientAtATimeAndTheNextOneAfterIt) {
+    Emulator emulator;
+    ASSERT_TRUE(emulator.Start({"--tcp", "0"}));
+    ASSERT_TRUE(emulator.path.starts_with("tcp://127.0.0.1:")) << emulator.path;
+    {
+        Client first(emulator.path);
+        ASSERT_TRUE(first.IsOpen());
+        first.Send("PI?\r");
+        EXPECT_EQ(first.ReadUntil("FFFF\r\n").Bytes(), "PI?\r\nFFFF\r\n");
+        Client second(emulator.path);
+        ASSERT_TRUE(second.IsOpen());  // the system accepts; the encoder sends it away
+        EXPECT_TRUE(second.ReadFor(std::chrono::seconds(2)).hungUp);
+        first.Send("DI?\r");
+        EXPECT_EQ(first.ReadUntil("DI?\r\n1\r\n").Bytes(), "DI?\r\n1\r\n");
+    }
+    Client next(emulator.path);
+    next.Send("TP?\r");
+    EXPECT_EQ(next.ReadUntil("TP?\r\n0\r\n").Bytes(), "TP?\r\n0\r\n");
+    EXPECT_EQ(emulator.Stop(), 0);
+}
+
+TEST_F(TerminalTest, TcpRestartTakesTheSamePortAgainAtOnce) {
+    Emulator first;
+    ASSERT_TRUE(first.Start({"--tcp", "0"}));
+    const std::string address = first.path;
+    {
+        Client client(address);
+        client.Send("PI?\r");
+        client.ReadUntil("FFFF\r\n");
+        EXPECT_EQ(first.Stop(), 0);
+    }
+    Emulator again;
+    ASSERT_TRUE(again.Start({"--tcp", address.substr(address.rfind(':') + 1)}));
+    EXPECT_EQ(again.path, address);
+}
+
+// --- unplugging ---------------------------------------------------------------------
+
+TEST_F(TerminalTest, UnplugRemovesTheLinkAndTheReturnComesUnderItWithAnotherName) {
+    const std::string link = File("encoder");
+    Emulator emulator;
+    ASSERT_TRUE(emulator.Start(
+        {"--link", link, "--unplug-for", "700", "--renamed", "--traffic", File("traffic.log")}));
+    const std::string before = fs::read_symlink(link).string();
+    Client client(link);
+    client.Send("PI?\r");
+    EXPECT_EQ(client.ReadUntil("FFFF\r\n").Bytes(), "PI?\r\nFFFF\r\n");
+
+    emulator.Signal(SIGUSR1);
+    EXPECT_TRUE(client.ReadFor(std::chrono::seconds(1)).hungUp);  // as a pulled adapter
+    EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (!fs::exists(fs::symlink_status(link)) && Clock::now() < deadline) {
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+    ASSERT_TRUE(fs::is_symlink(link)) << "not back";
+    EXPECT_NE(fs::read_symlink(link).string(), before);
+    Client back(link);
+    back.Send("PI?\r");
+    EXPECT_EQ(back.ReadUntil("FFFF\r\n").Bytes(), "PI?\r\nFFFF\r\n");
+    const std::string traffic = Read("traffic.log");
+    EXPECT_NE(traffic.find("! unplugged for 700 ms"), std::string::npos) << traffic;
+    EXPECT_NE(traffic.find("! back as " + fs::read_symlink(link).string()), std::string::npos)
+        << traffic;
+    EXPECT_EQ(emulator.Stop(), 0);
+    EXPECT_FALSE(fs::is_symlink(link));
+}
+
+TEST_F(TerminalTest, UnplugAfterAGivenTimeOnTcpRefusesConnectionsUntilTheReturn) {
+    Emulator emulator;
+    ASSERT_TRUE(emulator.Start({"--tcp", "0", "--unplug-after", "300", "--unplug-for", "800"}));
+    Client client(emulator.path);
+    ASSERT_TRUE(client.IsOpen());
+    EXPECT_TRUE(client.ReadFor(std::chrono::seconds(2)).hungUp);
+    EXPECT_FALSE(Client(emulator.path).IsOpen()) << "nobody may connect while unplugged";
+    std::this_thread::sleep_for(milliseconds(1100));
+    Client back(emulator.path);
+    ASSERT_TRUE(back.IsOpen());
+    back.Send("MS?\r");
+    EXPECT_EQ(back.ReadUntil("MS?\r\n0\r\n").Bytes(), "MS?\r\n0\r\n");
     EXPECT_EQ(emulator.Stop(), 0);
 }
 

@@ -1,0 +1,74 @@
+// A port lost under the program: reported once, and with reopening on, waited for
+// without a box until it comes back, also when it is missing at start-up.
+#include <QPushButton>
+#include <QSystemTrayIcon>
+
+#include "app/MainUnit.h"
+
+namespace {
+
+constexpr int kLinkBalloonMs = 5000;
+
+const char* const kWaitingStatus = "Dispositivo desconectado. Esperando a que vuelva...";
+const char* const kLostBalloon =
+    "Se perdió la conexión con el dispositivo RDS. Se reconectará en cuanto vuelva.";
+const char* const kBackBalloon = "El dispositivo RDS ha vuelto: conexión restablecida.";
+
+}  // namespace
+
+void TVexaRDSMainForm::ComPortLost(const QString& message) {
+    if (!Port->Waiting()) {
+        // Reopening is off: the port has been closed; one box, as for any port failure.
+        WriteLog("COM port lost: " + message.toStdString());
+        prompts_.Error(this, message);
+        return;
+    }
+    // A rack PC must not collect boxes overnight: the status line and one balloon say it.
+    WriteLog("COM port lost, waiting for it to come back: " + message.toStdString());
+    FDevicePresent = false;
+    FSyncPending = false;
+    ShowWaitingForPort();
+    ShowLinkBalloon(QString::fromUtf8(kLostBalloon));
+}
+
+void TVexaRDSMainForm::ComPortBack(qint64 waitedMs) {
+    WriteLog("COM port back after " + std::to_string(waitedMs) + " ms.");
+    ShowLinkBalloon(QString::fromUtf8(kBackBalloon));
+}
+
+void TVexaRDSMainForm::ShowWaitingForPort() {
+    // "Connected" stays 1 in the settings file: a restart during the wait waits too.
+    BtnConnect->setText(QStringLiteral("Desconectar"));
+    BtnOptions->setEnabled(false);
+    SetStatus(QString::fromUtf8(kWaitingStatus));
+}
+
+void TVexaRDSMainForm::ShowLinkBalloon(const QString& text) {
+    if (!TrayIcon1->isVisible() || !seams_.trayAvailable()) {
+        return;
+    }
+    ++LinkBalloons;
+    TrayIcon1->showMessage(QString::fromLatin1(kApplicationTitle), text,
+                           QSystemTrayIcon::Information, kLinkBalloonMs);
+}
+
+void TVexaRDSMainForm::ReopenAtStartup() {
+    try {
+        if (ReadConnectedState()) {
+            // The handler itself, not a click: a click's failure would become an error box.
+            BtnConnectClick();
+        }
+    } catch (const PortError& e) {
+        // The adapter may not be there yet after a reboot: wait for it like for a loss.
+        if (e.Missing() && Port->Settings().autoReconnect) {
+            WriteLog(std::string("COM port not there yet, waiting for it: ") + e.what());
+            Port->WaitForReturn();
+            ShowWaitingForPort();
+            return;
+        }
+        // Any other port that cannot be reopened at start-up is forgotten without a word.
+        WriteConnectedState(false);
+    } catch (...) {
+        WriteConnectedState(false);
+    }
+}

@@ -1,0 +1,277 @@
+#include "device/domain/PortName.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace {
+
+constexpr std::size_t kShownNameLength = 60;
+constexpr int kMaxTcpPort = 65535;
+
+[[nodiscard]] char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+[[nodiscard]] bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+[[nodiscard]] std::string_view Trim(std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// Characters no host name or address holds; a name with one would be read another way
+// by the resolver or is a typing slip.
+[[nodiscard]] bool HostCharacterOk(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b <= ' ' || b == 0x7F) {
+        return false;
+    }
+    return std::string_view("/\\@?#[]<>\"'`{}|^,;").find(c) == std::string_view::npos;
+}
+
+[[nodiscard]] TcpParse Refused(std::string reason) {
+    return {std::nullopt, std::move(reason)};
+}
+
+[[nodiscard]] std::optional<uint16_t> ReadTcpPort(std::string_view text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || !IsDigit(text.front()) || ec != std::errc{} || ptr != end || value < 1 ||
+        value > kMaxTcpPort) {
+        return std::nullopt;
+    }
+    return static_cast<uint16_t>(value);
+}
+
+const char* const kPortRange = "el puerto debe ser un número de 1 a 65535";
+const char* const kMissingPort = "falta el puerto (tcp://EQUIPO:PUERTO)";
+
+}  // namespace
+
+bool IsTcpPortName(std::string_view name) {
+    if (name.size() < kTcpScheme.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < kTcpScheme.size(); ++i) {
+        if (AsciiLower(name[i]) != kTcpScheme[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TcpParse ParseTcpPortName(std::string_view name) {
+    if (!IsTcpPortName(name)) {
+        return Refused("no empieza por tcp://");
+    }
+    if (name.size() > kMaxPortNameLength) {
+        return Refused("el nombre es demasiado largo");
+    }
+    std::string_view rest = name.substr(kTcpScheme.size());
+    if (rest.empty()) {
+        return Refused("faltan el equipo y el puerto (tcp://EQUIPO:PUERTO)");
+    }
+    std::string_view host;
+    std::string_view port;
+    bool bracketed = false;
+    if (rest.front() == '[') {
+        const auto close = rest.find(']');
+        if (close == std::string_view::npos) {
+            return Refused("falta el corchete de cierre de la dirección IPv6");
+        }
+        host = rest.substr(1, close - 1);
+        bracketed = true;
+        const std::string_view after = rest.substr(close + 1);
+        if (after.empty() || after == ":") {
+            return Refused(kMissingPort);
+        }
+        if (after.front() != ':') {
+            return Refused("tras la dirección IPv6 entre corchetes debe venir :PUERTO");
+        }
+        port = after.substr(1);
+    } else {
+        const auto colon = rest.rfind(':');
+        if (colon == std::string_view::npos) {
+            return Refused(kMissingPort);
+        }
+        host = rest.substr(0, colon);
+        port = rest.substr(colon + 1);
+        if (host.empty() && port.empty()) {
+            return Refused("faltan el equipo y el puerto (tcp://EQUIPO:PUERTO)");
+        }
+        if (host.find(':') != std::string_view::npos) {
+            return Refused("una dirección IPv6 va entre corchetes (tcp://[::1]:PUERTO)");
+        }
+        if (port.empty()) {
+            return Refused(kMissingPort);
+        }
+    }
+    if (host.empty()) {
+        return Refused("falta el equipo (tcp://EQUIPO:PUERTO)");
+    }
+    if (host.size() > kMaxHostLength) {
+        return Refused("el nombre del equipo es demasiado largo");
+    }
+    for (const char c : host) {
+        if (!HostCharacterOk(c) || (!bracketed && c == ':')) {
+            return Refused("el nombre del equipo tiene caracteres no válidos");
+        }
+    }
+    const std::optional<uint16_t> number = ReadTcpPort(port);
+    if (!number) {
+        return Refused(kPortRange);
+    }
+    return {TcpAddress{std::string(host), *number}, {}};
+}
+
+std::string TcpPortName(std::string_view host, std::string_view port) {
+    host = Trim(host);
+    port = Trim(port);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+    }
+    std::string name(kTcpScheme);
+    if (host.find(':') != std::string_view::npos) {
+        name.append("[").append(host).append("]");
+    } else {
+        name.append(host);
+    }
+    return name.append(":").append(port);
+}
+
+std::string PortNameProblem(std::string_view name) {
+    if (name.empty()) {
+        return "no se ha indicado ningún puerto";
+    }
+    if (name.size() > kMaxPortNameLength) {
+        return "el nombre es demasiado largo: tiene " + std::to_string(name.size()) +
+               " caracteres, más de los que el sistema admite";
+    }
+    if (IsTcpPortName(name)) {
+        return ParseTcpPortName(name).reason;
+    }
+    return {};
+}
+
+std::string ShortPortName(std::string_view name) {
+    if (name.size() <= kShownNameLength) {
+        return std::string(name);
+    }
+    // Cut at a character boundary of UTF-8 text.
+    std::size_t cut = kShownNameLength;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return std::string(name.substr(0, cut)) + "...";
+}
+
+std::string PermissionAdvice(std::string_view device, std::string_view group,
+                             std::string_view user) {
+    const std::string who =
+        user.empty() ? std::string("este usuario") : "el usuario " + std::string(user);
+    const std::string member = user.empty() ? std::string("$USER") : std::string(user);
+    if (group.empty()) {
+        return "no hay permiso para usarlo. Normalmente el dispositivo pertenece al grupo "
+               "dialout: " +
+               who + " debe pertenecer a ese grupo (sudo usermod -aG dialout " + member +
+               ") y volver a iniciar la sesión";
+    }
+    return "no hay permiso para usarlo. El dispositivo " + std::string(device) +
+           " pertenece al grupo " + std::string(group) + ": " + who +
+           " debe pertenecer a ese grupo (sudo usermod -aG " + std::string(group) + " " + member +
+           ") y volver a iniciar la sesión";
+}
+
+bool NaturalLess(std::string_view a, std::string_view b) {
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (IsDigit(a[i]) && IsDigit(b[j])) {
+            std::size_t ei = i;
+            std::size_t ej = j;
+            while (ei < a.size() && IsDigit(a[ei])) {
+                ++ei;
+            }
+            while (ej < b.size() && IsDigit(b[ej])) {
+                ++ej;
+            }
+            // Leading zeros do not change a number's value.
+            std::size_t si = i;
+            std::size_t sj = j;
+            while (si + 1 < ei && a[si] == '0') {
+                ++si;
+            }
+            while (sj + 1 < ej && b[sj] == '0') {
+                ++sj;
+            }
+            const std::string_view na = a.substr(si, ei - si);
+            const std::string_view nb = b.substr(sj, ej - sj);
+            if (na.size() != nb.size()) {
+                return na.size() < nb.size();
+            }
+            if (na != nb) {
+                return na < nb;
+            }
+            i = ei;
+            j = ej;
+            continue;
+        }
+        const char ca = AsciiLower(a[i]);
+        const char cb = AsciiLower(b[j]);
+        if (ca != cb) {
+            return static_cast<unsigned char>(ca) < static_cast<unsigned char>(cb);
+        }
+        ++i;
+        ++j;
+    }
+    if ((a.size() - i) != (b.size() - j)) {
+        return (a.size() - i) < (b.size() - j);
+    }
+    // Equal to a person ("COM1" and "com01"): a fixed order all the same.
+    return a < b;
+}
+
+std::vector<PortChoice> PortChoices(std::vector<PresentPort> ports, std::vector<StableLink> links) {
+    std::sort(ports.begin(), ports.end(), [](const PresentPort& x, const PresentPort& y) {
+        return NaturalLess(x.name, y.name);
+    });
+    std::sort(links.begin(), links.end(),
+              [](const StableLink& x, const StableLink& y) { return NaturalLess(x.path, y.path); });
+    std::vector<PortChoice> choices;
+    for (const PresentPort& port : ports) {
+        std::vector<std::string> known;
+        for (const std::string* detail : {&port.manufacturer, &port.description}) {
+            const std::string_view text = Trim(*detail);
+            if (!text.empty() && std::find(known.begin(), known.end(), text) == known.end()) {
+                known.emplace_back(text);
+            }
+        }
+        if (const std::string_view serial = Trim(port.serialNumber); !serial.empty()) {
+            known.push_back("n.º de serie " + std::string(serial));
+        }
+        std::string label = port.name;
+        if (!known.empty()) {
+            label += " (";
+            for (std::size_t k = 0; k < known.size(); ++k) {
+                label += (k > 0 ? ", " : "") + known[k];
+            }
+            label += ")";
+        }
+        choices.push_back({port.name, label});
+        for (const StableLink& link : links) {
+            if (!port.location.empty() && link.target == port.location) {
+                choices.push_back(
+                    {link.path, link.path + " (nombre estable de " + port.name + ")"});
+            }
+        }
+    }
+    return choices;
+}

@@ -1,0 +1,133 @@
+// Port names: network addresses, names that cannot be tried, the order of the port list
+// and what it shows.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "device/domain/PortName.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+struct GoodTcp {
+    const char* name;
+    TcpAddress address;
+};
+
+class TcpNameReads : public ::testing::TestWithParam<GoodTcp> {};
+
+TEST_P(TcpNameReads, IntoHostAndPort) {
+    const TcpParse parsed = ParseTcpPortName(GetParam().name);
+    ASSERT_TRUE(parsed.address.has_value()) << parsed.reason;
+    EXPECT_EQ(*parsed.address, GetParam().address);
+    EXPECT_TRUE(IsTcpPortName(GetParam().name));
+    EXPECT_EQ(PortNameProblem(GetParam().name), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TcpNameReads,
+                         ::testing::Values(GoodTcp{"tcp://127.0.0.1:4001", {"127.0.0.1", 4001}},
+                                           GoodTcp{"TCP://Rds.Emisora.lan:1",
+                                                   {"Rds.Emisora.lan", 1}},
+                                           GoodTcp{"tcp://[::1]:65535", {"::1", 65535}},
+                                           GoodTcp{"tcp://[fe80::1%eth0]:23", {"fe80::1%eth0", 23}},
+                                           GoodTcp{"tcp://encoder_2:0023", {"encoder_2", 23}}));
+
+struct BadTcp {
+    std::string name;
+    const char* reason;  // what the message must say
+};
+
+void PrintTo(const BadTcp& c, std::ostream* os) {
+    *os << '"' << c.name.substr(0, 40) << '"';
+}
+
+class TcpNameRefused : public ::testing::TestWithParam<BadTcp> {};
+
+TEST_P(TcpNameRefused, WithAReasonForTheOperator) {
+    const TcpParse parsed = ParseTcpPortName(GetParam().name);
+    EXPECT_FALSE(parsed.address.has_value());
+    EXPECT_THAT(parsed.reason, HasSubstr(GetParam().reason));
+    EXPECT_THAT(PortNameProblem(GetParam().name), HasSubstr(GetParam().reason));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TcpNameRefused,
+    ::testing::Values(
+        BadTcp{"tcp://", "faltan el equipo y el puerto"}, BadTcp{"tcp://host", "falta el puerto"},
+        BadTcp{"tcp://host:", "falta el puerto"}, BadTcp{"tcp://host:0", "de 1 a 65535"},
+        BadTcp{"tcp://host:99999", "de 1 a 65535"}, BadTcp{"tcp://host:-1", "de 1 a 65535"},
+        BadTcp{"tcp://host:50x", "de 1 a 65535"}, BadTcp{"tcp://host:5000/", "de 1 a 65535"},
+        BadTcp{"tcp://:5000", "falta el equipo"}, BadTcp{"tcp://[::1", "corchete de cierre"},
+        BadTcp{"tcp://[::1]", "falta el puerto"}, BadTcp{"tcp://[::1]5000", "debe venir :PUERTO"},
+        BadTcp{"tcp://[]:5000", "falta el equipo"}, BadTcp{"tcp://::1:5000", "entre corchetes"},
+        BadTcp{"tcp://ho st:5000", "caracteres no válidos"},
+        BadTcp{"tcp://user@host:5000", "caracteres no válidos"},
+        BadTcp{"tcp://" + std::string(254, 'a') + ":1", "demasiado largo"},
+        BadTcp{"tcp://" + std::string(5000, 'a') + ":1", "demasiado largo"}));
+
+TEST(PortNameProblem, OnlyEmptyOverlongAndUnreadableNetworkNamesAreRefusedBeforeTrying) {
+    EXPECT_THAT(PortNameProblem(""), HasSubstr("ningún puerto"));
+    EXPECT_THAT(PortNameProblem(std::string(5000, '/')), HasSubstr("5000 caracteres"));
+    for (const char* fine : {"ttyUSB0", "COM3", "/dev/serial/by-id/usb-FTDI_A1-if00-port0",
+                             "/tmp/encoder-tty", "tcpip", "tcp:/host:1"}) {
+        EXPECT_EQ(PortNameProblem(fine), "") << fine;
+    }
+}
+
+TEST(TcpPortName, PutsAnIpv6AddressInBracketsOnce) {
+    EXPECT_EQ(TcpPortName("::1", "5000"), "tcp://[::1]:5000");
+    EXPECT_EQ(TcpPortName("[::1]", "5000"), "tcp://[::1]:5000");
+    EXPECT_EQ(TcpPortName(" 10.0.0.7 ", " 4001 "), "tcp://10.0.0.7:4001");
+    EXPECT_EQ(TcpPortName("rds.lan", ""), "tcp://rds.lan:");  // refused when read back
+}
+
+TEST(ShortPortName, KeepsShortNamesAndCutsLongOnesAtACharacter) {
+    EXPECT_EQ(ShortPortName("ttyUSB0"), "ttyUSB0");
+    const std::string cut = ShortPortName(std::string(59, 'a') + "ñ" + std::string(100, 'b'));
+    EXPECT_EQ(cut, std::string(59, 'a') + "...");
+}
+
+TEST(NaturalLess, OrdersPortsAsAPersonReadsThem) {
+    std::vector<std::string> names = {"ttyUSB10", "ttyS10",  "ttyS2",  "COM10", "com3",
+                                      "ttyS0",    "ttyUSB1", "ttyS02", "COM1",  "ttyACM0"};
+    std::sort(names.begin(), names.end(), NaturalLess);
+    EXPECT_THAT(names, ElementsAre("COM1", "com3", "COM10", "ttyACM0", "ttyS0", "ttyS02", "ttyS2",
+                                   "ttyS10", "ttyUSB1", "ttyUSB10"));
+}
+
+TEST(PortChoices, ShowWhatTheSystemKnowsAndFollowEachPortWithItsStableNames) {
+    const std::vector<PortChoice> choices = PortChoices(
+        {{"ttyUSB1", "/dev/ttyUSB1", "Prolific", "USB-Serial Controller", ""},
+         {"ttyS10", "/dev/ttyS10", "", "", ""},
+         {"ttyUSB0", "/dev/ttyUSB0", "FTDI", "FTDI", " A1B2C3 "},
+         {"ttyS2", "/dev/ttyS2", "", "", ""}},
+        {{"/dev/serial/by-id/usb-Prolific_USB-Serial_Controller-if00-port0", "/dev/ttyUSB1"},
+         {"/dev/serial/by-id/usb-FTDI_FT232R_A1B2C3-if00-port0", "/dev/ttyUSB0"},
+         {"/dev/serial/by-id/usb-Gone_Adapter-if00-port0", "/dev/ttyUSB7"}});
+    EXPECT_THAT(
+        choices,
+        ElementsAre(
+            PortChoice{"ttyS2", "ttyS2"}, PortChoice{"ttyS10", "ttyS10"},
+            PortChoice{"ttyUSB0", "ttyUSB0 (FTDI, n.º de serie A1B2C3)"},
+            PortChoice{"/dev/serial/by-id/usb-FTDI_FT232R_A1B2C3-if00-port0",
+                       "/dev/serial/by-id/usb-FTDI_FT232R_A1B2C3-if00-port0 (nombre estable de "
+                       "ttyUSB0)"},
+            PortChoice{"ttyUSB1", "ttyUSB1 (Prolific, USB-Serial Controller)"},
+            PortChoice{"/dev/serial/by-id/usb-Prolific_USB-Serial_Controller-if00-port0",
+                       "/dev/serial/by-id/usb-Prolific_USB-Serial_Controller-if00-port0 (nombre "
+                       "estable de ttyUSB1)"}));
+}
+
+TEST(PermissionAdvice, NamesTheGroupAndSaysToJoinItAndLogInAgain) {
+    const std::string advice = PermissionAdvice("/dev/ttyUSB0", "dialout", "radio");
+    EXPECT_THAT(advice, HasSubstr("pertenece al grupo dialout"));
+    EXPECT_THAT(advice, HasSubstr("sudo usermod -aG dialout radio"));
+    EXPECT_THAT(advice, HasSubstr("volver a iniciar la sesión"));
+    // Without a group to name, the usual one is.
+    EXPECT_THAT(PermissionAdvice("/dev/ttyUSB0", "", ""), HasSubstr("grupo dialout"));
+}
+
+}  // namespace
