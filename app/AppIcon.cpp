@@ -3,12 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace {
-
-QPixmap DrawIcon(int size) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
+void PaintAppIcon(QPainter& p, double size) {
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(0.5, 0.5, size - 1.0, size - 1.0);
     QLinearGradient fill(r.topLeft(), r.bottomLeft());
@@ -32,6 +28,16 @@ QPixmap DrawIcon(int size) {
         p.drawArc(arc, -40 * 16, 80 * 16);
         p.drawArc(arc, 140 * 16, 80 * 16);
     }
+    p.restore();
+}
+
+namespace {
+
+QPixmap DrawIcon(int size) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    PaintAppIcon(p, size);
     return pixmap;
 }
 

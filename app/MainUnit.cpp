@@ -135,6 +135,9 @@ TVexaRDSMainForm::TVexaRDSMainForm(MainFormSeams seams, QWidget* parent)
     WireNowPlaying();
 
     FormCreate();
+    if (const int error = SettingsSaveBlocker(IniPath()); error != 0) {
+        ReportSettingsNotSaved(IniPath(), error);
+    }
     // Looking for a tray host takes a while on some desktops: after the window is up.
     QTimer::singleShot(0, this, [this] { TrayIcon1->show(); });
 }
@@ -150,7 +153,7 @@ void TVexaRDSMainForm::FormCreate() {
     FTimerBusy = false;
     FEditing = false;
     FDebugMode = false;
-    FLogDir = LogFolderPath(seams_.executablePath.toStdString()).string();
+    FLogDir = Places().logFolder.string();
     FDevicePresent = false;
     FSyncPending = false;
     FLastPollTime = 0;

@@ -55,6 +55,9 @@ public:
     void MnuRestoreAppClick();
     // A second start asked this copy to come forward: logged, then restored.
     void WMRestoreInstance();
+    // Shows the window, or with `minimized` keeps it in the tray (minimised where the
+    // desktop has no tray, so that something can always bring it back).
+    void ShowAtStart(bool minimized);
 
     // The executable's version ("1.0.0.1"), or empty when it cannot be had.
     [[nodiscard]] static std::string GetVersionString();
@@ -209,6 +212,16 @@ private:
 
     // --- settings/: settings file, debug log, options dialog ------------------
     [[nodiscard]] std::string IniPath() const;
+    // Where the settings file and the log are, and whether the copy is portable.
+    [[nodiscard]] SettingsPlaces Places() const;
+    // Tells the operator once per run that the settings cannot be saved, with the file
+    // and the system's reason (`error`, or `otherReason` when no error number is known).
+    void ReportSettingsNotSaved(const std::string& path, int error,
+                                const std::string& otherReason = {});
+    // Before a save: makes the per-user settings folder when it is missing.
+    void PrepareSettingsFolder();
+    // "Iniciar al abrir la sesión": writes or removes the login start entry.
+    void ApplyStartAtLogin(bool on);
     void LoadSettings();
     void SaveSettings();
     bool ReadConnectedState();
@@ -269,6 +282,7 @@ private:
     };
     std::vector<DeferredAction> FDeferredActions;  // put off while an exchange waits
     bool FDeferredRunQueued = false;
+    bool FSettingsNotSavedReported = false;  // the operator was told once
 
     // --- components ------------------------------------------------------------
     ComPort* Port = nullptr;  // the component named ComPort

@@ -1,19 +1,23 @@
 #include "app/NowPlayingCommand.h"
 
-#include <QCoreApplication>
 #include <QTextStream>
-#include <cstring>
+#include <algorithm>
 
 #include "app/Application.h"
 #include "app/MainUnit.h"
 #include "app/SingleInstance.h"
+#include "settings/domain/Places.h"
 
 namespace {
 
-constexpr const char* kOption = "--now-playing";
+// The longest line the channel carries after the type, its space and the line feed.
+constexpr qsizetype kMaxLine =
+    SingleInstance::kMaxMessageBytes - static_cast<qsizetype>(sizeof("now-playing")) - 1;
+// The running copy is inside a pause of the device exchange at worst (1.3 s).
+constexpr int kAnswerTimeoutMs = 10'000;
 
 // The line as it travels: up to its first line break, and no longer than the channel
-// carries.
+// carries, cut before a UTF-8 character rather than inside one.
 QByteArray FirstLine(const QByteArray& text) {
     qsizetype end = text.size();
     for (const char c : {'\r', '\n'}) {
@@ -21,7 +25,14 @@ QByteArray FirstLine(const QByteArray& text) {
             end = at;
         }
     }
-    return text.left(std::min<qsizetype>(end, SingleInstance::kMaxNowPlayingLine));
+    if (end > kMaxLine) {
+        end = kMaxLine;
+        for (int back = 0; back < 3 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80;
+             ++back) {
+            --end;
+        }
+    }
+    return text.left(end);
 }
 
 int Fail(QTextStream& err, const QString& message) {
@@ -32,23 +43,13 @@ int Fail(QTextStream& err, const QString& message) {
 
 }  // namespace
 
-bool IsNowPlayingCommand(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], kOption) == 0 ||
-            std::strncmp(argv[i], "--now-playing=", std::strlen(kOption) + 1) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-int RunNowPlayingCommand(int argc, char** argv) {
+int RunNowPlayingCommand(const QString& text, const std::filesystem::path& settingsFile,
+                         QTextStream& err) {
     // Standard error carries the command's own message only, not Qt's remarks.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    QCoreApplication core(argc, argv);
-    QTextStream err(stderr);
-    SingleInstance instance(SingleInstance::DefaultFolder());
-    return HandNowPlayingText(QCoreApplication::arguments(), instance, stdin, err);
+    SingleInstance instance(SingleInstance::DefaultFolder(),
+                            QString::fromStdString(InstanceKey(settingsFile)));
+    return HandNowPlayingText(text, instance, stdin, err);
 }
 
 std::optional<std::string> ReadOneLine(std::FILE* in, size_t maxBytes) {
@@ -65,61 +66,47 @@ std::optional<std::string> ReadOneLine(std::FILE* in, size_t maxBytes) {
     return any ? std::optional<std::string>(std::move(line)) : std::nullopt;
 }
 
-int HandNowPlayingText(const QStringList& arguments, SingleInstance& instance, std::FILE* in,
+int HandNowPlayingText(const QString& text, SingleInstance& instance, std::FILE* in,
                        QTextStream& err) {
-    std::optional<QByteArray> text;
-    const QString option = QString::fromLatin1(kOption);
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument == option && i + 1 < arguments.size()) {
-            text = arguments[++i].toUtf8();
-        } else if (argument.startsWith(option + QLatin1Char('='))) {
-            text = argument.mid(option.size() + 1).toUtf8();
-        } else if (argument == option) {
-            return Fail(err, QStringLiteral("falta el texto después de --now-playing (o «-» para "
-                                            "leerlo de la entrada estándar)."));
-        } else {
-            return Fail(err, QStringLiteral("no se esperaba «%1»: escriba el texto entre comillas, "
-                                            "por ejemplo --now-playing \"ARTISTA - TEMA\".")
-                                 .arg(argument));
-        }
-    }
-    if (!text) {
-        return Fail(err, QStringLiteral("falta --now-playing."));
-    }
-    if (*text == "-") {
-        const std::optional<std::string> line =
-            ReadOneLine(in, static_cast<size_t>(SingleInstance::kMaxNowPlayingLine));
-        if (!line) {
+    QByteArray line = text.toUtf8();
+    if (text == QStringLiteral("-")) {
+        // Read one byte more than travels, so a cut falls where FirstLine puts it.
+        const std::optional<std::string> read = ReadOneLine(in, static_cast<size_t>(kMaxLine) + 1);
+        if (!read) {
             return Fail(err, QStringLiteral("no llegó ninguna línea por la entrada estándar; no "
                                             "se entregó el texto."));
         }
-        text = QByteArray::fromStdString(*line);
+        line = QByteArray::fromStdString(*read);
     }
 
-    QString reason;
-    switch (instance.HandNowPlaying(FirstLine(*text), reason)) {
-        case SingleInstance::HandOver::Taken:
-            return 0;
-        case SingleInstance::HandOver::Refused:
-            return Fail(err, reason);
-        case SingleInstance::HandOver::NotRunning:
+    QByteArray answer;
+    switch (
+        instance.AskRunningCopy(kNowPlayingMessage, FirstLine(line), answer, kAnswerTimeoutMs)) {
+        case SingleInstance::Asked::NotRunning:
             return Fail(err,
                         QStringLiteral("Vexa RDS no está en ejecución; no se entregó el texto."));
-        case SingleInstance::HandOver::NoAnswer:
+        case SingleInstance::Asked::NoAnswer:
+            return Fail(err, QStringLiteral("Vexa RDS no respondió; no se sabe si tomó el texto."));
+        case SingleInstance::Asked::Answered:
             break;
+    }
+    if (answer == "ok") {
+        return 0;
+    }
+    if (answer.startsWith("refused ")) {
+        return Fail(err, QString::fromUtf8(answer.mid(8)));
     }
     return Fail(err, QStringLiteral("Vexa RDS no respondió; no se sabe si tomó el texto."));
 }
 
 void ServeNowPlayingCommands(SingleInstance& instance, TVexaRDSMainForm& form) {
-    instance.SetNowPlayingHandler([&form](const QByteArray& line) {
+    instance.SetAnswer(kNowPlayingMessage, [&form](const QByteArray& line) {
         QString refusal = QStringLiteral("el texto no se pudo tomar.");
         RunGuarded([&] {
             refusal = form.NowPlaying(
                 std::string_view(line.constData(), static_cast<size_t>(line.size())),
                 TVexaRDSMainForm::NowPlayingOrigin::Command);
         });
-        return refusal;
+        return refusal.isEmpty() ? QByteArray("ok") : "refused " + refusal.toUtf8();
     });
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QStringList>
+#include <QString>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -12,18 +13,18 @@ class TVexaRDSMainForm;
 // `vexa-rds --now-playing "ARTIST - TITLE"` (or `--now-playing -`, one line from
 // standard input): hands the text to the running copy over its private local channel
 // and ends; exit status 0 once that copy took it, 1 with a message on standard error
-// when none runs, it refuses, or the command is wrong.
+// when none runs or it refuses.
 
-// True when the command line asks for the now-playing command (then no window opens).
-[[nodiscard]] bool IsNowPlayingCommand(int argc, char** argv);
+// The message type on the channel; the running copy answers "ok" or "refused REASON".
+inline constexpr const char* kNowPlayingMessage = "now-playing";
 
-// The whole command, for main(): its own core application and instance channel.
-[[nodiscard]] int RunNowPlayingCommand(int argc, char** argv);
+// For main(): the channel of the copy that runs with `settingsFile`.
+[[nodiscard]] int RunNowPlayingCommand(const QString& text,
+                                       const std::filesystem::path& settingsFile, QTextStream& err);
 
-// The command with the channel and the streams given: `arguments` as the program got
-// them (the program's name first).
-[[nodiscard]] int HandNowPlayingText(const QStringList& arguments, SingleInstance& instance,
-                                     std::FILE* in, QTextStream& err);
+// The command with the channel and the streams given.
+[[nodiscard]] int HandNowPlayingText(const QString& text, SingleInstance& instance, std::FILE* in,
+                                     QTextStream& err);
 
 // One line from `in`, without its line end, at most maxBytes of it; nothing when the
 // input ended before any byte.

@@ -2,11 +2,14 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "device/domain/Timing.h"
 #include "settings/domain/IniFile.h"
+#include "settings/domain/Places.h"
 
 class QWidget;
 class ComPort;
@@ -62,11 +65,18 @@ public:
 struct MainFormSeams {
     std::shared_ptr<Clock> clock;
     std::shared_ptr<Prompts> prompts;
-    QString executablePath;  // the INI file and Logs/ live beside it
+    QString executablePath;  // the INI file and Logs/ live beside it unless `places` says
+    // Where the settings file and the debug log are, and which way they were found
+    // (portable, per user, --config); beside executablePath when not set.
+    std::optional<SettingsPlaces> places;
     // The encoding a settings file gets when the program creates it (an existing file
     // keeps its own).
     IniEncoding newSettingsEncoding = IniEncoding::Cp1252;
     ComPort* port = nullptr;  // taken over by the main window; a real port when null
     // Whether the desktop offers a notification area; the system is asked when empty.
     std::function<bool()> trayAvailable;
+    // The login start entry of this settings file and the command it runs; the options
+    // dialog offers no start at login when the entry is empty.
+    QString autostartEntry;
+    QStringList autostartCommand;
 };

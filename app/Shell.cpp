@@ -61,6 +61,18 @@ void TVexaRDSMainForm::MnuRestoreAppClick() {
     raise();
 }
 
+void TVexaRDSMainForm::ShowAtStart(bool minimized) {
+    if (!minimized) {
+        show();
+        return;
+    }
+    // In the tray the window stays hidden until the tray icon or a second start calls
+    // it; without a tray it starts minimised, where the task bar can bring it back.
+    if (!seams_.trayAvailable()) {
+        showMinimized();
+    }
+}
+
 void TVexaRDSMainForm::WMRestoreInstance() {
     WriteLog("Restore requested by a second start.");
     MnuRestoreAppClick();

@@ -6,16 +6,8 @@
 #include <QStandardPaths>
 #include <memory>
 
-namespace {
-
-constexpr const char* kLockName = "VexaRDSMutex.lock";
-constexpr const char* kSocketName = "VexaRDS.restore";
-constexpr const char* kRestoreMessage = "restore\n";
-
-}  // namespace
-
-SingleInstance::SingleInstance(const QString& folder, QObject* parent)
-    : QObject(parent), folder_(folder) {}
+SingleInstance::SingleInstance(const QString& folder, const QString& key, QObject* parent)
+    : QObject(parent), folder_(folder), key_(key) {}
 
 SingleInstance::~SingleInstance() {
     if (server_) {
@@ -36,16 +28,24 @@ QString SingleInstance::DefaultFolder() {
     return folder;
 }
 
+QString SingleInstance::LockPath() const {
+    return QDir(folder_).filePath(QStringLiteral("VexaRDSMutex-%1.lock").arg(key_));
+}
+
+QString SingleInstance::SocketPath() const {
+    return QDir(folder_).filePath(QStringLiteral("VexaRDS-%1.socket").arg(key_));
+}
+
 bool SingleInstance::Acquire() {
     QDir().mkpath(folder_);
-    lock_ = std::make_unique<QLockFile>(QDir(folder_).filePath(QString::fromLatin1(kLockName)));
+    lock_ = std::make_unique<QLockFile>(LockPath());
     // A lock whose owner has died is stale whatever its age; a live owner holds it for good.
     lock_->setStaleLockTime(0);
     if (!lock_->tryLock(0)) {
         lock_.reset();
         return false;
     }
-    const QString socketPath = QDir(folder_).filePath(QString::fromLatin1(kSocketName));
+    const QString socketPath = SocketPath();
     QLocalServer::removeServer(socketPath);  // left by a crashed copy; we hold the lock
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
@@ -53,75 +53,90 @@ bool SingleInstance::Acquire() {
         connect(server_, &QLocalServer::newConnection, this, [this] {
             while (QLocalSocket* peer = server_->nextPendingConnection()) {
                 connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-                auto received = std::make_shared<QByteArray>();
-                connect(peer, &QLocalSocket::readyRead, this, [this, peer, received] {
-                    *received += peer->readAll();
-                    const QByteArray nowPlaying(kNowPlayingMessage);
-                    if (received->startsWith(nowPlaying.left(received->size())) &&
-                        !ServeNowPlaying(peer, *received)) {
-                        return;  // the rest of the line is on its way
+                // The message ends at its line feed, or when the sender hangs up.
+                struct Pending {
+                    QByteArray bytes;
+                    bool done = false;
+                };
+                auto pending = std::make_shared<Pending>();
+                auto finish = [this, peer, pending] {
+                    if (pending->done) {
+                        return;
                     }
-                    if (received->startsWith("restore")) {
-                        emit RestoreRequested();
+                    pending->bytes += peer->readAll();
+                    qsizetype end = pending->bytes.indexOf('\n');
+                    if (end < 0 && peer->state() == QLocalSocket::ConnectedState &&
+                        pending->bytes.size() <= kMaxMessageBytes) {
+                        return;
+                    }
+                    pending->done = true;
+                    if (end < 0) {
+                        end = pending->bytes.size();
+                    }
+                    if (end <= kMaxMessageBytes) {
+                        if (const QByteArray answer = Dispatch(pending->bytes.left(end));
+                            !answer.isEmpty()) {
+                            peer->write(answer + '\n');  // sent before the close below
+                        }
                     }
                     peer->disconnectFromServer();
-                });
+                };
+                connect(peer, &QLocalSocket::readyRead, this, finish);
+                connect(peer, &QLocalSocket::disconnected, this, finish);
             }
         });
     }
     return true;
 }
 
-bool SingleInstance::AskRunningCopyToRestore(int timeoutMs) {
+QByteArray SingleInstance::Dispatch(const QByteArray& message) {
+    const qsizetype space = message.indexOf(' ');
+    const QByteArray type = space >= 0 ? message.left(space) : message;
+    const QByteArray payload = space >= 0 ? message.mid(space + 1) : QByteArray();
+    emit MessageReceived(type, payload);
+    if (type == "restore") {
+        emit RestoreRequested();
+    }
+    const auto answer = answers_.find(type);
+    return answer != answers_.end() && answer->second ? answer->second(payload) : QByteArray();
+}
+
+SingleInstance::Asked SingleInstance::AskRunningCopy(const QByteArray& type,
+                                                     const QByteArray& payload, QByteArray& answer,
+                                                     int timeoutMs) {
     QLocalSocket socket;
-    socket.connectToServer(QDir(folder_).filePath(QString::fromLatin1(kSocketName)));
+    socket.connectToServer(SocketPath());
+    if (!socket.waitForConnected(timeoutMs)) {
+        return Asked::NotRunning;
+    }
+    socket.write(type + ' ' + payload + '\n');
+    QByteArray received;
+    while (!received.contains('\n') &&
+           (socket.bytesAvailable() > 0 || socket.waitForReadyRead(timeoutMs))) {
+        received += socket.readAll();
+    }
+    socket.disconnectFromServer();
+    if (!received.contains('\n')) {
+        return Asked::NoAnswer;
+    }
+    answer = received.left(received.indexOf('\n'));
+    return Asked::Answered;
+}
+
+bool SingleInstance::SendToRunningCopy(const QByteArray& type, const QByteArray& payload,
+                                       int timeoutMs) {
+    QLocalSocket socket;
+    socket.connectToServer(SocketPath());
     if (!socket.waitForConnected(timeoutMs)) {
         return false;
     }
-    socket.write(kRestoreMessage);
+    QByteArray message = type;
+    if (!payload.isEmpty()) {
+        message += ' ' + payload;
+    }
+    message += '\n';
+    socket.write(message);
     const bool sent = socket.waitForBytesWritten(timeoutMs);
     socket.disconnectFromServer();
     return sent;
-}
-
-bool SingleInstance::ServeNowPlaying(QLocalSocket* peer, const QByteArray& received) {
-    const QByteArray prefix(kNowPlayingMessage);
-    const qsizetype end = received.indexOf('\n');
-    if (end < 0) {
-        // Waits for the line unless it is longer than any line a start sends.
-        return received.size() > prefix.size() + kMaxNowPlayingLine;
-    }
-    if (end < prefix.size()) {
-        return true;  // another message
-    }
-    const QString reason = nowPlaying_
-                               ? nowPlaying_(received.mid(prefix.size(), end - prefix.size()))
-                               : QStringLiteral("este programa no acepta texto en reproducción");
-    peer->write(reason.isEmpty() ? QByteArray("ok\n") : "refused " + reason.toUtf8() + '\n');
-    return true;
-}
-
-SingleInstance::HandOver SingleInstance::HandNowPlaying(const QByteArray& line, QString& reason,
-                                                        int timeoutMs) {
-    QLocalSocket socket;
-    socket.connectToServer(QDir(folder_).filePath(QString::fromLatin1(kSocketName)));
-    if (!socket.waitForConnected(timeoutMs)) {
-        return HandOver::NotRunning;
-    }
-    socket.write(QByteArray(kNowPlayingMessage) + line + '\n');
-    QByteArray answer;
-    while (!answer.contains('\n') &&
-           (socket.bytesAvailable() > 0 || socket.waitForReadyRead(timeoutMs))) {
-        answer += socket.readAll();
-    }
-    socket.disconnectFromServer();
-    answer = answer.left(answer.indexOf('\n'));
-    if (answer == "ok") {
-        return HandOver::Taken;
-    }
-    if (answer.startsWith("refused ")) {
-        reason = QString::fromUtf8(answer.mid(8));
-        return HandOver::Refused;
-    }
-    return HandOver::NoAnswer;
 }

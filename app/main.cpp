@@ -1,15 +1,24 @@
-// Program entry: one copy per user, the main window, and a clean end when the
-// session ends (SIGTERM, SIGHUP, the session manager).
+// Program entry: the command line, where the settings live, one copy per settings
+// file, the main window, and a clean end when the session ends (SIGTERM, SIGHUP,
+// SIGINT, the session manager).
 #include <sys/socket.h>
 #include <unistd.h>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QTextStream>
 #include <csignal>
+#include <cstdio>
 
 #include "app/Application.h"
+#include "app/CommandLine.h"
 #include "app/MainUnit.h"
 #include "app/NowPlayingCommand.h"
 #include "app/SingleInstance.h"
+#include "settings/domain/Autostart.h"
+
+#ifndef VEXA_APP_ID
+#define VEXA_APP_ID "vexa-rds"
+#endif
 
 namespace {
 
@@ -30,20 +39,52 @@ void InstallSessionEndSignals() {
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
+    // Ctrl+C in a terminal ends the program like the end of a session.
+    sigaction(SIGINT, &action, nullptr);
+}
+
+struct StartPlan {
+    CommandLineOptions options;
+    SettingsPlaces places;
+    QString executable;
+};
+
+// Everything decided before the window system is touched, so that --help, --version
+// and mistakes need no display. Returns the exit status when the program ends here.
+std::optional<int> PlanStart(int argc, char** argv, StartPlan& plan) {
+    QCoreApplication core(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (const std::optional<int> exit =
+            ParseCommandLine(QCoreApplication::arguments(), plan.options, out, err)) {
+        return exit;
+    }
+    plan.executable = QCoreApplication::applicationFilePath();
+    PlacesOrExit places = ResolveProgramPlaces(plan.options, plan.executable, err);
+    plan.places = places.places;
+    if (!places.exitCode && plan.options.nowPlaying) {
+        return RunNowPlayingCommand(*plan.options.nowPlaying, plan.places.settingsFile, err);
+    }
+    return places.exitCode;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (IsNowPlayingCommand(argc, argv)) {
-        return RunNowPlayingCommand(argc, argv);  // needs no display
+    QCoreApplication::setApplicationName(QStringLiteral("Vexa RDS"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VEXA_VERSION));
+    StartPlan plan;
+    if (const std::optional<int> exit = PlanStart(argc, argv, plan)) {
+        return *exit;
     }
+
     VexaApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vexa RDS"));
     QApplication::setApplicationDisplayName(QString());
+    QGuiApplication::setDesktopFileName(QStringLiteral(VEXA_APP_ID));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    SingleInstance instance(SingleInstance::DefaultFolder());
+    const std::string key = InstanceKey(plan.places.settingsFile);
+    SingleInstance instance(SingleInstance::DefaultFolder(), QString::fromStdString(key));
     if (!instance.Acquire()) {
         instance.AskRunningCopyToRestore();
         return 0;
@@ -51,7 +92,21 @@ int main(int argc, char** argv) {
 
     InstallSessionEndSignals();
     MainFormSeams seams;
-    seams.executablePath = QCoreApplication::applicationFilePath();
+    seams.executablePath = plan.executable;
+    seams.places = plan.places;
+    // A portable folder may go back to Windows; a file of this system's own is UTF-8.
+    seams.newSettingsEncoding =
+        plan.places.mode == SettingsMode::Portable ? IniEncoding::Cp1252 : IniEncoding::Utf8;
+    seams.autostartEntry = QString::fromStdString(
+        AutostartEntryPath(ConfigHome(&SystemEnvironment) / "autostart", VEXA_APP_ID, key,
+                           plan.places.mode == SettingsMode::PerUser)
+            .string());
+    seams.autostartCommand = QStringList{plan.executable};
+    if (plan.places.mode == SettingsMode::Named) {
+        seams.autostartCommand << QStringLiteral("--config")
+                               << QString::fromStdString(plan.places.settingsFile.string());
+    }
+    seams.autostartCommand << QStringLiteral("--minimized");
     TVexaRDSMainForm form(std::move(seams));
     QObject::connect(&instance, &SingleInstance::RestoreRequested, &form,
                      [&form] { RunGuarded([&form] { form.WMRestoreInstance(); }); });
@@ -70,6 +125,6 @@ int main(int argc, char** argv) {
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
                      [&form](QSessionManager&) { form.EndSession(); });
 
-    form.show();
+    form.ShowAtStart(plan.options.minimized);
     return QApplication::exec();
 }

@@ -545,8 +545,11 @@ void ComPort::BeginWaiting() {
     if (retryTimer_ == nullptr) {
         retryTimer_ = new QTimer(this);
         connect(retryTimer_, &QTimer::timeout, this, [this] {
+            if (waitClock_.elapsed() > kQuickRetryPeriodMs) {
+                retryTimer_->setInterval(kSlowRetryIntervalMs);
+            }
             ArmWatch();
-            ReopenNow();
+            TryIfPresent();
         });
         settleTimer_ = new QTimer(this);
         settleTimer_->setSingleShot(true);
@@ -596,7 +599,7 @@ void ComPort::OnWatchedFolderChanged() {
         return;
     }
     ArmWatch();  // the port's own folder may have come or gone
-    ReopenNow();
+    TryIfPresent();
     if (waiting_) {
         settleStep_ = 0;
         settleTimer_->start(kSettleDelaysMs[0]);
@@ -604,10 +607,21 @@ void ComPort::OnWatchedFolderChanged() {
 }
 
 void ComPort::OnSettleTimer() {
-    ReopenNow();
+    TryIfPresent();
     if (waiting_ && ++settleStep_ < static_cast<int>(kSettleDelaysMs.size())) {
         settleTimer_->start(kSettleDelaysMs[static_cast<size_t>(settleStep_)]);
     }
+}
+
+void ComPort::TryIfPresent() {
+#ifdef Q_OS_UNIX
+    // While the device path is missing (or a stable link leads nowhere) a look at it
+    // costs far less than a try to open it.
+    if (!IsTcpPortName(settings_.port) && !QFileInfo::exists(SystemLocation(settings_.port))) {
+        return;
+    }
+#endif
+    ReopenNow();
 }
 
 void ComPort::ReopenNow() {

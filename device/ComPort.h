@@ -41,8 +41,11 @@ public:
     static constexpr int kBufferSize = 1024;
     // A connection to a network encoder that is not made in this time has failed.
     static constexpr int kConnectTimeoutMs = 3000;
-    // While waiting for a lost port: a try this often whatever the watch says.
+    // While waiting for a lost port: a try this often whatever the watch says, for the
+    // first half minute (a glitch, a device server restarting), then less often.
     static constexpr int kRetryIntervalMs = 2000;
+    static constexpr int kQuickRetryPeriodMs = 30'000;
+    static constexpr int kSlowRetryIntervalMs = 5000;
 
     explicit ComPort(QObject* parent = nullptr);
     ~ComPort() override;
@@ -116,6 +119,7 @@ private:
     void ArmWatch();
     void OnWatchedFolderChanged();
     void OnSettleTimer();
+    void TryIfPresent();
     void StartAttempt();
     void OnAttemptConnected();
     void AbandonAttempt();

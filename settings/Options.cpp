@@ -1,16 +1,33 @@
-// The "Configuración..." button: the serial options dialog, its save and log lines.
+// The "Configuración..." button: the serial options dialog, its save and log lines, and
+// the start at login.
+#include <cstring>
+
 #include "app/MainUnit.h"
 #include "settings/OptionsUnit.h"
+#include "settings/domain/Autostart.h"
+
+#ifndef VEXA_APP_ID
+#define VEXA_APP_ID "vexa-rds"
+#endif
 
 void TVexaRDSMainForm::BtnOptionsClick() {
     WriteLog("Showing options form.");
     auto dialog = std::make_unique<TOptionsForm>(this);
+    const bool offerStartAtLogin = !seams_.autostartEntry.isEmpty();
+    const bool startsAtLogin =
+        offerStartAtLogin && AutostartEnabled(seams_.autostartEntry.toStdString());
+    if (offerStartAtLogin) {
+        dialog->OfferStartAtLogin(startsAtLogin);
+    }
     auto finish = [&] {
         dialog.reset();
         WriteLog("Hiding options form.");
     };
     try {
         if (dialog->EditComPort(*Port)) {
+            if (offerStartAtLogin && dialog->StartAtLogin() != startsAtLogin) {
+                ApplyStartAtLogin(dialog->StartAtLogin());
+            }
             SaveSettings();
             WriteLog("Options changed.");
             WriteLog(SerialDisplayLine(Port->Settings()));
@@ -20,4 +37,38 @@ void TVexaRDSMainForm::BtnOptionsClick() {
         throw;
     }
     finish();
+}
+
+void TVexaRDSMainForm::ApplyStartAtLogin(bool on) {
+    const std::string entryFile = seams_.autostartEntry.toStdString();
+    int error = 0;
+    if (on) {
+        AutostartEntry entry;
+        entry.name = kApplicationTitle;
+        if (Places().mode != SettingsMode::PerUser) {
+            // Several copies may start at login: the list of the session shows which.
+            entry.name += " (" + IniPath() + ")";
+        }
+        entry.comment = "Control de codificadores RDS";
+        entry.icon = VEXA_APP_ID;
+        for (const QString& argument : seams_.autostartCommand) {
+            entry.command.push_back(argument.toStdString());
+        }
+        error = WriteAutostartEntry(entryFile, entry);
+    } else {
+        error = RemoveAutostartEntry(entryFile);
+    }
+    if (error == 0) {
+        WriteLog((on ? "Start at login entry written: " : "Start at login entry removed: ") +
+                 entryFile);
+        return;
+    }
+    const QString reason = QString::fromLocal8Bit(std::strerror(error));
+    WriteLog("Exception changing the start at login entry " + entryFile + ": " +
+             reason.toStdString());
+    prompts_.Warning(this, (on ? QStringLiteral("No se pudo crear la entrada de inicio de sesión "
+                                                "«%1» (%2).")
+                               : QStringLiteral("No se pudo quitar la entrada de inicio de sesión "
+                                                "«%1» (%2)."))
+                               .arg(seams_.autostartEntry, reason));
 }

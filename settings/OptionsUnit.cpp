@@ -202,13 +202,23 @@ TOptionsForm::TOptionsForm(QWidget* owner, PortLister lister)
     ChkAutoReconnect = new QCheckBox(
         QStringLiteral("Reconectar automáticamente si se pierde el dispositivo"), panel);
     ChkAutoReconnect->setObjectName(QStringLiteral("ChkAutoReconnect"));
-    ChkAutoReconnect->setGeometry(12, y, ChkAutoReconnect->sizeHint().width(), 22);
+    ChkAutoReconnect->setGeometry(12, y, panelWidth - 24, 22);
     connect(ChkAutoReconnect, &QCheckBox::clicked, this, [this] {
         touched_ = true;
         UpdateOk();
     });
     connect(RbSerial, &QRadioButton::clicked, this, [this] { ShowKind(false); });
     connect(RbTcp, &QRadioButton::clicked, this, [this] { ShowKind(true); });
+    y += kRowStep - 4;
+    ChkStartAtLogin = new QCheckBox(QStringLiteral("Iniciar al abrir la sesión"), panel);
+    ChkStartAtLogin->setObjectName(QStringLiteral("ChkStartAtLogin"));
+    ChkStartAtLogin->setGeometry(12, y, ChkStartAtLogin->sizeHint().width(), 22);
+    ChkStartAtLogin->setVisible(false);
+    // A change of its own is worth accepting, like a pick in a list.
+    connect(ChkStartAtLogin, &QCheckBox::toggled, this, [this] {
+        touched_ = true;
+        UpdateOk();
+    });
 
     BtnOk = new QPushButton(QStringLiteral("Aceptar"), this);
     BtnOk->setObjectName(QStringLiteral("BtnOk"));
@@ -340,6 +350,16 @@ void TOptionsForm::UpdateOk() {
     // encoder and the operator has chosen a serial port.
     const bool keepsPortInUse = restored_ && !IsTcpPortName(portInUse_);
     BtnOk->setEnabled(touched_ && (CBoxPort->currentIndex() >= 0 || keepsPortInUse));
+}
+
+void TOptionsForm::OfferStartAtLogin(bool on) {
+    const QSignalBlocker quiet(ChkStartAtLogin);
+    ChkStartAtLogin->setChecked(on);
+    ChkStartAtLogin->setVisible(true);
+}
+
+bool TOptionsForm::StartAtLogin() const {
+    return !ChkStartAtLogin->isHidden() && ChkStartAtLogin->isChecked();
 }
 
 void TOptionsForm::CBoxPortChange() {

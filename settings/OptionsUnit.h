@@ -31,6 +31,11 @@ public:
     // were applied to it.
     bool EditComPort(ComPort& port);
 
+    // Shows "Iniciar al abrir la sesión", checked when the program starts at login; it
+    // stays hidden when not offered. Read StartAtLogin() after an accepted EditComPort.
+    void OfferStartAtLogin(bool on);
+    [[nodiscard]] bool StartAtLogin() const;
+
 private:
     void CBoxPortChange();
     void BtnRestoreClick();
@@ -59,6 +64,7 @@ private:
     QLineEdit* EdTcpPort = nullptr;
     QLabel* LblTcpProblem = nullptr;
     QCheckBox* ChkAutoReconnect = nullptr;
+    QCheckBox* ChkStartAtLogin = nullptr;
     QPushButton* BtnOk = nullptr;
     QPushButton* BtnCancel = nullptr;
 };

@@ -1,6 +1,9 @@
-// The settings file beside the executable: serial settings, text settings, debug mode
-// and the last connection state.
+// The settings file (beside the executable, per user or named on the command line):
+// serial settings, text settings, debug mode and the last connection state.
 #include <QLocale>
+#include <QTimer>
+#include <cstdio>
+#include <cstring>
 
 #include "app/MainUnit.h"
 #include "settings/domain/DebugLog.h"
@@ -16,8 +19,44 @@ std::string ForLog(const char* text) {
 
 }  // namespace
 
+SettingsPlaces TVexaRDSMainForm::Places() const {
+    if (seams_.places) {
+        return *seams_.places;
+    }
+    const std::string executable = seams_.executablePath.toStdString();
+    return {SettingsMode::Portable, SettingsFilePath(executable), LogFolderPath(executable)};
+}
+
 std::string TVexaRDSMainForm::IniPath() const {
-    return SettingsFilePath(seams_.executablePath.toStdString()).string();
+    return Places().settingsFile.string();
+}
+
+void TVexaRDSMainForm::PrepareSettingsFolder() {
+    const SettingsPlaces places = Places();
+    if (places.mode == SettingsMode::PerUser) {
+        (void)MakePrivateFolders(places.settingsFile.parent_path());
+    }
+}
+
+void TVexaRDSMainForm::ReportSettingsNotSaved(const std::string& path, int error,
+                                              const std::string& otherReason) {
+    if (FSettingsNotSavedReported) {
+        return;
+    }
+    FSettingsNotSavedReported = true;
+    if (error == 0) {
+        error = SettingsSaveBlocker(path);
+    }
+    const QString reason = error != 0 ? QString::fromLocal8Bit(std::strerror(error))
+                                      : QString::fromStdString(otherReason);
+    const QString text = QStringLiteral(
+                             "No se puede guardar la configuración en «%1» (%2). El programa sigue "
+                             "funcionando, pero los cambios se perderán al cerrarlo.")
+                             .arg(QString::fromStdString(path), reason);
+    // Also for a copy that runs without a desktop: its output goes to the journal.
+    std::fprintf(stderr, "vexa-rds: %s\n", text.toLocal8Bit().constData());
+    // After the handler that found it, and once the window is up at start-up.
+    QTimer::singleShot(0, this, [this, text] { prompts_.Warning(this, text); });
 }
 
 IniFile TVexaRDSMainForm::NewIniFile() const {
@@ -44,6 +83,10 @@ void TVexaRDSMainForm::LoadSettings() {
     }
     if (failure.empty()) {
         FDebugMode = ReadDebugMode(ini);
+        if (FDebugMode && Places().mode == SettingsMode::PerUser) {
+            // Before the first line: the base folders are the user's own, made private.
+            (void)MakePrivateFolders(Places().logFolder.parent_path());
+        }
         LoadTxtOptions(ini, FTxtOptions);
     } else {
         WriteLog("Exception loading application settings from ini file: " + failure);
@@ -56,6 +99,7 @@ void TVexaRDSMainForm::SaveSettings() {
     // Read first and write the whole file in one step: a file that cannot be read is
     // left alone rather than replaced by what little the program knows.
     try {
+        PrepareSettingsFolder();
         IniFile ini = NewIniFile();
         ini.Load(path);
         StoreSerialSettings(ini, Port->Settings());
@@ -68,6 +112,8 @@ void TVexaRDSMainForm::SaveSettings() {
         WriteLog("Exception writing application settings to ini file: " + ForLog(e.what()));
         if (const auto* tooLarge = dynamic_cast<const IniTooLargeError*>(&e)) {
             ReportSettingsTooLarge(*tooLarge);
+        } else {
+            ReportSettingsNotSaved(path, 0, e.what());
         }
     }
 }
@@ -89,6 +135,7 @@ void TVexaRDSMainForm::WriteConnectedState(bool connected) {
     const std::string path = IniPath();
     WriteLog("Writing last connected state to \"" + Utf8ForLog(path) + "\" file.");
     try {
+        PrepareSettingsFolder();
         IniFile ini = NewIniFile();
         ini.Load(path);
         WriteConnected(ini, connected);
@@ -98,6 +145,8 @@ void TVexaRDSMainForm::WriteConnectedState(bool connected) {
         WriteLog("Exception writing last connected state to ini file: " + ForLog(e.what()));
         if (const auto* tooLarge = dynamic_cast<const IniTooLargeError*>(&e)) {
             ReportSettingsTooLarge(*tooLarge);
+        } else {
+            ReportSettingsNotSaved(path, 0, e.what());
         }
     }
 }

@@ -4,8 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QPushButton>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 
 #include "tests/support/Harness.h"
 #include "tests/support/Operator.h"
@@ -136,6 +138,22 @@ TEST_F(ReopeningOff, LossGivesOneBoxAndSistemaDetenido) {
     EXPECT_EQ(Button("BtnConnect")->text(), QStringLiteral("Conectar"));
     EXPECT_THAT(h.ReadIni(), HasSubstr("Connected=0"));
     EXPECT_EQ(h.access->LinkBalloons(), 0);
+}
+
+// --- what is watched ---------------------------------------------------------------------
+
+TEST(WatchedFolder, IsTheFolderOfThePathOrItsNearestParentThatExists) {
+    QTemporaryDir dir;
+    const std::string root = dir.path().toStdString();
+    EXPECT_EQ(ComPort::WatchedFolder("ttyUSB0"), QStringLiteral("/dev"));
+    EXPECT_EQ(ComPort::WatchedFolder(root + "/encoder-tty"), dir.path());
+    // /dev/serial/by-id goes away with the last adapter: its parents are watched meanwhile.
+    EXPECT_EQ(ComPort::WatchedFolder(root + "/serial/by-id/usb-FTDI-if00-port0"), dir.path());
+    QDir(dir.path()).mkpath(QStringLiteral("serial"));
+    EXPECT_EQ(ComPort::WatchedFolder(root + "/serial/by-id/usb-FTDI-if00-port0"),
+              dir.filePath(QStringLiteral("serial")));
+    EXPECT_EQ(ComPort::WatchedFolder("tcp://10.0.0.7:4001"), QString()) << "nothing to watch";
+    EXPECT_EQ(ComPort::WatchedFolder(std::string(5000, 'x')), QString());
 }
 
 // --- start-up ---------------------------------------------------------------------------

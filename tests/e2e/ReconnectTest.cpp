@@ -181,6 +181,25 @@ TEST_F(ReconnectE2E, ARestartDuringTheWaitWaitsAndOpensWhenTheDeviceIsBack) {
     EXPECT_TRUE(prompts->errors.isEmpty()) << Errors();
 }
 
+// After a reboot the adapter may not be there yet, nor /dev/serial/by-id itself.
+TEST_F(ReconnectE2E, AtStartUpAStableNameWhoseFolderIsMissingIsWaitedFor) {
+    StartEncoder({});
+    const QString byId = dir.filePath(QStringLiteral("serial/by-id"));
+    const QString stable = byId + QStringLiteral("/usb-FTDI_FT232R_A1B2C3-if00-port0");
+    CreateForm(stable, "[General]\r\nConnected=1\r\n");
+    ExpectWaiting();
+    EXPECT_TRUE(prompts->errors.isEmpty()) << Errors();
+
+    QTest::qWait(300);
+    ASSERT_TRUE(QDir().mkpath(byId));
+    QTest::qWait(300);
+    ASSERT_TRUE(QFile::link(encoder.PtyPath(), stable));
+
+    QTRY_VERIFY_WITH_TIMEOUT(access->Port().Connected(), kBackMs);
+    QTRY_COMPARE_WITH_TIMEOUT(access->Status(), kConnected, kSyncMs);
+    EXPECT_TRUE(prompts->errors.isEmpty()) << Errors();
+}
+
 TEST_F(ReconnectE2E, WithReopeningOffALossGivesOneBoxAndTheReturnIsLeftAlone) {
     StartEncoder(
         {QStringLiteral("--link"), Link(), QStringLiteral("--unplug-for"), QStringLiteral("500")});

@@ -1,5 +1,6 @@
-// The real executable, several copies at once: one copy per user, the hand-over to the
-// running copy, recovery from a lock left by a crashed copy, and the end of a session.
+// The real executable, several copies at once: one running copy per settings file, the
+// hand-over to it, copies with other settings files side by side (two encoders),
+// recovery from a lock left by a crashed copy, and the end of a session.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -17,13 +18,13 @@
 #include <QThread>
 #include <csignal>
 
+#include "app/SingleInstance.h"
+#include "settings/domain/Places.h"
 #include "tests/support/Emulator.h"
 
 namespace {
 
 constexpr int kStartMs = 15000;
-constexpr const char* kLockName = "VexaRDSMutex.lock";
-constexpr const char* kSocketName = "VexaRDS.restore";
 constexpr const char* kDebugOnly = "[General]\r\nDebugLog=1\r\n";
 
 // One installation of the program: a copy of the executable in a folder of its own,
@@ -44,9 +45,11 @@ public:
         process_.setWorkingDirectory(dir_.path());
     }
     ~Copy() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(3000);
+        for (QProcess* p : {&again_, &process_}) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(3000);
+            }
         }
     }
 
@@ -56,7 +59,20 @@ public:
         process_.start(Path(QStringLiteral("vexa-rds")), QStringList());
         return process_.waitForStarted(kStartMs);
     }
+    // Another start of the same copy, while the first runs.
+    bool StartAgain(const QStringList& arguments = {}) {
+        again_.setProcessEnvironment(process_.processEnvironment());
+        again_.setProcessChannelMode(QProcess::MergedChannels);
+        again_.start(Path(QStringLiteral("vexa-rds")), arguments);
+        return again_.waitForStarted(kStartMs);
+    }
     QProcess& Process() { return process_; }
+    QProcess& Again() { return again_; }
+    // The lock and the channel of the running copy for this copy's settings file.
+    [[nodiscard]] SingleInstance Names(const QString& runtimeDir) const {
+        return SingleInstance(runtimeDir, QString::fromStdString(InstanceKey(
+                                              Path(QStringLiteral("vexa-rds.ini")).toStdString())));
+    }
     [[nodiscard]] bool Running() const { return process_.state() == QProcess::Running; }
     [[nodiscard]] qint64 Pid() const { return process_.processId(); }
 
@@ -91,6 +107,7 @@ public:
 private:
     QTemporaryDir dir_;
     QProcess process_;
+    QProcess again_;
     bool installed_ = false;
 };
 
@@ -106,21 +123,19 @@ protected:
         ASSERT_TRUE(copy.Start());
         ASSERT_TRUE(copy.WaitForLog(QStringLiteral("Application started v"))) << copy.Output();
     }
-    // Starts a copy that should hand over and exit; returns how long it ran.
-    qint64 StartHandingOver(Copy& copy) {
-        EXPECT_TRUE(copy.Installed());
+    // Starts the copy again, which should hand over and exit; returns how long it ran.
+    qint64 StartHandingOver(Copy& copy, const QStringList& arguments = {}) {
         QElapsedTimer clock;
         clock.start();
-        EXPECT_TRUE(copy.Start());
-        EXPECT_TRUE(copy.Process().waitForFinished(kStartMs)) << "the second copy stayed";
+        EXPECT_TRUE(copy.StartAgain(arguments));
+        EXPECT_TRUE(copy.Again().waitForFinished(kStartMs)) << "the second copy stayed";
         const qint64 ran = clock.elapsed();
-        EXPECT_EQ(copy.Process().exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(copy.Process().exitCode(), 0) << copy.Output();
-        EXPECT_FALSE(copy.HasLogs()) << "the second copy created a window";
+        EXPECT_EQ(copy.Again().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(copy.Again().exitCode(), 0) << copy.Again().readAll().toStdString();
         return ran;
     }
-    QString RuntimePath(const char* name) const {
-        return runtime.filePath(QString::fromLatin1(name));
+    [[nodiscard]] QStringList Locks() const {
+        return QDir(runtime.path()).entryList({QStringLiteral("VexaRDSMutex-*.lock")}, QDir::Files);
     }
 
     QTemporaryDir runtime;  // the user's runtime folder, private to this test
@@ -129,15 +144,59 @@ protected:
 TEST_F(SingleInstanceTest, SecondStartRestoresTheRunningCopyAndExitsAtOnce) {
     Copy first(runtime.path());
     StartRunning(first);
-    Copy second(runtime.path());
 
-    const qint64 ran = StartHandingOver(second);
+    const qint64 ran = StartHandingOver(first);
 
     std::printf("second start ran %lld ms\n", static_cast<long long>(ran));
     EXPECT_LT(ran, 3000);
     EXPECT_TRUE(first.WaitForLog(QStringLiteral("Restore requested by a second start.")))
         << first.Log().toStdString();
+    EXPECT_EQ(first.Log().count(QStringLiteral("Application started v")), 1)
+        << "the second start created a window";
     EXPECT_TRUE(first.Running());
+}
+
+TEST_F(SingleInstanceTest, TheSameSettingsFileNamedAnotherWayIsTheSameCopy) {
+    Copy first(runtime.path());
+    StartRunning(first);
+    QTemporaryDir links;
+    const QString link = links.filePath(QStringLiteral("encoder"));
+    ASSERT_TRUE(QFile::link(first.Path(QString()), link));
+
+    StartHandingOver(first, {QStringLiteral("--config"), link + QStringLiteral("/./vexa-rds.ini")});
+
+    EXPECT_TRUE(first.WaitForLog(QStringLiteral("Restore requested by a second start.")));
+}
+
+TEST_F(SingleInstanceTest, AnotherSettingsFileRunsBesideItForASecondEncoder) {
+    Emulator encoderA;
+    Emulator encoderB;
+    ASSERT_TRUE(encoderA.Start());
+    ASSERT_TRUE(encoderB.Start());
+    Copy a(runtime.path(), "[ComPort]\r\nPort=" + encoderA.PtyPath().toLocal8Bit() +
+                               "\r\n[General]\r\nConnected=1\r\nDebugLog=1\r\n");
+    Copy b(runtime.path(), "[ComPort]\r\nPort=" + encoderB.PtyPath().toLocal8Bit() +
+                               "\r\n[General]\r\nConnected=1\r\nDebugLog=1\r\n");
+    StartRunning(a);
+    StartRunning(b);
+
+    ASSERT_TRUE(a.WaitForLog(QStringLiteral("COM port open."))) << a.Log().toStdString();
+    ASSERT_TRUE(b.WaitForLog(QStringLiteral("COM port open."))) << b.Log().toStdString();
+    // Each copy polls its own encoder.
+    const auto polled = [](Emulator& encoder) {
+        const QDeadlineTimer deadline(kStartMs);
+        while (!encoder.Commands().contains(QStringLiteral("PI?\\r")) && !deadline.hasExpired()) {
+            QThread::msleep(50);
+        }
+        return encoder.Commands().contains(QStringLiteral("PI?\\r"));
+    };
+    EXPECT_TRUE(polled(encoderA)) << a.Log().toStdString();
+    EXPECT_TRUE(polled(encoderB)) << b.Log().toStdString();
+    EXPECT_TRUE(a.Running());
+    EXPECT_TRUE(b.Running());
+    EXPECT_EQ(Locks().size(), 2) << Locks().join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(a.Log().contains(QStringLiteral("Restore requested")));
+    EXPECT_FALSE(b.Log().contains(QStringLiteral("Restore requested")));
 }
 
 TEST_F(SingleInstanceTest, LockAndRestoreChannelLiveInThePrivateRuntimeFolder) {
@@ -148,32 +207,31 @@ TEST_F(SingleInstanceTest, LockAndRestoreChannelLiveInThePrivateRuntimeFolder) {
     ASSERT_EQ(::stat(runtime.path().toLocal8Bit().constData(), &folder), 0);
     EXPECT_EQ(folder.st_mode & 0777, 0700u);
     struct stat lock = {};
-    ASSERT_EQ(::stat(RuntimePath(kLockName).toLocal8Bit().constData(), &lock), 0);
+    const SingleInstance names = first.Names(runtime.path());
+    ASSERT_EQ(::stat(names.LockPath().toLocal8Bit().constData(), &lock), 0);
     EXPECT_EQ(lock.st_uid, ::getuid());
     struct stat socket = {};
-    ASSERT_EQ(::stat(RuntimePath(kSocketName).toLocal8Bit().constData(), &socket), 0);
+    ASSERT_EQ(::stat(names.SocketPath().toLocal8Bit().constData(), &socket), 0);
     EXPECT_TRUE(S_ISSOCK(socket.st_mode));
     EXPECT_EQ(socket.st_mode & 077, 0u) << "others may not reach the restore channel";
 
     first.Process().terminate();
     ASSERT_TRUE(first.Process().waitForFinished(kStartMs));
-    EXPECT_FALSE(QFile::exists(RuntimePath(kLockName))) << "the lock outlived its copy";
+    EXPECT_FALSE(QFile::exists(names.LockPath())) << "the lock outlived its copy";
 }
 
 TEST_F(SingleInstanceTest, LockOfAKilledCopyDoesNotStopTheNextStart) {
-    {
-        Copy crashed(runtime.path());
-        StartRunning(crashed);
-        crashed.Process().kill();
-        ASSERT_TRUE(crashed.Process().waitForFinished(kStartMs));
-    }
-    ASSERT_TRUE(QFile::exists(RuntimePath(kLockName))) << "a killed copy leaves its lock";
+    Copy copy(runtime.path());
+    StartRunning(copy);
+    copy.Process().kill();
+    ASSERT_TRUE(copy.Process().waitForFinished(kStartMs));
+    ASSERT_TRUE(QFile::exists(copy.Names(runtime.path()).LockPath()))
+        << "a killed copy leaves its lock";
 
-    Copy next(runtime.path());
-    StartRunning(next);
-    Copy third(runtime.path());
-    StartHandingOver(third);
-    EXPECT_TRUE(next.WaitForLog(QStringLiteral("Restore requested by a second start.")));
+    ASSERT_TRUE(copy.Start());
+    ASSERT_TRUE(copy.WaitForLog(QStringLiteral("Application started v"), 2));
+    StartHandingOver(copy);
+    EXPECT_TRUE(copy.WaitForLog(QStringLiteral("Restore requested by a second start.")));
 }
 
 TEST_F(SingleInstanceTest, LockNamingADeadProcessDoesNotStopTheNextStart) {
@@ -194,15 +252,16 @@ TEST_F(SingleInstanceTest, LockNamingADeadProcessDoesNotStopTheNextStart) {
     ASSERT_GT(dead, 0);
     ::waitpid(dead, nullptr, 0);
     content = QByteArray::number(dead) + content.mid(content.indexOf('\n'));
-    QFile lock(RuntimePath(kLockName));
+    Copy next(runtime.path());
+    const QString lockPath = next.Names(runtime.path()).LockPath();
+    QFile lock(lockPath);
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
     lock.write(content);
     lock.close();
 
-    Copy next(runtime.path());
     StartRunning(next);
 
-    QFile taken(RuntimePath(kLockName));
+    QFile taken(lockPath);
     ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
     EXPECT_EQ(taken.readLine().trimmed().toLongLong(), next.Pid());
 }
@@ -226,6 +285,7 @@ TEST_P(SessionEnd, ClosesWithoutAskingAndTheNextStartReopensThePort) {
     EXPECT_EQ(copy.Process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(copy.Process().exitCode(), 0);
     EXPECT_TRUE(copy.Ini().contains(QStringLiteral("Connected=1"))) << copy.Ini().toStdString();
+    EXPECT_TRUE(Locks().isEmpty()) << "the lock outlived the copy";
     // The port was closed without its handlers: no "COM port closed." line of its own.
     EXPECT_FALSE(
         copy.Log().contains(QRegularExpression(QStringLiteral(R"(\d: COM port closed\.)"))))
@@ -237,9 +297,16 @@ TEST_P(SessionEnd, ClosesWithoutAskingAndTheNextStartReopensThePort) {
     EXPECT_TRUE(copy.Process().waitForFinished(5000));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SessionEnd, ::testing::Values(SIGTERM, SIGHUP),
+INSTANTIATE_TEST_SUITE_P(Signals, SessionEnd, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
                          [](const auto& info) {
-                             return std::string(info.param == SIGTERM ? "Sigterm" : "Sighup");
+                             switch (info.param) {
+                                 case SIGTERM:
+                                     return std::string("Sigterm");
+                                 case SIGHUP:
+                                     return std::string("Sighup");
+                                 default:
+                                     return std::string("Sigint");
+                             }
                          });
 
 }  // namespace

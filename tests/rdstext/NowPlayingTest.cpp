@@ -200,7 +200,8 @@ TEST_P(NowPlayingShapingTest, CommandAndNetworkGiveWhatTheFileWouldGive) {
     TRDSTxtOptions& o = h.access->TxtOptions();
     o.ReadFromFile = true;
     o.TextFileName = file.string();
-    WriteFile(bytes, std::filesystem::file_time_type::clock::now());
+    // Written a while ago: the file source reads a file once it has stopped changing.
+    WriteFile(bytes, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
     RunUntilNextBlock();
     ASSERT_EQ(Texts().size(), 1u);
     const std::string fromFile = Texts().back();

@@ -19,6 +19,7 @@
 #include "device/PortList.h"
 #include "settings/OptionsUnit.h"
 #include "tests/support/Harness.h"
+#include "tests/support/LayoutChecks.h"
 #include "tests/support/Operator.h"
 
 using ::testing::ElementsAre;
@@ -448,6 +449,30 @@ INSTANTIATE_TEST_SUITE_P(
                       TcpInUse{"NoPort", "tcp://encoder", "encoder", "", false},
                       TcpInUse{"Unterminated", "tcp://[::1", "[::1", "", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OptionsDialogTest, NothingIsCutOrCoveredInEitherKindOfPort) {
+    SetPort([](SerialSettings& s) { s.port = "ttyUSB0"; });
+    std::vector<std::string> problems;
+    Run([&](TOptionsForm& d) {
+        auto* panel = Child<QWidget>(d, "PageControl1");
+        for (const char* kind : {"RbSerial", "RbTcp"}) {
+            Child<QRadioButton>(d, kind)->click();
+            for (QWidget* page : {panel, static_cast<QWidget*>(&d)}) {
+                for (const std::string& p : LayoutProblems(page)) {
+                    // The address check wraps its text: its height is what must suffice.
+                    if (!p.starts_with("LblTcpProblem cuts")) {
+                        problems.push_back(std::string(kind) + ": " + p);
+                    }
+                }
+            }
+            auto* check = Child<QLabel>(d, "LblTcpProblem");
+            if (check->heightForWidth(check->width()) > check->height()) {
+                problems.push_back(std::string(kind) + ": LblTcpProblem is too short");
+            }
+        }
+    });
+    EXPECT_THAT(problems, IsEmpty());
+}
 
 TEST_F(OptionsDialogTest, ReconnectingIsShownAndItsChangeIsApplied) {
     SetPort([](SerialSettings& s) { s.port = "ttyUSB0"; });

@@ -41,6 +41,9 @@ void FormHarness::Create() {
     seams.port = port;
     seams.trayAvailable = trayAvailable;
     seams.newSettingsEncoding = newSettingsEncoding;
+    seams.places = places;
+    seams.autostartEntry = autostartEntry;
+    seams.autostartCommand = {seams.executablePath, QStringLiteral("--minimized")};
     form = std::make_unique<TVexaRDSMainForm>(std::move(seams));
     access = std::make_unique<MainFormTestAccess>(*form);
     access->StopTimer();

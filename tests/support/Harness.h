@@ -104,8 +104,10 @@ public:
     QTemporaryDir dir;
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     std::shared_ptr<FakePrompts> prompts = std::make_shared<FakePrompts>();
-    ScriptedPort* port = nullptr;         // owned by the form
-    std::function<bool()> trayAvailable;  // set before Create(); the system's answer when empty
+    ScriptedPort* port = nullptr;          // owned by the form
+    std::function<bool()> trayAvailable;   // set before Create(); the system's answer when empty
+    std::optional<SettingsPlaces> places;  // set before Create(); beside the executable when empty
+    QString autostartEntry;                // set before Create(); no start at login when empty
     IniEncoding newSettingsEncoding = IniEncoding::Cp1252;  // set before Create()
     std::unique_ptr<TVexaRDSMainForm> form;
     std::unique_ptr<MainFormTestAccess> access;

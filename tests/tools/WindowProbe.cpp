@@ -132,6 +132,7 @@ int Screens(const QString& folder) {
              {"ttyUSB1", "/dev/ttyUSB1", "Prolific", "USB-Serial Controller", ""}},
             {{"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3D4-if00-port0", "/dev/ttyUSB0"}});
     });
+    options.OfferStartAtLogin(true);
     QTimer::singleShot(300, &options, [&] {
         shots.Take(options, QStringLiteral("5-options"));
         auto* list = options.findChild<QComboBox*>(QStringLiteral("CBoxPort"));
