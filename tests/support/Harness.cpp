@@ -37,7 +37,7 @@ void FormHarness::Create() {
     MainFormSeams seams;
     seams.clock = clock;
     seams.prompts = prompts;
-    seams.executablePath = Path(QStringLiteral("vexa-rds"));
+    seams.executablePath = Path(executable);
     seams.port = port;
     seams.trayAvailable = trayAvailable;
     seams.newSettingsEncoding = newSettingsEncoding;

@@ -20,6 +20,8 @@ public:
     bool& SyncPending() { return f_.FSyncPending; }
     bool& SessionEnding() { return f_.FSessionEnding; }
     bool& AwaitingReply() { return f_.FAwaitingReply; }
+    [[nodiscard]] size_t DeferredActionCount() const { return f_.FDeferredActions.size(); }
+    [[nodiscard]] int WaitDepth() const { return f_.FWaitDepth; }
     std::string& RxBuffer() { return f_.FRxBuffer; }
     std::string& LogDir() { return f_.FLogDir; }
     TDateTime& LastPollTime() { return f_.FLastPollTime; }
@@ -109,6 +111,8 @@ public:
     std::optional<SettingsPlaces> places;  // set before Create(); beside the executable when empty
     QString autostartEntry;                // set before Create(); no start at login when empty
     IniEncoding newSettingsEncoding = IniEncoding::Cp1252;  // set before Create()
+    // The executable's path inside `dir` (its INI and Logs/ beside it); set before Create().
+    QString executable = QStringLiteral("vexa-rds");
     std::unique_ptr<TVexaRDSMainForm> form;
     std::unique_ptr<MainFormTestAccess> access;
     // Runs on each new port before its window is created (a port that will not open).

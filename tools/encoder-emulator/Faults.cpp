@@ -1,5 +1,6 @@
 #include "tools/encoder-emulator/Faults.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -37,6 +38,60 @@ std::string GarbageReply(std::mt19937& rng) {
 std::pair<std::string, std::string> SplitReply(std::string_view reply) {
     const std::size_t half = reply.size() / 2;
     return {std::string(reply.substr(0, half)), std::string(reply.substr(half))};
+}
+
+const char* FaultName(FaultKind kind) {
+    switch (kind) {
+        case FaultKind::Silent:
+            return "silent";
+        case FaultKind::Garbage:
+            return "garbage";
+        case FaultKind::Cut:
+            return "cut";
+        case FaultKind::NeverSilent:
+            return "never-silent";
+        case FaultKind::Slow:
+            return "slow";
+        case FaultKind::Unplug:
+            return "unplugged";
+    }
+    return "?";
+}
+
+FaultSchedule::FaultSchedule(std::uint32_t seed, std::chrono::milliseconds every)
+    : rng_(seed), every_(std::max(every, std::chrono::milliseconds(1))) {}
+
+ScheduledFault FaultSchedule::Next() {
+    using std::chrono::milliseconds;
+    auto between = [this](long long lo, long long hi) {
+        return milliseconds(std::uniform_int_distribution<long long>(lo, hi)(rng_));
+    };
+    ScheduledFault f;
+    f.after = between(every_.count() / 2, every_.count() * 3 / 2);
+    f.kind = static_cast<FaultKind>(std::uniform_int_distribution<int>(0, 5)(rng_));
+    switch (f.kind) {
+        case FaultKind::Silent:
+            f.lasting = between(5'000, 120'000);
+            break;
+        case FaultKind::Garbage:
+            f.lasting = between(3'000, 30'000);
+            break;
+        case FaultKind::Cut:
+            f.lasting = between(3'000, 30'000);
+            f.pause = between(150, 400);
+            break;
+        case FaultKind::NeverSilent:
+            f.lasting = between(1'000, 10'000);
+            break;
+        case FaultKind::Slow:
+            f.lasting = between(5'000, 60'000);
+            f.pause = between(850, 1'100);
+            break;
+        case FaultKind::Unplug:
+            f.lasting = between(2'000, 20'000);
+            break;
+    }
+    return f;
 }
 
 }  // namespace emu

@@ -12,6 +12,7 @@ constexpr int kMaxBaud = 4'000'000;
 constexpr int kMaxPauseMs = 3'600'000;
 constexpr int kMaxCommands = 1'000'000'000;
 constexpr int kMaxTcpPort = 65535;
+constexpr int kMaxSeed = 2'147'483'647;
 
 std::optional<int> ParseCount(std::string_view text, int min, int max) {
     int value = 0;
@@ -48,6 +49,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         {"--tcp", {&o.tcpPort, 0, kMaxTcpPort}},
         {"--unplug-after", {&o.unplugAfterMs, 1, kMaxPauseMs}},
         {"--unplug-for", {&o.unplugForMs, 1, kMaxPauseMs}},
+        {"--faults", {&o.faultSeed, 0, kMaxSeed}},
+        {"--fault-every", {&o.faultEveryMs, 1, kMaxPauseMs}},
     };
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -132,6 +135,14 @@ Unplugging, to play an adapter that drops out and comes back:
   --unplug-for MS     stay away this long, then come back: a new terminal under the same
                       --link, or the same TCP port (default 5000)
   --renamed           come back under another terminal name behind the same --link
+
+Random faults, to play a whole bad day (a seed repeats the same day):
+  --faults SEED       after a quiet spell, one fault at a time for a while: silent
+                      (5-120 s), garbage (3-30 s), replies cut (3-30 s), a never-silent
+                      burst (1-10 s), slow replies around a 1 s reply window (5-60 s),
+                      unplugged and back (2-20 s, needs --link or --tcp); each start and
+                      end is a note in the traffic log and on stderr
+  --fault-every MS    the quiet spell between faults, on average (default 60000)
 
 Commands end with CR; LF is ignored. Settings (PS=, TEXT=, DRTS=, PI=, DI=, PTY=,
 MS=, TP=, TA=, AF1= to AF9=) and SAVE answer "OK" or "ERR"; a query NAME? answers

@@ -9,6 +9,8 @@ namespace emu {
 constexpr int kDefaultBaud = 9600;
 constexpr int kDefaultUnplugForMs = 5000;
 constexpr int kNoTcp = -1;
+constexpr int kNoFaults = -1;
+constexpr int kDefaultFaultEveryMs = 60'000;
 
 // The command line of rds-encoder-emulator.
 struct Options {
@@ -22,11 +24,13 @@ struct Options {
     int cutMs = 0;  // 0: replies are not cut
     bool garbage = false;
     bool neverSilent = false;
-    int hangupAfter = 0;  // 0: never hangs up
-    int tcpPort = kNoTcp;  // listen on 127.0.0.1 instead of a terminal; 0 picks a free port
-    int unplugAfterMs = 0;                    // 0: unplugged only by SIGUSR1
-    int unplugForMs = kDefaultUnplugForMs;    // how long an unplug lasts
-    bool renamed = false;  // back under another terminal name behind the same link
+    int hangupAfter = 0;    // 0: never hangs up
+    int tcpPort = kNoTcp;   // listen on 127.0.0.1 instead of a terminal; 0 picks a free port
+    int unplugAfterMs = 0;  // 0: unplugged only by SIGUSR1
+    int unplugForMs = kDefaultUnplugForMs;  // how long an unplug lasts
+    bool renamed = false;                   // back under another terminal name behind the same link
+    int faultSeed = kNoFaults;              // random faults from this seed (--faults)
+    int faultEveryMs = kDefaultFaultEveryMs;
     bool help = false;
 
     bool operator==(const Options&) const = default;

@@ -59,6 +59,11 @@ Session::Session(const Options& options, Line line, EncoderState initial, Traffi
       traffic_(traffic),
       rng_(std::random_device{}()) {
     transmitter_.SetFiller(options_.neverSilent);
+    if (options_.faultSeed != kNoFaults) {
+        schedule_.emplace(static_cast<std::uint32_t>(options_.faultSeed),
+                          std::chrono::milliseconds(options_.faultEveryMs));
+        fault_ = schedule_->Next();
+    }
 }
 
 Session::~Session() {
@@ -67,7 +72,7 @@ Session::~Session() {
 
 void Session::Restart() {
     transmitter_ = Transmitter(options_.baud, kOutputCapacity);
-    transmitter_.SetFiller(options_.neverSilent);
+    transmitter_.SetFiller(options_.neverSilent || FaultOn(FaultKind::NeverSilent));
     interpreter_.DropPartialLine();
 }
 
@@ -76,15 +81,47 @@ void Session::Note(const std::string& text) {
     std::cerr << "rds-encoder-emulator: " << text << std::endl;
 }
 
-bool Session::Unplug(Clock::time_point now) {
+bool Session::Unplug(Clock::time_point now, std::chrono::milliseconds lasting) {
     std::string error;
     if (!line_.Unplug(options_.renamed, error)) {
         std::cerr << "rds-encoder-emulator: " << error << "\n";
         return false;
     }
     Restart();
-    plugAt_ = now + std::chrono::milliseconds(options_.unplugForMs);
-    Note("unplugged for " + std::to_string(options_.unplugForMs) + " ms");
+    plugAt_ = now + lasting;
+    Note("unplugged for " + std::to_string(lasting.count()) + " ms");
+    return true;
+}
+
+bool Session::StepFault(Clock::time_point now) {
+    if (faultOn_) {
+        faultOn_ = false;
+        if (fault_.kind == FaultKind::NeverSilent) {
+            transmitter_.SetFiller(options_.neverSilent);
+        }
+        Note(std::string("fault over: ") + FaultName(fault_.kind));
+        fault_ = schedule_->Next();
+        faultAt_ = now + fault_.after;
+        return true;
+    }
+    // A terminal without a --link cannot be found again once it has gone.
+    if (fault_.kind == FaultKind::Unplug && !line_.IsTcp() && options_.link.empty()) {
+        fault_.kind = FaultKind::Silent;
+    }
+    faultOn_ = true;
+    faultAt_ = now + fault_.lasting;
+    std::string note = std::string("fault: ") + FaultName(fault_.kind) + " for " +
+                       std::to_string(fault_.lasting.count()) + " ms";
+    if (fault_.pause.count() > 0) {
+        note += ", pause " + std::to_string(fault_.pause.count()) + " ms";
+    }
+    Note(note);
+    if (fault_.kind == FaultKind::NeverSilent) {
+        transmitter_.SetFiller(true);
+    }
+    if (fault_.kind == FaultKind::Unplug && !line_.Unplugged() && !Unplug(now, fault_.lasting)) {
+        return false;
+    }
     return true;
 }
 
@@ -108,6 +145,9 @@ int Session::Run(const volatile std::sig_atomic_t& stop, volatile std::sig_atomi
     if (options_.unplugAfterMs > 0) {
         unplugAt_ = Clock::now() + std::chrono::milliseconds(options_.unplugAfterMs);
     }
+    if (schedule_) {
+        faultAt_ = Clock::now() + fault_.after;
+    }
     std::optional<Clock::time_point> drainStart;
     std::array<char, kReadChunk> buffer{};
     while (stop == 0) {
@@ -115,11 +155,15 @@ int Session::Run(const volatile std::sig_atomic_t& stop, volatile std::sig_atomi
         if (!hangingUp_ && (unplug != 0 || now >= unplugAt_)) {
             unplug = 0;
             unplugAt_ = Clock::time_point::max();
-            if (!line_.Unplugged() && !Unplug(now)) {
+            if (!line_.Unplugged() &&
+                !Unplug(now, std::chrono::milliseconds(options_.unplugForMs))) {
                 return 1;
             }
         }
         if (now >= plugAt_ && !Plug()) {
+            return 1;
+        }
+        if (!hangingUp_ && now >= faultAt_ && !StepFault(now)) {
             return 1;
         }
         const int dataFd = line_.DataFd();
@@ -127,7 +171,7 @@ int Session::Run(const volatile std::sig_atomic_t& stop, volatile std::sig_atomi
             dataFd >= 0 ? transmitter_.NextWakeup(now) : std::nullopt;
         const bool wantWrite = wake && *wake <= now;
         Clock::time_point timer = wake && !wantWrite ? *wake : kNoTimer;
-        timer = std::min({timer, unplugAt_, plugAt_});
+        timer = std::min({timer, unplugAt_, plugAt_, faultAt_});
         if (hangingUp_) {
             if (!transmitter_.HasPending() && !drainStart) {
                 drainStart = now;
@@ -229,18 +273,21 @@ void Session::OnInput(std::string_view bytes, Clock::time_point now) {
 }
 
 void Session::Answer(const Exchange& ex, Clock::time_point now) {
-    if (options_.silent) {
+    if (options_.silent || FaultOn(FaultKind::Silent)) {
         return;
     }
     const bool query = ex.kind == CommandKind::Query;
-    const std::string reply = query && options_.garbage ? GarbageReply(rng_) : ex.reply;
-    const auto slow = std::chrono::milliseconds(options_.slowMs);
+    const bool garbage = options_.garbage || FaultOn(FaultKind::Garbage);
+    const std::string reply = query && garbage ? GarbageReply(rng_) : ex.reply;
+    const auto slow =
+        FaultOn(FaultKind::Slow) ? fault_.pause : std::chrono::milliseconds(options_.slowMs);
+    const auto cut =
+        FaultOn(FaultKind::Cut) ? fault_.pause : std::chrono::milliseconds(options_.cutMs);
     bool queued = false;
-    if (query && options_.cutMs > 0) {
+    if (query && cut.count() > 0) {
         auto [first, rest] = SplitReply(reply);
         queued = transmitter_.Enqueue(std::move(first), slow, {}, now) &&
-                 transmitter_.Enqueue(std::move(rest), std::chrono::milliseconds(options_.cutMs),
-                                      reply, now);
+                 transmitter_.Enqueue(std::move(rest), cut, reply, now);
     } else {
         queued = transmitter_.Enqueue(reply, slow, reply, now);
     }

@@ -5,11 +5,13 @@
 #include <chrono>
 #include <csignal>
 #include <cstddef>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
 
 #include "tools/encoder-emulator/CommandInterpreter.h"
+#include "tools/encoder-emulator/Faults.h"
 #include "tools/encoder-emulator/Line.h"
 #include "tools/encoder-emulator/Options.h"
 #include "tools/encoder-emulator/TrafficLog.h"
@@ -43,8 +45,11 @@ private:
     // A new conversation: nothing queued for the last client, no half command kept.
     void Restart();
     void Note(const std::string& text);
-    [[nodiscard]] bool Unplug(Clock::time_point now);
+    [[nodiscard]] bool Unplug(Clock::time_point now, std::chrono::milliseconds lasting);
     [[nodiscard]] bool Plug();
+    // The random mode: starts the fault due, or ends the one that is on.
+    [[nodiscard]] bool StepFault(Clock::time_point now);
+    [[nodiscard]] bool FaultOn(FaultKind kind) const { return faultOn_ && fault_.kind == kind; }
 
     const Options& options_;
     Line line_;
@@ -58,6 +63,10 @@ private:
     bool overflowReported_ = false;
     Clock::time_point unplugAt_ = Clock::time_point::max();
     Clock::time_point plugAt_ = Clock::time_point::max();
+    std::optional<FaultSchedule> schedule_;
+    ScheduledFault fault_;
+    bool faultOn_ = false;
+    Clock::time_point faultAt_ = Clock::time_point::max();  // the next start or end
 };
 
 // Writes text to path through a temporary file and a rename, so a reader never sees

@@ -70,6 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
                                       o.renamed = true;
                                       o.unplugForMs = 300;
                                   })},
+                      OptionsCase{{"--faults", "0", "--fault-every=2000"}, With([](Options& o) {
+                                      o.faultSeed = 0;
+                                      o.faultEveryMs = 2000;
+                                  })},
                       OptionsCase{{"--help"}, With([](Options& o) { o.help = true; })}));
 
 class BadOptionsTest : public ::testing::TestWithParam<std::vector<std::string>> {};
@@ -91,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         std::vector<std::string>{"--show=1"}, std::vector<std::string>{"--tcp", "65536"},
         std::vector<std::string>{"--tcp", "4001", "--link", "/tmp/enc"},
         std::vector<std::string>{"--renamed"}, std::vector<std::string>{"--tcp", "0", "--renamed"},
-        std::vector<std::string>{"--unplug-for", "0"}));
+        std::vector<std::string>{"--unplug-for", "0"}, std::vector<std::string>{"--faults", "-1"},
+        std::vector<std::string>{"--faults"}, std::vector<std::string>{"--fault-every", "0"}));
 
 struct EscapeCase {
     std::string bytes;

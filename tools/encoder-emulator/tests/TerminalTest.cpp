@@ -26,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+#include "tools/encoder-emulator/Faults.h"
+
 extern char** environ;
 
 namespace {
@@ -590,6 +592,31 @@ TEST_F(TerminalTest, UnplugAfterAGivenTimeOnTcpRefusesConnectionsUntilTheReturn)
     ASSERT_TRUE(back.IsOpen());
     back.Send("MS?\r");
     EXPECT_EQ(back.ReadUntil("MS?\r\n0\r\n").Bytes(), "MS?\r\n0\r\n");
+    EXPECT_EQ(emulator.Stop(), 0);
+}
+
+TEST_F(TerminalTest, RandomFaultsFollowTheirSeedAndAreNotedInTheTraffic) {
+    // A seed whose first fault silences the device for a few seconds at least.
+    int seed = 0;
+    while (emu::FaultSchedule(static_cast<std::uint32_t>(seed), milliseconds(400)).Next().kind !=
+           emu::FaultKind::Silent) {
+        ++seed;
+    }
+    const emu::ScheduledFault first =
+        emu::FaultSchedule(static_cast<std::uint32_t>(seed), milliseconds(400)).Next();
+    Emulator emulator;
+    ASSERT_TRUE(emulator.Start({"--faults", std::to_string(seed), "--fault-every", "400",
+                                "--traffic", File("traffic.log")}));
+    Client client(emulator.path);
+    client.Send("PI?\r");
+    EXPECT_EQ(client.ReadUntil("FFFF\r\n").Bytes(), "PI?\r\nFFFF\r\n") << "quiet at first";
+    std::this_thread::sleep_for(first.after + milliseconds(100));
+    client.Send("PI?\r");
+    EXPECT_EQ(client.ReadFor(milliseconds(500)).Bytes(), "") << "silent now";
+    const std::string traffic = Read("traffic.log");
+    EXPECT_NE(traffic.find("! fault: silent for " + std::to_string(first.lasting.count()) + " ms"),
+              std::string::npos)
+        << traffic;
     EXPECT_EQ(emulator.Stop(), 0);
 }
 

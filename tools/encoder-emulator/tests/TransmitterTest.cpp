@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -200,6 +201,48 @@ TEST(Faults, SplitKeepsEveryByte) {
     EXPECT_EQ(SplitReply("PI?\r\nFFFF\r\n"),
               (std::pair<std::string, std::string>{"PI?\r\n", "FFFF\r\n"}));
     EXPECT_EQ(SplitReply("X"), (std::pair<std::string, std::string>{"", "X"}));
+}
+
+TEST(Faults, ScheduleRepeatsItsSeedAndKeepsToItsRanges) {
+    const milliseconds every(10'000);
+    FaultSchedule a(7, every);
+    FaultSchedule b(7, every);
+    FaultSchedule other(8, every);
+    std::set<FaultKind> kinds;
+    bool differs = false;
+    for (int i = 0; i < 300; ++i) {
+        const ScheduledFault f = a.Next();
+        const ScheduledFault g = b.Next();
+        const ScheduledFault h = other.Next();
+        ASSERT_EQ(f.kind, g.kind);
+        ASSERT_EQ(f.after, g.after);
+        ASSERT_EQ(f.lasting, g.lasting);
+        ASSERT_EQ(f.pause, g.pause);
+        differs = differs || f.kind != h.kind || f.lasting != h.lasting;
+        kinds.insert(f.kind);
+        EXPECT_GE(f.after, every / 2);
+        EXPECT_LE(f.after, every * 3 / 2);
+        struct Range {
+            long long lo, hi;
+        };
+        const std::map<FaultKind, Range> lasting = {
+            {FaultKind::Silent, {5'000, 120'000}}, {FaultKind::Garbage, {3'000, 30'000}},
+            {FaultKind::Cut, {3'000, 30'000}},     {FaultKind::NeverSilent, {1'000, 10'000}},
+            {FaultKind::Slow, {5'000, 60'000}},    {FaultKind::Unplug, {2'000, 20'000}}};
+        EXPECT_GE(f.lasting.count(), lasting.at(f.kind).lo) << FaultName(f.kind);
+        EXPECT_LE(f.lasting.count(), lasting.at(f.kind).hi) << FaultName(f.kind);
+        if (f.kind == FaultKind::Slow) {
+            // Around a client's one-second reply window: some in time, some too late.
+            EXPECT_GE(f.pause.count(), 850);
+            EXPECT_LE(f.pause.count(), 1'100);
+        } else if (f.kind == FaultKind::Cut) {
+            EXPECT_GE(f.pause.count(), 150);  // longer than the silence that ends a reply
+        } else {
+            EXPECT_EQ(f.pause.count(), 0);
+        }
+    }
+    EXPECT_EQ(kinds.size(), 6u) << "every kind of fault comes up";
+    EXPECT_TRUE(differs) << "another seed, another day";
 }
 
 }  // namespace
