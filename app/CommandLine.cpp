@@ -81,8 +81,16 @@ std::optional<int> ParseCommandLine(const QStringList& arguments, CommandLineOpt
     const QCommandLineOption minimized(
         QStringLiteral("minimized"),
         QStringLiteral("Arranca oculto en el área de notificaciones (minimizado si no la hay)."));
+    const QCommandLineOption nowPlaying(
+        QStringLiteral("now-playing"),
+        QStringLiteral("Entrega este texto en reproducción a la copia en marcha (la de este "
+                       "archivo de configuración), como si fuera la primera línea del archivo "
+                       "de texto, y termina: 0 si lo tomó, 1 si no. Con «-» lee una línea de la "
+                       "entrada estándar."),
+        QStringLiteral("texto"));
     parser.addOption(config);
     parser.addOption(minimized);
+    parser.addOption(nowPlaying);
     for (const char* name : kQtValueOptions) {
         QCommandLineOption qt(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         qt.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -127,6 +135,12 @@ std::optional<int> ParseCommandLine(const QStringList& arguments, CommandLineOpt
         }
     }
     options.minimized = parser.isSet(minimized);
+    if (parser.values(nowPlaying).size() > 1) {
+        return mistake(QStringLiteral("«--now-playing» se da una sola vez."));
+    }
+    if (parser.isSet(nowPlaying)) {
+        options.nowPlaying = parser.value(nowPlaying);
+    }
     return std::nullopt;
 }
 

@@ -11,6 +11,9 @@ class QTextStream;
 struct CommandLineOptions {
     bool minimized = false;  // --minimized: start in the tray (minimised without one)
     QString configFile;      // --config FILE; empty when not given
+    // --now-playing TEXT ("-": a line from standard input): hand the text to the
+    // running copy and end.
+    std::optional<QString> nowPlaying;
 };
 
 // Reads the program's arguments (the first is the program). Needs an application

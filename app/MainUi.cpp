@@ -272,32 +272,68 @@ void TVexaRDSMainForm::BuildTextTab() {
     BtnTextFromFile->setAccessibleName(QStringLiteral("Elegir archivo de texto"));
     Hint(fileHint, {LblTextFromFile, ChkTextFromFile});
 
+    // The network input: a source beside the text file, and what it received last.
+    LblTextFromNetwork =
+        RightLabel(tab, "LblTextFromNetwork", QStringLiteral("Recibir por red:"), kLabelRight, 162);
+    ChkTextFromNetwork = Make<QCheckBox>(tab, "ChkTextFromNetwork");
+    ChkTextFromNetwork->setGeometry(kInputLeft, 159, 18, kRowHeight);
+    ChkTextFromNetwork->setAccessibleName(QStringLiteral("Recibir por red"));
+    LblNetworkPort = LeftLabel(tab, "LblNetworkPort", QStringLiteral("Puerto:"), 145, 162);
+    EdNetworkPort = Make<QLineEdit>(tab, "EdNetworkPort");
+    EdNetworkPort->setGeometry(LblNetworkPort->geometry().right() + 4, 159, 56, kRowHeight);
+    EdNetworkPort->setMaxLength(5);
+    LblNetworkPort->setBuddy(EdNetworkPort);
+    ChkNetworkOpen = Make<QCheckBox>(tab, "ChkNetworkOpen");
+    ChkNetworkOpen->setText(QStringLiteral("Aceptar también desde:"));
+    constexpr int kCheckIndicatorRoom = 32;  // the box, its spacing and the frame
+    ChkNetworkOpen->setGeometry(
+        EdNetworkPort->geometry().right() + 14, 159,
+        ChkNetworkOpen->fontMetrics().horizontalAdvance(ChkNetworkOpen->text()) +
+            kCheckIndicatorRoom,
+        kRowHeight);
+    EdNetworkAllowed = Make<QLineEdit>(tab, "EdNetworkAllowed");
+    EdNetworkAllowed->setGeometry(ChkNetworkOpen->geometry().right() + 6, 159,
+                                  667 - ChkNetworkOpen->geometry().right() - 6, kRowHeight);
+    EdNetworkAllowed->setAccessibleName(QStringLiteral("Equipos que pueden enviar el texto"));
+    LblNetworkStatus = Make<QLabel>(tab, "LblNetworkStatus");
+    LblNetworkStatus->setGeometry(145, 186, 522, kRowHeight);
+    LblNetworkStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Hint(QStringLiteral("Esta opción permite reemplazar el campo RT por cada línea de texto que "
+                        "reciba el programa por TCP o UDP en este puerto (por ejemplo, el tema "
+                        "que está sonando, enviado por el sistema de automatización)"),
+         {LblTextFromNetwork, ChkTextFromNetwork});
+    Hint(QStringLiteral("Puerto TCP y UDP en el que se recibe el texto (1 a 65535)"),
+         {LblNetworkPort, EdNetworkPort});
+    Hint(QStringLiteral("Sin marcar, solo se recibe texto de este mismo equipo. Marcado, también "
+                        "de los equipos indicados: direcciones o redes separadas por comas"),
+         {ChkNetworkOpen, EdNetworkAllowed});
+
     LblScrollText =
-        RightLabel(tab, "LblScrollText", QStringLiteral("Desplazar texto:"), kLabelRight, 162);
+        RightLabel(tab, "LblScrollText", QStringLiteral("Desplazar texto:"), kLabelRight, 216);
     ChkScrollText = Make<QCheckBox>(tab, "ChkScrollText");
-    ChkScrollText->setGeometry(kInputLeft, 159, 18, kRowHeight);
+    ChkScrollText->setGeometry(kInputLeft, 213, 18, kRowHeight);
     ChkScrollText->setChecked(true);
     ChkScrollText->setAccessibleName(QStringLiteral("Desplazar texto"));
     CBoxScrollTextMode =
         DropDown(tab, "CBoxScrollTextMode",
                  {QStringLiteral("Por bloques formateados"),
                   QStringLiteral("Por bloques no formateados"), QStringLiteral("Por caracteres")},
-                 145, 159, 180);
+                 145, 213, 180);
     LblSecsPerBlock =
-        RightLabel(tab, "LblSecsPerBlock", QStringLiteral("Segundos por bloque:"), 461, 162, 130);
+        RightLabel(tab, "LblSecsPerBlock", QStringLiteral("Segundos por bloque:"), 461, 216, 130);
     QStringList seconds;
     for (int s = 4; s <= 30; ++s)
         seconds << QString::number(s);
-    CBoxSecsPerBlock = DropDown(tab, "CBoxSecsPerBlock", seconds, 467, 159, 48);
+    CBoxSecsPerBlock = DropDown(tab, "CBoxSecsPerBlock", seconds, 467, 213, 48);
     CBoxSecsPerBlock->setCurrentIndex(6);  // "10"
     LblSecsPerBlock->setBuddy(CBoxSecsPerBlock);
-    LblCharsPerBlock = RightLabel(tab, "LblCharsPerBlock", QStringLiteral("de:"), 545, 162, 28);
+    LblCharsPerBlock = RightLabel(tab, "LblCharsPerBlock", QStringLiteral("de:"), 545, 216, 28);
     QStringList chars;
     for (int c = 1; c <= 8; ++c)
         chars << QString::number(c);
-    CBoxCharsPerBlock = DropDown(tab, "CBoxCharsPerBlock", chars, 551, 159, 40);
+    CBoxCharsPerBlock = DropDown(tab, "CBoxCharsPerBlock", chars, 551, 213, 40);
     LblCharsPerBlock->setBuddy(CBoxCharsPerBlock);
-    LblCharsPerBlock2 = LeftLabel(tab, "LblCharsPerBlock2", QStringLiteral("caracteres"), 597, 162);
+    LblCharsPerBlock2 = LeftLabel(tab, "LblCharsPerBlock2", QStringLiteral("caracteres"), 597, 216);
 
     LblRDSState = RightLabel(tab, "LblRDSState", QStringLiteral("Estado RDS:"), kLabelRight, 169);
     BvbRDSState = MakeBevelLine(tab, "BvbRDSState", kInputLeft, 169, 544);
@@ -358,6 +394,8 @@ void TVexaRDSMainForm::BuildTextTab() {
     TextTabAnchors->Add(BvbRDSState, A::StretchX);
     TextTabAnchors->Add(EdTextFromFile, A::StretchX);
     TextTabAnchors->Add(BtnTextFromFile, A::Right);
+    TextTabAnchors->Add(EdNetworkAllowed, A::StretchX);
+    TextTabAnchors->Add(LblNetworkStatus, A::StretchX);
     for (QPushButton* b : {BtnTxtOk, BtnTxtCancel, BtnTxtEdit}) {
         TextTabAnchors->Add(b, A::Right | A::Bottom);
     }

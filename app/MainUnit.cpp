@@ -132,6 +132,7 @@ TVexaRDSMainForm::TVexaRDSMainForm(MainFormSeams seams, QWidget* parent)
 
     Wire(BtnTestSend, &QPushButton::clicked, [this] { BtnTestSendClick(); });
     EdTestCmd->installEventFilter(this);
+    WireNowPlaying();
 
     FormCreate();
     if (const int error = SettingsSaveBlocker(IniPath()); error != 0) {
@@ -181,6 +182,7 @@ void TVexaRDSMainForm::FormCreate() {
     WriteLog(kLogSeparator);
     WriteLog("Application started v" + GetVersionString() + ".");
     WriteLog(SerialDisplayLine(Port->Settings()));
+    ApplyTextSources();
 
     ReopenAtStartup();
     MainTimer->start();
@@ -255,6 +257,7 @@ void TVexaRDSMainForm::SetEditState(bool textTabEditing, bool stationTabEditing)
     };
     setInputs(TBBasic, textTabEditing);
     ChkTextFromFileClick();
+    ChkTextFromNetworkClick();
     ChkScrollTextClick();
     setInputs(TBAdvanced, stationTabEditing);
 

@@ -35,6 +35,7 @@ class TProgressForm;
 class RdsStatePicture;
 class ClickableLabel;
 class AnchorLayout;
+class NetworkTextInput;
 
 // The main window and the program's controller. Its methods are spread over the
 // subsystem folders: app/ (shell), device/ (link), rdstext/ (text), station/
@@ -60,6 +61,15 @@ public:
 
     // The executable's version ("1.0.0.1"), or empty when it cannot be had.
     [[nodiscard]] static std::string GetVersionString();
+
+    // The one door for a now-playing text from outside (the command to the running
+    // program, the network input): in dynamic mode the first line of `bytes` becomes
+    // the text to scroll, shaped and bounded as the text file's first line, until the
+    // chosen source changes again; logged. In static mode nothing changes. Returns an
+    // empty text when taken, otherwise why not (Spanish).
+    enum class NowPlayingOrigin { Command, Network };
+    QString NowPlaying(std::string_view bytes, NowPlayingOrigin origin,
+                       const QString& sender = QString());
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -185,6 +195,21 @@ private:
     bool ReadAdvValues(TRDSAdvOptions& options);
     bool ReadAllValues(TRDSTxtOptions& text, TRDSAdvOptions& options);
 
+    // --- rdstext/NowPlaying.cpp: the now-playing inputs ------------------------
+    // The network input and the handlers of the network row.
+    void WireNowPlaying();
+    // Starts or stops the network input as the stored settings say.
+    void ApplyTextSources();
+    // The chosen source's text for the pacing, normalised: the file's first line, or
+    // the text taken last through NowPlaying while the chosen source has not changed.
+    std::string NowPlayingSourceText();
+    // The chosen source as it stands: what a new text from it would change.
+    [[nodiscard]] std::string ChosenSourceStamp(const std::string& fileText) const;
+    void ChkTextFromNetworkClick();
+    // The network fields on OK: a warning and false when they cannot be used.
+    bool NetworkFieldsValid();
+    void ShowNowPlayingStatus();
+
     // --- settings/: settings file, debug log, options dialog ------------------
     [[nodiscard]] std::string IniPath() const;
     // Where the settings file and the log are, and whether the copy is portable.
@@ -216,6 +241,11 @@ private:
     Prompts& prompts_;
 
     // --- state ---------------------------------------------------------------
+    // The text taken last through NowPlaying, and the chosen source as it stood then.
+    std::optional<std::string> FNowPlayingText;
+    std::string FNowPlayingOver;
+    QString FNowPlayingLast;  // for the tab: when the last text came, from where, and what
+
     bool FSessionEnding = false;
     bool FTimerBusy = false;
     bool FEditing = false;
@@ -303,6 +333,14 @@ private:
     QLabel* LblCharsPerBlock = nullptr;
     QComboBox* CBoxCharsPerBlock = nullptr;
     QLabel* LblCharsPerBlock2 = nullptr;
+    QLabel* LblTextFromNetwork = nullptr;
+    QCheckBox* ChkTextFromNetwork = nullptr;
+    QLabel* LblNetworkPort = nullptr;
+    QLineEdit* EdNetworkPort = nullptr;
+    QCheckBox* ChkNetworkOpen = nullptr;
+    QLineEdit* EdNetworkAllowed = nullptr;
+    QLabel* LblNetworkStatus = nullptr;
+    NetworkTextInput* NetworkInput = nullptr;
     QLabel* LblRDSState = nullptr;
     QFrame* BvbRDSState = nullptr;
     RdsStatePicture* ImgRDSState = nullptr;

@@ -74,7 +74,10 @@ bool SingleInstance::Acquire() {
                         end = pending->bytes.size();
                     }
                     if (end <= kMaxMessageBytes) {
-                        Dispatch(pending->bytes.left(end));
+                        if (const QByteArray answer = Dispatch(pending->bytes.left(end));
+                            !answer.isEmpty()) {
+                            peer->write(answer + '\n');  // sent before the close below
+                        }
                     }
                     peer->disconnectFromServer();
                 };
@@ -86,7 +89,7 @@ bool SingleInstance::Acquire() {
     return true;
 }
 
-void SingleInstance::Dispatch(const QByteArray& message) {
+QByteArray SingleInstance::Dispatch(const QByteArray& message) {
     const qsizetype space = message.indexOf(' ');
     const QByteArray type = space >= 0 ? message.left(space) : message;
     const QByteArray payload = space >= 0 ? message.mid(space + 1) : QByteArray();
@@ -94,6 +97,30 @@ void SingleInstance::Dispatch(const QByteArray& message) {
     if (type == "restore") {
         emit RestoreRequested();
     }
+    const auto answer = answers_.find(type);
+    return answer != answers_.end() && answer->second ? answer->second(payload) : QByteArray();
+}
+
+SingleInstance::Asked SingleInstance::AskRunningCopy(const QByteArray& type,
+                                                     const QByteArray& payload, QByteArray& answer,
+                                                     int timeoutMs) {
+    QLocalSocket socket;
+    socket.connectToServer(SocketPath());
+    if (!socket.waitForConnected(timeoutMs)) {
+        return Asked::NotRunning;
+    }
+    socket.write(type + ' ' + payload + '\n');
+    QByteArray received;
+    while (!received.contains('\n') &&
+           (socket.bytesAvailable() > 0 || socket.waitForReadyRead(timeoutMs))) {
+        received += socket.readAll();
+    }
+    socket.disconnectFromServer();
+    if (!received.contains('\n')) {
+        return Asked::NoAnswer;
+    }
+    answer = received.left(received.indexOf('\n'));
+    return Asked::Answered;
 }
 
 bool SingleInstance::SendToRunningCopy(const QByteArray& type, const QByteArray& payload,

@@ -4,6 +4,8 @@
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
+#include <functional>
+#include <map>
 #include <memory>
 
 // One running copy per settings file: a lock file in the user's runtime folder, and a
@@ -13,7 +15,8 @@
 //
 // The channel carries one message per connection: a type word, optionally a space and
 // a payload, and a line feed ("restore\n"). Types the running copy does not know are
-// ignored, so older copies tolerate newer requests.
+// ignored, so older copies tolerate newer requests. A type the running copy answers
+// ("now-playing") gets one line back before the connection closes.
 class SingleInstance : public QObject {
     Q_OBJECT
 
@@ -35,6 +38,17 @@ public:
         return SendToRunningCopy("restore", {}, timeoutMs);
     }
 
+    // For the running copy: messages of `type` are answered with what `answer` returns
+    // (one line, without its line feed).
+    void SetAnswer(const QByteArray& type,
+                   std::function<QByteArray(const QByteArray& payload)> answer) {
+        answers_[type] = std::move(answer);
+    }
+    // For a later copy: hands a message and waits for the answer line.
+    enum class Asked { Answered, NotRunning, NoAnswer };
+    Asked AskRunningCopy(const QByteArray& type, const QByteArray& payload, QByteArray& answer,
+                         int timeoutMs);
+
     [[nodiscard]] QString LockPath() const;
     [[nodiscard]] QString SocketPath() const;
     [[nodiscard]] static QString DefaultFolder();
@@ -45,10 +59,12 @@ signals:
     void MessageReceived(const QByteArray& type, const QByteArray& payload);
 
 private:
-    void Dispatch(const QByteArray& message);
+    // Emits the message; returns the answer for its type, empty when it has none.
+    QByteArray Dispatch(const QByteArray& message);
 
     QString folder_;
     QString key_;
+    std::map<QByteArray, std::function<QByteArray(const QByteArray&)>> answers_;
     std::unique_ptr<QLockFile> lock_;
     QLocalServer* server_ = nullptr;
 };

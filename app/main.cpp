@@ -12,6 +12,7 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/MainUnit.h"
+#include "app/NowPlayingCommand.h"
 #include "app/SingleInstance.h"
 #include "settings/domain/Autostart.h"
 
@@ -61,6 +62,9 @@ std::optional<int> PlanStart(int argc, char** argv, StartPlan& plan) {
     plan.executable = QCoreApplication::applicationFilePath();
     PlacesOrExit places = ResolveProgramPlaces(plan.options, plan.executable, err);
     plan.places = places.places;
+    if (!places.exitCode && plan.options.nowPlaying) {
+        return RunNowPlayingCommand(*plan.options.nowPlaying, plan.places.settingsFile, err);
+    }
     return places.exitCode;
 }
 
@@ -106,6 +110,7 @@ int main(int argc, char** argv) {
     TVexaRDSMainForm form(std::move(seams));
     QObject::connect(&instance, &SingleInstance::RestoreRequested, &form,
                      [&form] { RunGuarded([&form] { form.WMRestoreInstance(); }); });
+    ServeNowPlayingCommands(instance, form);
 
     std::unique_ptr<QSocketNotifier> signalNotifier;
     if (gSignalPipe[0] >= 0) {

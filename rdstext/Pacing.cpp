@@ -11,10 +11,7 @@ bool IsBlank(const std::string& text) {
 }  // namespace
 
 void TVexaRDSMainForm::DynamicTextStep() {
-    std::string text;
-    if (FTxtOptions.ReadFromFile) {
-        text = NormalizeText(ReadTextFile());
-    }
+    std::string text = NowPlayingSourceText();
     if (IsBlank(text)) {
         text = NormalizeText(FTxtOptions.RTText);
     }

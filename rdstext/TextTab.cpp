@@ -31,7 +31,7 @@ void TVexaRDSMainForm::BtnTxtOkClick() {
     if (DeferWhileExchangeWaits(&TVexaRDSMainForm::BtnTxtOkClick, BtnTxtOk)) {
         return;
     }
-    if (!MaySaveConfirmed()) {
+    if (!NetworkFieldsValid() || !MaySaveConfirmed()) {
         return;
     }
     WriteLog("Text parameters changed.");
@@ -117,9 +117,11 @@ QList<QWidget*> TVexaRDSMainForm::StaticRowWidgets() const {
 }
 
 QList<QWidget*> TVexaRDSMainForm::FileAndScrollWidgets() const {
-    return {LblTextFromFile,  ChkTextFromFile,  EdTextFromFile,     BtnTextFromFile,
-            LblScrollText,    ChkScrollText,    CBoxScrollTextMode, LblSecsPerBlock,
-            CBoxSecsPerBlock, LblCharsPerBlock, CBoxCharsPerBlock,  LblCharsPerBlock2};
+    return {LblTextFromFile,    ChkTextFromFile,    EdTextFromFile,   BtnTextFromFile,
+            LblTextFromNetwork, ChkTextFromNetwork, LblNetworkPort,   EdNetworkPort,
+            ChkNetworkOpen,     EdNetworkAllowed,   LblNetworkStatus, LblScrollText,
+            ChkScrollText,      CBoxScrollTextMode, LblSecsPerBlock,  CBoxSecsPerBlock,
+            LblCharsPerBlock,   CBoxCharsPerBlock,  LblCharsPerBlock2};
 }
 
 // Puts the RT row at rtTop, the file and scroll rows below its ruler, and the state

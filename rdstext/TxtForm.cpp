@@ -33,7 +33,12 @@ void TVexaRDSMainForm::FormToOptions() {
     FTxtOptions.TextScrollMode = static_cast<uint8_t>(CBoxScrollTextMode->currentIndex());
     FTxtOptions.SecsPerBlock = ListNumber(CBoxSecsPerBlock, FTxtOptions.SecsPerBlock);
     FTxtOptions.CharsPerBlock = ListNumber(CBoxCharsPerBlock, FTxtOptions.CharsPerBlock);
+    FTxtOptions.ReadFromNetwork = ChkTextFromNetwork->isChecked();
+    FTxtOptions.NetworkPort = ReadIntOr(EdNetworkPort->text().toStdString(), 0);
+    FTxtOptions.NetworkOpen = ChkNetworkOpen->isChecked();
+    FTxtOptions.NetworkAllowed = EdNetworkAllowed->text().simplified().toStdString();
     StationFormToOptions();
+    ApplyTextSources();
 }
 
 void TVexaRDSMainForm::TxtOptionsToForm(TRDSTxtOptions options, bool setMode) {
@@ -52,6 +57,10 @@ void TVexaRDSMainForm::TxtOptionsToForm(TRDSTxtOptions options, bool setMode) {
         options.TextScrollMode < CBoxScrollTextMode->count() ? options.TextScrollMode : -1);
     SelectText(CBoxSecsPerBlock, options.SecsPerBlock);
     SelectText(CBoxCharsPerBlock, options.CharsPerBlock);
+    ChkTextFromNetwork->setChecked(options.ReadFromNetwork);
+    EdNetworkPort->setText(QString::number(options.NetworkPort));
+    ChkNetworkOpen->setChecked(options.NetworkOpen);
+    EdNetworkAllowed->setText(QString::fromStdString(options.NetworkAllowed));
     if (CBoxTextMode->currentIndex() == kDynamicTextMode) {
         ShowDynamicTextLayout();
     } else {

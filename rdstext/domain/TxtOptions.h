@@ -17,6 +17,11 @@ struct TRDSTxtOptions {
     uint8_t TextScrollMode = 0;  // 0 formatted, 1 unformatted, other: characters
     int32_t SecsPerBlock = 10;
     int32_t CharsPerBlock = 2;
+    // The network input for the now-playing text ("Recibir por red"): off unless chosen.
+    bool ReadFromNetwork = false;
+    int32_t NetworkPort = 7700;  // TCP and UDP; 1 to 65535 to be used
+    bool NetworkOpen = false;    // listen on every address, not only the loopback one
+    std::string NetworkAllowed;  // senders allowed besides the loopback address, when open
 
     bool operator==(const TRDSTxtOptions&) const = default;
 };

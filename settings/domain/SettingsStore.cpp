@@ -113,6 +113,14 @@ void LoadTxtOptions(const IniFile& ini, TRDSTxtOptions& options) {
     if (options.CharsPerBlock < kMinCharsPerBlock) {
         options.CharsPerBlock = kMinCharsPerBlock;
     }
+    options.ReadFromNetwork = ini.ReadBool(s, "ReadFromNetwork", options.ReadFromNetwork);
+    options.NetworkPort = ini.ReadInteger(s, "NetworkPort", options.NetworkPort);
+    options.NetworkOpen = ini.ReadBool(s, "NetworkOpen", options.NetworkOpen);
+    options.NetworkAllowed = ini.ReadString(s, "NetworkAllowed", options.NetworkAllowed);
+    // One source at a time: a file that chooses both keeps the older one, the text file.
+    if (options.ReadFromFile) {
+        options.ReadFromNetwork = false;
+    }
 }
 
 void StoreTxtOptions(IniFile& ini, const TRDSTxtOptions& options) {
@@ -129,6 +137,19 @@ void StoreTxtOptions(IniFile& ini, const TRDSTxtOptions& options) {
     ini.WriteInteger(s, "TextScrollMode", options.TextScrollMode);
     ini.WriteInteger(s, "SecsPerBlock", options.SecsPerBlock);
     ini.WriteInteger(s, "CharsPerBlock", options.CharsPerBlock);
+    // A file that never had the network input stays as it was until the input is used.
+    const TRDSTxtOptions defaults;
+    const bool networkUntouched = options.ReadFromNetwork == defaults.ReadFromNetwork &&
+                                  options.NetworkPort == defaults.NetworkPort &&
+                                  options.NetworkOpen == defaults.NetworkOpen &&
+                                  options.NetworkAllowed == defaults.NetworkAllowed;
+    if (networkUntouched && !ini.ReadValue(s, "ReadFromNetwork")) {
+        return;
+    }
+    ini.WriteBool(s, "ReadFromNetwork", options.ReadFromNetwork);
+    ini.WriteInteger(s, "NetworkPort", options.NetworkPort);
+    ini.WriteBool(s, "NetworkOpen", options.NetworkOpen);
+    ini.WriteString(s, "NetworkAllowed", options.NetworkAllowed);
 }
 
 bool ReadDebugMode(const IniFile& ini) {

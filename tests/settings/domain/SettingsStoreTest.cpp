@@ -298,8 +298,38 @@ INSTANTIATE_TEST_SUITE_P(
                     o.TextFileName = "/srv/now playing.txt";
                     o.SecsPerBlock = 16;
                     o.CharsPerBlock = 8;
-                }}),
+                }},
+        TxtCase{"NetworkInputKeys",
+                "ReadFromNetwork=1\r\nNetworkPort=5001\r\nNetworkOpen=1\r\n"
+                "NetworkAllowed=192.168.1.20, 10.0.0.0/8\r\n",
+                [](TRDSTxtOptions& o) {
+                    o.ReadFromNetwork = true;
+                    o.NetworkPort = 5001;
+                    o.NetworkOpen = true;
+                    o.NetworkAllowed = "192.168.1.20, 10.0.0.0/8";
+                }},
+        // Reported by the input, never mended into a port the operator did not choose.
+        TxtCase{"NetworkPortOutOfRangeKeptAsRead", "NetworkPort=70000\r\n",
+                [](TRDSTxtOptions& o) { o.NetworkPort = 70000; }},
+        TxtCase{"FileAndNetworkBothChosenReadsTheFile", "ReadFromFile=1\r\nReadFromNetwork=1\r\n",
+                [](TRDSTxtOptions& o) { o.ReadFromFile = true; }}),
     [](const auto& info) { return info.param.name; });
+
+TEST(StoreTxtOptionsTest, NetworkKeysWrittenOnceTheInputIsUsedAndKeptAfterwards) {
+    IniFile ini;
+    TRDSTxtOptions o = DynamicOptions();
+    o.ReadFromNetwork = true;
+    o.NetworkPort = 5001;
+    StoreTxtOptions(ini, o);
+    EXPECT_THAT(ini.ToBytes(), ::testing::EndsWith("CharsPerBlock=2\r\nReadFromNetwork=1\r\n"
+                                                   "NetworkPort=5001\r\nNetworkOpen=0\r\n"
+                                                   "NetworkAllowed=\r\n"));
+    // Back to the defaults: the keys stay, so the file says the input is off.
+    StoreTxtOptions(ini, DynamicOptions());
+    TRDSTxtOptions loaded = o;
+    LoadTxtOptions(FromBytes(ini.ToBytes()), loaded);
+    EXPECT_EQ(loaded, DynamicOptions());
+}
 
 TEST(LoadTxtOptionsTest, NoFileGivesTheRecordDefaults) {
     TRDSTxtOptions o;
