@@ -77,7 +77,7 @@ std::pair<QString, QString> TcpFields(const std::string& name) {
 }
 
 constexpr int kWidth = 460;
-constexpr int kHeight = 468;
+constexpr int kHeight = 494;
 constexpr int kLabelX = 24;
 constexpr int kLabelWidth = 118;
 constexpr int kFieldX = 148;
@@ -212,7 +212,13 @@ TOptionsForm::TOptionsForm(QWidget* owner, PortLister lister)
     y += kRowStep - 4;
     ChkStartAtLogin = new QCheckBox(QStringLiteral("Iniciar al abrir la sesión"), panel);
     ChkStartAtLogin->setObjectName(QStringLiteral("ChkStartAtLogin"));
-    ChkStartAtLogin->setGeometry(12, y, ChkStartAtLogin->sizeHint().width(), 22);
+    // As wide as its caption (a click beside the caption does nothing), with room for
+    // the box and its frame.
+    ChkStartAtLogin->setGeometry(
+        12, y,
+        std::max(ChkStartAtLogin->sizeHint().width(),
+                 ChkStartAtLogin->fontMetrics().horizontalAdvance(ChkStartAtLogin->text()) + 32),
+        22);
     ChkStartAtLogin->setVisible(false);
     // A change of its own is worth accepting, like a pick in a list.
     connect(ChkStartAtLogin, &QCheckBox::toggled, this, [this] {

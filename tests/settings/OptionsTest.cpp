@@ -455,6 +455,7 @@ TEST_F(OptionsDialogTest, NothingIsCutOrCoveredInEitherKindOfPort) {
     std::vector<std::string> problems;
     Run([&](TOptionsForm& d) {
         auto* panel = Child<QWidget>(d, "PageControl1");
+        d.OfferStartAtLogin(true);  // shown where the desktop has an autostart folder
         for (const char* kind : {"RbSerial", "RbTcp"}) {
             Child<QRadioButton>(d, kind)->click();
             for (QWidget* page : {panel, static_cast<QWidget*>(&d)}) {
