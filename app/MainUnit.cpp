@@ -60,12 +60,13 @@ constexpr const char* kLogSeparator = "-----------------------------------------
 
 template <typename Sender, typename Signal, typename Handler>
 void TVexaRDSMainForm::Wire(Sender* sender, Signal signal, Handler handler) {
-    // The choice is made in the generic lambda itself: clang instantiates both branches
-    // of an `if constexpr` that sits in a plain lambda inside it.
+    // Qt tries the slot with fewer and fewer of the signal's arguments to count them,
+    // and clang compiles the body for each try: a try that fits neither form must
+    // still compile, so it does nothing (Qt then connects with the form that fits).
     connect(sender, signal, this, [handler](auto&&... args) {
         if constexpr (std::is_invocable_v<Handler, decltype(args)...>) {
             RunGuarded([&] { handler(args...); });
-        } else {
+        } else if constexpr (std::is_invocable_v<Handler>) {
             RunGuarded([&] { handler(); });
         }
     });
