@@ -54,10 +54,7 @@ TAboutForm::TAboutForm(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::Framele
     connect(AutoCloseTimer, &QTimer::timeout, this, &TAboutForm::AutoCloseTimerTimer);
     AutoCloseTimer->start();
 
-    if (owner != nullptr) {
-        const QPoint centre = owner->mapToGlobal(owner->rect().center());
-        move(centre - QPoint(width() / 2, height() / 2));
-    }
+    CentreOver(this, owner);
 }
 
 void TAboutForm::SetVersion(const QString& version) {

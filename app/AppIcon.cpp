@@ -1,4 +1,5 @@
 #include "app/AppIcon.h"
+#include "app/QtText.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -68,6 +69,6 @@ QPixmap AboutBanner(int width, int height) {
     p.setFont(font);
     p.setPen(Qt::white);
     p.drawText(QRect(width / 2, 0, width / 2, height), Qt::AlignVCenter | Qt::AlignLeft,
-               QStringLiteral("Vexa RDS"));
+               ProgramName());
     return pixmap;
 }

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QHash>
+#include <QScopeGuard>
 #include <QTextStream>
 #include <QTranslator>
 #include <cstdlib>
@@ -58,10 +59,7 @@ std::optional<int> ParseCommandLine(const QStringList& arguments, CommandLineOpt
                                     QTextStream& out, QTextStream& err) {
     ParserTexts texts;
     QCoreApplication::installTranslator(&texts);
-    struct Uninstall {
-        QTranslator* t;
-        ~Uninstall() { QCoreApplication::removeTranslator(t); }
-    } uninstall{&texts};
+    const auto uninstall = qScopeGuard([&texts] { QCoreApplication::removeTranslator(&texts); });
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);

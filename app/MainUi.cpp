@@ -20,6 +20,7 @@
 
 #include "app/AppIcon.h"
 #include "app/MainUnit.h"
+#include "app/QtText.h"
 #include "app/Widgets.h"
 #include "station/domain/AfCodes.h"
 
@@ -195,7 +196,7 @@ void TVexaRDSMainForm::BuildUi() {
 
     TrayIcon1 = new QSystemTrayIcon(AppIcon(), this);
     TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
-    TrayIcon1->setToolTip(QString::fromLatin1(kApplicationTitle));
+    TrayIcon1->setToolTip(ProgramName());
     TrayIcon1->setContextMenu(PopupMenu1);
 
     // Client area 690 x 536 as designed; never smaller, so nothing is cut.
@@ -220,7 +221,7 @@ void TVexaRDSMainForm::BuildTextTab() {
 
     LblPS = RightLabel(tab, "LblPS", QStringLiteral("PS:"), kLabelRight, 62);
     EdPS = Make<QLineEdit>(tab, "EdPS");
-    EdPS->setMaxLength(kPsFieldLength);
+    EdPS->setMaxLength(kPsWidth);
     EdPS->setFont(fixed);
     EdPS->setGeometry(kInputLeft, 59, 86, kRowHeight);
     LblPS->setBuddy(EdPS);
@@ -237,7 +238,7 @@ void TVexaRDSMainForm::BuildTextTab() {
 
     LblRT = RightLabel(tab, "LblRT", QStringLiteral("RT:"), kLabelRight, 89);
     EdRT = Make<QLineEdit>(tab, "EdRT");
-    EdRT->setMaxLength(kRtFieldLength);
+    EdRT->setMaxLength(kRtWidth);
     EdRT->setFont(fixed);
     // Advances are fractional: measure whole runs, not one character times the count.
     const QFontMetrics fixedMetrics(fixed);
@@ -466,7 +467,7 @@ void TVexaRDSMainForm::BuildStationTab() {
     const int rows[] = {182, 209, 236};
     const int labelRights[] = {117, 253, 389};
     const int boxLefts[] = {123, 259, 395};
-    for (int n = 0; n < 9; ++n) {
+    for (int n = 0; n < kAfCount; ++n) {
         const int row = n / 3;
         const int col = n % 3;
         const QByteArray labelName = "LblAF" + QByteArray::number(n + 1);

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
@@ -20,6 +21,7 @@
 
 #include "app/Application.h"
 #include "app/ProgressUnit.h"
+#include "app/QtText.h"
 #include "app/Widgets.h"
 #include "device/domain/SerialSettings.h"
 #include "settings/domain/SettingsStore.h"
@@ -58,14 +60,15 @@ constexpr const char* kLogSeparator = "-----------------------------------------
 
 template <typename Sender, typename Signal, typename Handler>
 void TVexaRDSMainForm::Wire(Sender* sender, Signal signal, Handler handler) {
+    // Qt tries the slot with fewer and fewer of the signal's arguments to count them,
+    // and clang compiles the body for each try: a try that fits neither form must
+    // still compile, so it does nothing (Qt then connects with the form that fits).
     connect(sender, signal, this, [handler](auto&&... args) {
-        RunGuarded([&] {
-            if constexpr (std::is_invocable_v<Handler, decltype(args)...>) {
-                handler(args...);
-            } else {
-                handler();
-            }
-        });
+        if constexpr (std::is_invocable_v<Handler, decltype(args)...>) {
+            RunGuarded([&] { handler(args...); });
+        } else if constexpr (std::is_invocable_v<Handler>) {
+            RunGuarded([&] { handler(); });
+        }
     });
 }
 
@@ -112,11 +115,11 @@ TVexaRDSMainForm::TVexaRDSMainForm(MainFormSeams seams, QWidget* parent)
     Wire(TrkDRTS, &QSlider::valueChanged, [this] { TrkDRTSChange(); });
     Wire(EdPS, &QLineEdit::textEdited, [this] {
         ForceUpperCase(EdPS);
-        KeepTypingLimit(EdPS, kPsFieldLength);
+        KeepTypingLimit(EdPS, kPsWidth);
     });
     Wire(EdRT, &QLineEdit::textEdited, [this] {
         ForceUpperCase(EdRT);
-        KeepTypingLimit(EdRT, kRtFieldLength);
+        KeepTypingLimit(EdRT, kRtWidth);
     });
 
     Wire(BtnAdvEdit, &QPushButton::clicked, [this] { BtnAdvEditClick(); });
@@ -148,7 +151,7 @@ TVexaRDSMainForm::~TVexaRDSMainForm() {
 }
 
 void TVexaRDSMainForm::FormCreate() {
-    setWindowTitle(QString::fromLatin1(kApplicationTitle));
+    setWindowTitle(ProgramName());
     FSessionEnding = false;
     FTimerBusy = false;
     FEditing = false;
@@ -205,7 +208,7 @@ void TVexaRDSMainForm::FormCloseQuery(bool& canClose) {
         canClose = prompts_.Confirm(
             this, QStringLiteral("%1 está iniciado y conectado al dispositivo RDS ¿Está seguro "
                                  "de que desea cerrarlo?")
-                      .arg(QString::fromLatin1(kApplicationTitle)));
+                      .arg(ProgramName()));
     }
 }
 
@@ -219,6 +222,8 @@ void TVexaRDSMainForm::FormDestroy() {
             Port->Close();
         }
     } catch (...) {
+        // The window is going away: a port that fails to close has nobody left to tell,
+        // and the system closes the descriptor with the process.
     }
 }
 
@@ -282,35 +287,39 @@ void TVexaRDSMainForm::SetEditState(bool textTabEditing, bool stationTabEditing)
     }
 }
 
-bool TVexaRDSMainForm::MayEdit() {
+void TVexaRDSMainForm::LeaveEditing() {
+    SetEditState(false, false);
+    FEditing = false;
+}
+
+bool TVexaRDSMainForm::DeviceReachable(const QString& notConnected, const QString& notPresent) {
     if (!Port->Connected()) {
-        prompts_.Warning(this, QStringLiteral("No se ha conectado todavía al dispositivo RDS, por "
-                                              "lo que no puede editar su configuración."));
+        prompts_.Warning(this, notConnected);
         return false;
     }
     if (!FDevicePresent) {
-        prompts_.Warning(this, QStringLiteral("No se ha detectado un dispositivo RDS conectado al "
-                                              "equipo, por lo que no puede editar su "
-                                              "configuración."));
+        prompts_.Warning(this, notPresent);
         return false;
     }
     return true;
 }
 
+bool TVexaRDSMainForm::MayEdit() {
+    return DeviceReachable(QStringLiteral("No se ha conectado todavía al dispositivo RDS, por "
+                                          "lo que no puede editar su configuración."),
+                           QStringLiteral("No se ha detectado un dispositivo RDS conectado al "
+                                          "equipo, por lo que no puede editar su "
+                                          "configuración."));
+}
+
 bool TVexaRDSMainForm::MaySaveConfirmed() {
-    if (!Port->Connected()) {
-        prompts_.Warning(this, QStringLiteral("No se ha conectado todavía al dispositivo RDS, por "
-                                              "lo que la configuración no puede ser guardada."));
-        return false;
-    }
-    if (!FDevicePresent) {
-        prompts_.Warning(this, QStringLiteral("No se ha detectado un dispositivo RDS conectado al "
-                                              "equipo, por lo que la configuración no puede ser "
-                                              "guardada."));
-        return false;
-    }
-    return prompts_.Confirm(
-        this, QStringLiteral("¿Desea guardar los cambios y actualizar el dispositivo RDS?"));
+    return DeviceReachable(QStringLiteral("No se ha conectado todavía al dispositivo RDS, por "
+                                          "lo que la configuración no puede ser guardada."),
+                           QStringLiteral("No se ha detectado un dispositivo RDS conectado al "
+                                          "equipo, por lo que la configuración no puede ser "
+                                          "guardada.")) &&
+           prompts_.Confirm(
+               this, QStringLiteral("¿Desea guardar los cambios y actualizar el dispositivo RDS?"));
 }
 
 void TVexaRDSMainForm::ForceUpperCase(QLineEdit* edit) {
@@ -346,18 +355,12 @@ void TVexaRDSMainForm::RunTransfer(const char* openingLine, const QString& capti
     const bool busyOnEntry = FTimerBusy;
     setEnabled(false);
     FTimerBusy = true;
-    auto finish = [&] {
+    const auto finish = qScopeGuard([&] {
         FTimerBusy = busyOnEntry;
         setEnabled(true);
         overlay.reset();
         WriteLog(closingLine);
-    };
-    try {
-        overlay->ShowProgress(caption, steps);
-        body(*overlay);
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
+    });
+    overlay->ShowProgress(caption, steps);
+    body(*overlay);
 }

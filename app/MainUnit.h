@@ -44,8 +44,6 @@ class TVexaRDSMainForm : public QMainWindow {
     Q_OBJECT
 
 public:
-    static constexpr const char* kApplicationTitle = "Vexa RDS";
-
     explicit TVexaRDSMainForm(MainFormSeams seams, QWidget* parent = nullptr);
     ~TVexaRDSMainForm() override;
 
@@ -95,15 +93,18 @@ private:
     // is closed or the encoder did not answer the last poll; OK then asks to confirm.
     [[nodiscard]] bool MayEdit();
     [[nodiscard]] bool MaySaveConfirmed();
+    // Both checks: the warning of the first that fails, and false.
+    [[nodiscard]] bool DeviceReachable(const QString& notConnected, const QString& notPresent);
+    // Back from editing (OK done or Cancel): both tabs show their Edit buttons again.
+    void LeaveEditing();
     void TrayIcon1Click();
     void TrayIcon1DblClick();
     void MnuAbboutClick();
     void ImgAboutClick();
     void ApplicationEventsMinimize();
     void ForceUpperCase(QLineEdit* edit);
-    // How many characters the operator may type into the PS, RT and PI fields.
-    static constexpr int kPsFieldLength = 8;
-    static constexpr int kRtFieldLength = 64;
+    // How many characters the operator may type into the PI field; the PS and RT fields
+    // take kPsWidth and kRtWidth.
     static constexpr int kPiFieldLength = 4;
     // Connects a handler so that an exception escaping it becomes an error box.
     template <typename Sender, typename Signal, typename Handler>
@@ -143,7 +144,14 @@ private:
     // Runs the actions put off, from the event loop once the last wait has ended.
     void RunDeferredActionsLater();
     [[nodiscard]] TDateTime Now() const;
+    // The tick: every ten seconds the presence poll and, when the encoder has come
+    // (back), the first synchronisation; in dynamic mode the pacing of the text.
     void MainTimerTimer();
+    // Asks for the PI and sets presence and status from the reply; false when the port
+    // closed while it waited (the tick then ends).
+    bool PollDevice();
+    // Reads what the encoder holds into the tabs (dynamic mode: stops its own scroll).
+    void FirstSynchronisation();
     void BtnTestSendClick();
     // Enter in the console edit; returns true when the key was swallowed.
     bool EdTestCmdKeyPress(int key);
@@ -152,7 +160,7 @@ private:
     void FormToOptions();
     void TxtOptionsToForm(TRDSTxtOptions options, bool setMode);
     void WriteTextValues();
-    bool ReadTextValues(TRDSTxtOptions& options);
+    void ReadTextValues(TRDSTxtOptions& options);
     void RefreshRDSState();
     void SendScrollText(const std::string& text, bool changed);
     void SendPS(ScrollMode mode, const std::string& text);
@@ -192,8 +200,10 @@ private:
     // Typed character into the PI field; returns true when it is refused.
     bool EdAdvPIKeyPress(const QString& typed);
     void WriteAdvValues();
-    bool ReadAdvValues(TRDSAdvOptions& options);
-    bool ReadAllValues(TRDSTxtOptions& text, TRDSAdvOptions& options);
+    // The reads fill the record from the encoder's replies (a missing reply leaves an
+    // empty value); a failure of the port is an exception, as for every exchange.
+    void ReadAdvValues(TRDSAdvOptions& options);
+    void ReadAllValues(TRDSTxtOptions& text, TRDSAdvOptions& options);
 
     // --- rdstext/NowPlaying.cpp: the now-playing inputs ------------------------
     // The network input and the handlers of the network row.
@@ -358,7 +368,7 @@ private:
     QComboBox* CBoxAdvMS = nullptr;
     QCheckBox* ChkAdvTP = nullptr;
     QCheckBox* ChkAdvTA = nullptr;
-    QComboBox* CBoxAdvAF[9] = {};
+    QComboBox* CBoxAdvAF[kAfCount] = {};
     QStandardItemModel* AfItems = nullptr;  // the items of the nine AF lists
     QPushButton* BtnAdvReadFromRDS = nullptr;
     QPushButton* BtnAdvRestoreDefault = nullptr;

@@ -38,10 +38,7 @@ void TProgressForm::ShowProgress(const QString& caption, int32_t steps) {
     LblProgress->setText(caption);
     PnlProgress->setGeometry(0, 0, 0, PnlDisable->height());
     FStepCount = steps;
-    if (QWidget* owner = parentWidget()) {
-        const QPoint centre = owner->mapToGlobal(owner->rect().center());
-        move(centre - QPoint(width() / 2, height() / 2));
-    }
+    CentreOver(this, parentWidget());
     show();
 }
 

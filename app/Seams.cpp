@@ -7,6 +7,8 @@
 #include <QThread>
 #include <functional>
 
+#include "app/QtText.h"
+
 TDateTime SystemClock::Now() {
     const QDateTime now = QDateTime::currentDateTime();
     static const QDate kEpoch(1899, 12, 30);
@@ -23,7 +25,7 @@ void SystemClock::Sleep(int ms) {
 namespace {
 
 QString Title() {
-    return QStringLiteral("Vexa RDS");
+    return ProgramName();
 }
 
 // A run without spaces gets a zero-width space every kBreakEvery characters once it is

@@ -7,6 +7,7 @@
 #include "app/AboutUnit.h"
 #include "app/Application.h"
 #include "app/MainUnit.h"
+#include "app/QtText.h"
 
 #ifndef VEXA_VERSION
 #define VEXA_VERSION ""
@@ -48,9 +49,8 @@ void TVexaRDSMainForm::ApplicationEventsMinimize() {
     setWindowState(windowState() | Qt::WindowMinimized);
     if (TrayIcon1Tag == 0) {
         TrayIcon1Tag = 1;
-        TrayIcon1->showMessage(QString::fromLatin1(kApplicationTitle),
-                               QString::fromUtf8(kBalloonText), QSystemTrayIcon::Information,
-                               kBalloonMs);
+        TrayIcon1->showMessage(ProgramName(), QString::fromUtf8(kBalloonText),
+                               QSystemTrayIcon::Information, kBalloonMs);
     }
 }
 

@@ -133,3 +133,10 @@ void AnchorLayout::Apply() {
         item.widget->setGeometry(g);
     }
 }
+
+void CentreOver(QWidget* window, const QWidget* owner) {
+    if (owner != nullptr) {
+        const QPoint centre = owner->mapToGlobal(owner->rect().center());
+        window->move(centre - QPoint(window->width() / 2, window->height() / 2));
+    }
+}

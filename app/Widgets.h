@@ -46,6 +46,9 @@ void ShowFieldText(QLineEdit* edit, const QString& text, int typingLimit);
 // text still in the field.
 void KeepTypingLimit(QLineEdit* edit, int typingLimit);
 
+// Moves a window so that it stands centred over its owner; nothing without one.
+void CentreOver(QWidget* window, const QWidget* owner);
+
 // A horizontal line after a section heading.
 QFrame* MakeBevelLine(QWidget* parent, const char* name, int x, int y, int width);
 

@@ -13,6 +13,7 @@
 #include "app/CommandLine.h"
 #include "app/MainUnit.h"
 #include "app/NowPlayingCommand.h"
+#include "app/QtText.h"
 #include "app/SingleInstance.h"
 #include "settings/domain/Autostart.h"
 
@@ -71,7 +72,7 @@ std::optional<int> PlanStart(int argc, char** argv, StartPlan& plan) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication::setApplicationName(QStringLiteral("Vexa RDS"));
+    QCoreApplication::setApplicationName(ProgramName());
     QCoreApplication::setApplicationVersion(QStringLiteral(VEXA_VERSION));
     StartPlan plan;
     if (const std::optional<int> exit = PlanStart(argc, argv, plan)) {

@@ -238,7 +238,7 @@ void ComPort::SetSettings(const SerialSettings& settings) {
 }
 
 QString ComPort::SystemLocation(const std::string& portName) {
-    const QString name = FromStd(portName);
+    QString name = FromStd(portName);
     if (name.contains(QLatin1Char('/'))) {
         return name;
     }

@@ -4,6 +4,7 @@
 #include <QSystemTrayIcon>
 
 #include "app/MainUnit.h"
+#include "app/QtText.h"
 
 namespace {
 
@@ -48,8 +49,7 @@ void TVexaRDSMainForm::ShowLinkBalloon(const QString& text) {
         return;
     }
     ++LinkBalloons;
-    TrayIcon1->showMessage(QString::fromLatin1(kApplicationTitle), text,
-                           QSystemTrayIcon::Information, kLinkBalloonMs);
+    TrayIcon1->showMessage(ProgramName(), text, QSystemTrayIcon::Information, kLinkBalloonMs);
 }
 
 void TVexaRDSMainForm::ReopenAtStartup() {
@@ -69,6 +69,8 @@ void TVexaRDSMainForm::ReopenAtStartup() {
         // Any other port that cannot be reopened at start-up is forgotten without a word.
         WriteConnectedState(false);
     } catch (...) {
+        // Likewise for any other failure: the program starts disconnected, as the
+        // operator can see, and the next start does not try again.
         WriteConnectedState(false);
     }
 }

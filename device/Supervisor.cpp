@@ -1,5 +1,7 @@
 // The main timer's first half: presence poll, status line, first synchronisation,
 // and the hand-over to the dynamic text pacing.
+#include <QScopeGuard>
+
 #include "app/MainUnit.h"
 #include "device/domain/Commands.h"
 
@@ -16,48 +18,17 @@ void TVexaRDSMainForm::MainTimerTimer() {
         return;
     }
     FTimerBusy = true;
-    struct Release {
-        bool& busy;
-        ~Release() { busy = false; }
-    } release{FTimerBusy};
+    const auto release = qScopeGuard([this] { FTimerBusy = false; });
 
     if (!Port->Connected()) {
         return;
     }
     if (ElapsedMs(FLastPollTime, Now()) > kPollIntervalMs) {
-        FLastPollTime = Now();
-        const std::string reply = QueryCommand(Query("PI"));
-        // Closed while the poll waited: the close has already set the absent state and
-        // "Sistema detenido"; a status or presence taken from this poll would be stale.
-        if (!Port->Connected()) {
+        if (!PollDevice()) {
             return;
         }
-        if (!reply.empty()) {
-            if (!FDevicePresent) {
-                FSyncPending = true;
-            }
-            FDevicePresent = true;
-            SetStatus(QStringLiteral("Dispositivo conectado"));
-        } else {
-            FDevicePresent = false;
-            FSyncPending = false;
-            SetStatus(QStringLiteral("Error! Dispositivo desconectado!"));
-        }
         if (FDevicePresent && FSyncPending && !FEditing) {
-            FSyncPending = false;
-            if (FTxtOptions.TextMode == kStaticTextMode) {
-                RefreshRDSState();
-                if (ReadAllValues(FTxtOptions, FAdvOptions)) {
-                    TxtOptionsToForm(FTxtOptions, false);
-                    AdvOptionsToForm(FAdvOptions);
-                }
-            } else {
-                RefreshRDSState();
-                if (ReadAdvValues(FAdvOptions)) {
-                    AdvOptionsToForm(FAdvOptions);
-                }
-                TurnDeviceTextScrollOff();
-            }
+            FirstSynchronisation();
         }
     }
     if (!Port->Connected()) {
@@ -65,5 +36,43 @@ void TVexaRDSMainForm::MainTimerTimer() {
     }
     if (FTxtOptions.TextMode == kDynamicTextMode) {
         DynamicTextStep();
+    }
+}
+
+bool TVexaRDSMainForm::PollDevice() {
+    FLastPollTime = Now();
+    const std::string reply = QueryCommand(Query("PI"));
+    // Closed while the poll waited: the close has already set the absent state and
+    // "Sistema detenido"; a status or presence taken from this poll would be stale.
+    if (!Port->Connected()) {
+        return false;
+    }
+    if (!reply.empty()) {
+        if (!FDevicePresent) {
+            FSyncPending = true;
+        }
+        FDevicePresent = true;
+        SetStatus(QStringLiteral("Dispositivo conectado"));
+    } else {
+        FDevicePresent = false;
+        FSyncPending = false;
+        SetStatus(QStringLiteral("Error! Dispositivo desconectado!"));
+    }
+    return true;
+}
+
+void TVexaRDSMainForm::FirstSynchronisation() {
+    FSyncPending = false;
+    // The mode as the tick found it: the refresh below waits for replies.
+    const bool staticMode = FTxtOptions.TextMode == kStaticTextMode;
+    RefreshRDSState();
+    if (staticMode) {
+        ReadAllValues(FTxtOptions, FAdvOptions);
+        TxtOptionsToForm(FTxtOptions, false);
+        AdvOptionsToForm(FAdvOptions);
+    } else {
+        ReadAdvValues(FAdvOptions);
+        AdvOptionsToForm(FAdvOptions);
+        TurnDeviceTextScrollOff();
     }
 }

@@ -2,6 +2,7 @@
 // transport every other part relies on.
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
 
@@ -67,10 +68,7 @@ void TVexaRDSMainForm::ComPortRxChar(int /*count*/) {
         return;
     }
     FInRxChar = true;
-    struct Leave {
-        bool& flag;
-        ~Leave() { flag = false; }
-    } leave{FInRxChar};
+    const auto leave = qScopeGuard([this] { FInRxChar = false; });
 
     if (FAwaitingReply || FDebugMode) {
         int emptyReads = 0;
@@ -123,25 +121,19 @@ std::string TVexaRDSMainForm::QueryCommand(const std::string& command) {
         WriteLog(kPortClosedLine);
         return result;
     }
-    auto finish = [this] {
+    const auto finish = qScopeGuard([this] {
         FAwaitingReply = false;
         FRxBuffer.clear();
-    };
-    try {
-        const int written = SendCommand(command);
-        if (written > 0) {
-            const TDateTime start = Now();
-            while (FAwaitingReply && ElapsedMs(start, Now()) < kReplyWindowMs) {
-                clock_.Sleep(kQueryStepMs);
-                ProcessEventsWhileWaiting();
-            }
-            result = FRxBuffer;
+    });
+    const int written = SendCommand(command);
+    if (written > 0) {
+        const TDateTime start = Now();
+        while (FAwaitingReply && ElapsedMs(start, Now()) < kReplyWindowMs) {
+            clock_.Sleep(kQueryStepMs);
+            ProcessEventsWhileWaiting();
         }
-    } catch (...) {
-        finish();
-        throw;
+        result = FRxBuffer;
     }
-    finish();
     return result;
 }
 
@@ -153,14 +145,11 @@ std::string TVexaRDSMainForm::ExtractValue(const std::string& echo, const std::s
 
 void TVexaRDSMainForm::ProcessEventsWhileWaiting() {
     ++FWaitDepth;
-    struct Leave {
-        TVexaRDSMainForm& form;
-        ~Leave() {
-            if (--form.FWaitDepth == 0) {
-                form.RunDeferredActionsLater();
-            }
+    const auto leave = qScopeGuard([this] {
+        if (--FWaitDepth == 0) {
+            RunDeferredActionsLater();
         }
-    } leave{*this};
+    });
     QCoreApplication::processEvents();
 }
 

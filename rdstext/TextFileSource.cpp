@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <cstring>
+#include <exception>
 #include <filesystem>
-#include <stdexcept>
 
 #include "app/MainUnit.h"
 #include "app/QtText.h"
@@ -39,6 +39,8 @@ std::string TVexaRDSMainForm::ReadTextFile() {
         try {
             result = LookAtTextFile(now);
         } catch (const std::exception& e) {
+            // The reads report their failures themselves; this is for what they cannot
+            // (no memory for a line): the text on the air stays, the tick goes on.
             ReportTextFileProblem(std::string("Exception reading text file: ") + e.what());
             result = FFileText;
         }
@@ -90,7 +92,9 @@ std::string TVexaRDSMainForm::LookAtTextFile(TDateTime now) {
         FFileSettling.reset();
         FFileLineSeen.reset();
         WriteLog("Now text file detected, reading content.");
-        throw std::runtime_error(read.error + " (file \"" + Utf8ForLog(name) + "\")");
+        ReportTextFileProblem("Exception reading text file: " + read.error + " (file \"" +
+                              Utf8ForLog(name) + "\")");
+        return FFileText;
     }
     // A first line that ends in a line break is whole; one that runs to the end of the
     // file may still be growing, unless the file has been left alone for a while.

@@ -41,18 +41,15 @@ void TVexaRDSMainForm::BtnTxtOkClick() {
         TurnDeviceTextScrollOff();
     } else {
         WriteTextValues();
-        if (ReadTextValues(FTxtOptions)) {
-            TxtOptionsToForm(FTxtOptions, true);
-        }
+        ReadTextValues(FTxtOptions);
+        TxtOptionsToForm(FTxtOptions, true);
     }
-    SetEditState(false, false);
-    FEditing = false;
+    LeaveEditing();
 }
 
 void TVexaRDSMainForm::BtnTxtCancelClick() {
     TxtOptionsToForm(FTxtOptions, true);
-    SetEditState(false, false);
-    FEditing = false;
+    LeaveEditing();
     FLastPollTime = 0;
 }
 
@@ -62,9 +59,8 @@ void TVexaRDSMainForm::BtnTxtReadFromRDSClick() {
     }
     TRDSTxtOptions fromDevice;
     InitTxtOptions(fromDevice);
-    if (ReadTextValues(fromDevice)) {
-        TxtOptionsToForm(fromDevice, false);
-    }
+    ReadTextValues(fromDevice);
+    TxtOptionsToForm(fromDevice, false);
 }
 
 void TVexaRDSMainForm::CBoxTextModeChange() {

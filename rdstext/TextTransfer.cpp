@@ -29,7 +29,7 @@ void TVexaRDSMainForm::WriteTextValues() {
                 });
 }
 
-bool TVexaRDSMainForm::ReadTextValues(TRDSTxtOptions& options) {
+void TVexaRDSMainForm::ReadTextValues(TRDSTxtOptions& options) {
     RunTransfer("Reading text values from RDS.", QStringLiteral("Leyendo valores..."), 2,
                 "Reading finished.", [&](TProgressForm& progress) {
                     options.PSText = ExtractValue(Echo("PS"), QueryCommand(Query("PS")));
@@ -42,7 +42,6 @@ bool TVexaRDSMainForm::ReadTextValues(TRDSTxtOptions& options) {
                         ReadDrts(ExtractValue(Echo("DRTS"), QueryCommand(Query("DRTS"))));
                     WaitMs(kPauseAfterQueryMs);
                 });
-    return true;
 }
 
 void TVexaRDSMainForm::RefreshRDSState() {

@@ -41,13 +41,16 @@ void TVexaRDSMainForm::FormToOptions() {
     ApplyTextSources();
 }
 
+// A copy on purpose: setting each control runs its change handlers, and the record
+// shown (often FTxtOptions) must stay as it was for the fields set after.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 void TVexaRDSMainForm::TxtOptionsToForm(TRDSTxtOptions options, bool setMode) {
     if (setMode) {
         CBoxTextMode->setCurrentIndex(options.TextMode < CBoxTextMode->count() ? options.TextMode
                                                                                : -1);
     }
-    ShowFieldText(EdPS, ToQ(options.PSText), kPsFieldLength);
-    ShowFieldText(EdRT, ToQ(options.RTText), kRtFieldLength);
+    ShowFieldText(EdPS, ToQ(options.PSText), kPsWidth);
+    ShowFieldText(EdRT, ToQ(options.RTText), kRtWidth);
     TrkDRTS->setValue(options.DRTS);
     TrkDRTSChange();
     ChkTextFromFile->setChecked(options.ReadFromFile);

@@ -1,5 +1,6 @@
 // The "Configuración..." button: the serial options dialog, its save and log lines, and
 // the start at login.
+#include <QScopeGuard>
 #include <cstring>
 
 #include "app/MainUnit.h"
@@ -19,24 +20,18 @@ void TVexaRDSMainForm::BtnOptionsClick() {
     if (offerStartAtLogin) {
         dialog->OfferStartAtLogin(startsAtLogin);
     }
-    auto finish = [&] {
+    const auto finish = qScopeGuard([&] {
         dialog.reset();
         WriteLog("Hiding options form.");
-    };
-    try {
-        if (dialog->EditComPort(*Port)) {
-            if (offerStartAtLogin && dialog->StartAtLogin() != startsAtLogin) {
-                ApplyStartAtLogin(dialog->StartAtLogin());
-            }
-            SaveSettings();
-            WriteLog("Options changed.");
-            WriteLog(SerialDisplayLine(Port->Settings()));
+    });
+    if (dialog->EditComPort(*Port)) {
+        if (offerStartAtLogin && dialog->StartAtLogin() != startsAtLogin) {
+            ApplyStartAtLogin(dialog->StartAtLogin());
         }
-    } catch (...) {
-        finish();
-        throw;
+        SaveSettings();
+        WriteLog("Options changed.");
+        WriteLog(SerialDisplayLine(Port->Settings()));
     }
-    finish();
 }
 
 void TVexaRDSMainForm::ApplyStartAtLogin(bool on) {
@@ -44,7 +39,7 @@ void TVexaRDSMainForm::ApplyStartAtLogin(bool on) {
     int error = 0;
     if (on) {
         AutostartEntry entry;
-        entry.name = kApplicationTitle;
+        entry.name = kProgramName;
         if (Places().mode != SettingsMode::PerUser) {
             // Several copies may start at login: the list of the session shows which.
             entry.name += " (" + IniPath() + ")";

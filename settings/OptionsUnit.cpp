@@ -237,10 +237,7 @@ TOptionsForm::TOptionsForm(QWidget* owner, PortLister lister)
     BtnCancel->setGeometry(kWidth - 83, kHeight - 33, 75, 25);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    if (owner != nullptr) {
-        const QPoint centre = owner->mapToGlobal(owner->rect().center());
-        move(centre - QPoint(width() / 2, height() / 2));
-    }
+    CentreOver(this, owner);
 }
 
 bool TOptionsForm::EditComPort(ComPort& port) {

@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr int kFirstAfTenths = 876;
-constexpr int kLastAfTenths = 1079;
-
 void SelectIndex(QComboBox* box, int32_t index) {
     box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
 }
@@ -35,7 +32,7 @@ void TVexaRDSMainForm::FillAFLists() {
         AfItems->appendRow(item);
     };
     add(0);
-    for (int k = kFirstAfTenths; k <= kLastAfTenths; ++k) {
+    for (int k = kAfFirstTenths; k <= kAfLastTenths; ++k) {
         add(k);
     }
     for (QComboBox* box : CBoxAdvAF) {
@@ -54,7 +51,7 @@ void TVexaRDSMainForm::AdvOptionsToForm(TRDSAdvOptions options) {
     SelectIndex(CBoxAdvMS, options.MS);
     ChkAdvTP->setChecked(options.TP);
     ChkAdvTA->setChecked(options.TA);
-    for (int n = 0; n < 9; ++n) {
+    for (int n = 0; n < kAfCount; ++n) {
         const auto tenths = static_cast<int>(std::lround(options.AF[n] * 10.0));
         CBoxAdvAF[n]->setCurrentIndex(CBoxAdvAF[n]->findData(tenths));
     }
@@ -70,7 +67,7 @@ void TVexaRDSMainForm::StationFormToOptions() {
     FAdvOptions.MS = CBoxAdvMS->currentIndex();
     FAdvOptions.TP = ChkAdvTP->isChecked();
     FAdvOptions.TA = ChkAdvTA->isChecked();
-    for (int n = 0; n < 9; ++n) {
+    for (int n = 0; n < kAfCount; ++n) {
         const QVariant data = CBoxAdvAF[n]->currentData();
         FAdvOptions.AF[n] = data.isValid() ? data.toInt() / 10.0 : 0.0;
     }

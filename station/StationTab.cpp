@@ -34,17 +34,14 @@ void TVexaRDSMainForm::BtnAdvOkClick() {
     FormToOptions();
     SaveSettings();
     WriteAdvValues();
-    if (ReadAdvValues(FAdvOptions)) {
-        AdvOptionsToForm(FAdvOptions);
-    }
-    SetEditState(false, false);
-    FEditing = false;
+    ReadAdvValues(FAdvOptions);
+    AdvOptionsToForm(FAdvOptions);
+    LeaveEditing();
 }
 
 void TVexaRDSMainForm::BtnAdvCancelClick() {
     AdvOptionsToForm(FAdvOptions);
-    SetEditState(false, false);
-    FEditing = false;
+    LeaveEditing();
     FLastPollTime = 0;
 }
 
@@ -54,9 +51,8 @@ void TVexaRDSMainForm::BtnAdvReadFromRDSClick() {
     }
     TRDSAdvOptions fromDevice;
     InitAdvOptions(fromDevice);
-    if (ReadAdvValues(fromDevice)) {
-        AdvOptionsToForm(fromDevice);
-    }
+    ReadAdvValues(fromDevice);
+    AdvOptionsToForm(fromDevice);
 }
 
 void TVexaRDSMainForm::BtnAdvRestoreDefaultClick() {

@@ -17,7 +17,7 @@ void TVexaRDSMainForm::WriteAdvValues() {
                     std::vector<std::string> commands = {PiCommand(o.PI),   DiCommand(o.DI),
                                                          PtyCommand(o.PTY), MsCommand(o.MS),
                                                          TpCommand(o.TP),   TaCommand(o.TA)};
-                    for (int n = 1; n <= 9; ++n) {
+                    for (int n = 1; n <= kAfCount; ++n) {
                         commands.push_back(AfCommand(n, MHzToAFCode(o.AF[n - 1])));
                     }
                     int step = 0;
@@ -71,7 +71,7 @@ constexpr StationQuery kStationQueryTable[kStationQueries] = {
 
 }  // namespace
 
-bool TVexaRDSMainForm::ReadAdvValues(TRDSAdvOptions& options) {
+void TVexaRDSMainForm::ReadAdvValues(TRDSAdvOptions& options) {
     RunTransfer("Reading advanced values from RDS.", QStringLiteral("Leyendo valores..."),
                 kStationQueries - 1, "Reading finished.", [&](TProgressForm& progress) {
                     int done = 0;
@@ -84,10 +84,9 @@ bool TVexaRDSMainForm::ReadAdvValues(TRDSAdvOptions& options) {
                         }
                     }
                 });
-    return true;
 }
 
-bool TVexaRDSMainForm::ReadAllValues(TRDSTxtOptions& text, TRDSAdvOptions& options) {
+void TVexaRDSMainForm::ReadAllValues(TRDSTxtOptions& text, TRDSAdvOptions& options) {
     constexpr int kAllQueries = 3 + kStationQueries;
     RunTransfer("Reading all values from RDS.", QStringLiteral("Leyendo valores..."),
                 kAllQueries - 1, "Reading finished.", [&](TProgressForm& progress) {
@@ -114,5 +113,4 @@ bool TVexaRDSMainForm::ReadAllValues(TRDSTxtOptions& text, TRDSAdvOptions& optio
                         pause();
                     }
                 });
-    return true;
 }

@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <charconv>
 
+#include "rdstext/domain/Cp1252.h"
+
 namespace {
 
 constexpr std::size_t kShownNameLength = 60;
 constexpr int kMaxTcpPort = 65535;
-
-[[nodiscard]] char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
 
 [[nodiscard]] bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -53,6 +51,73 @@ constexpr int kMaxTcpPort = 65535;
 
 const char* const kPortRange = "el puerto debe ser un número de 1 a 65535";
 const char* const kMissingPort = "falta el puerto (tcp://EQUIPO:PUERTO)";
+const char* const kMissingHostAndPort = "faltan el equipo y el puerto (tcp://EQUIPO:PUERTO)";
+
+// What follows "tcp://", split into the host and the port text.
+struct HostAndPort {
+    std::string_view host;
+    std::string_view port;
+    bool bracketed = false;  // an IPv6 address in brackets
+    const char* refusal = nullptr;
+};
+
+[[nodiscard]] HostAndPort Refusal(const char* reason) {
+    HostAndPort split;
+    split.refusal = reason;
+    return split;
+}
+
+// "[ADDRESS]:PORT".
+[[nodiscard]] HostAndPort SplitBracketed(std::string_view rest) {
+    const auto close = rest.find(']');
+    if (close == std::string_view::npos) {
+        return Refusal("falta el corchete de cierre de la dirección IPv6");
+    }
+    const std::string_view after = rest.substr(close + 1);
+    if (after.empty() || after == ":") {
+        return Refusal(kMissingPort);
+    }
+    if (after.front() != ':') {
+        return Refusal("tras la dirección IPv6 entre corchetes debe venir :PUERTO");
+    }
+    return {rest.substr(1, close - 1), after.substr(1), true, nullptr};
+}
+
+// "HOST:PORT", split at the last colon; a host with a colon is an IPv6 address that
+// needs brackets.
+[[nodiscard]] HostAndPort SplitPlain(std::string_view rest) {
+    const auto colon = rest.rfind(':');
+    if (colon == std::string_view::npos) {
+        return Refusal(kMissingPort);
+    }
+    const std::string_view host = rest.substr(0, colon);
+    const std::string_view port = rest.substr(colon + 1);
+    if (host.empty() && port.empty()) {
+        return Refusal(kMissingHostAndPort);
+    }
+    if (host.find(':') != std::string_view::npos) {
+        return Refusal("una dirección IPv6 va entre corchetes (tcp://[::1]:PUERTO)");
+    }
+    if (port.empty()) {
+        return Refusal(kMissingPort);
+    }
+    return {host, port, false, nullptr};
+}
+
+// The run of digits at s[i] without its leading zeros (a lone zero stays), which do not
+// change a number's value; i moves past the run.
+[[nodiscard]] std::string_view DigitRunAt(std::string_view s, std::size_t& i) {
+    std::size_t end = i;
+    while (end < s.size() && IsDigit(s[end])) {
+        ++end;
+    }
+    std::size_t start = i;
+    while (start + 1 < end && s[start] == '0') {
+        ++start;
+    }
+    i = end;
+    return s.substr(start, end - start);
+}
 
 }  // namespace
 
@@ -75,45 +140,16 @@ TcpParse ParseTcpPortName(std::string_view name) {
     if (name.size() > kMaxPortNameLength) {
         return Refused("el nombre es demasiado largo");
     }
-    std::string_view rest = name.substr(kTcpScheme.size());
+    const std::string_view rest = name.substr(kTcpScheme.size());
     if (rest.empty()) {
-        return Refused("faltan el equipo y el puerto (tcp://EQUIPO:PUERTO)");
+        return Refused(kMissingHostAndPort);
     }
-    std::string_view host;
-    std::string_view port;
-    bool bracketed = false;
-    if (rest.front() == '[') {
-        const auto close = rest.find(']');
-        if (close == std::string_view::npos) {
-            return Refused("falta el corchete de cierre de la dirección IPv6");
-        }
-        host = rest.substr(1, close - 1);
-        bracketed = true;
-        const std::string_view after = rest.substr(close + 1);
-        if (after.empty() || after == ":") {
-            return Refused(kMissingPort);
-        }
-        if (after.front() != ':') {
-            return Refused("tras la dirección IPv6 entre corchetes debe venir :PUERTO");
-        }
-        port = after.substr(1);
-    } else {
-        const auto colon = rest.rfind(':');
-        if (colon == std::string_view::npos) {
-            return Refused(kMissingPort);
-        }
-        host = rest.substr(0, colon);
-        port = rest.substr(colon + 1);
-        if (host.empty() && port.empty()) {
-            return Refused("faltan el equipo y el puerto (tcp://EQUIPO:PUERTO)");
-        }
-        if (host.find(':') != std::string_view::npos) {
-            return Refused("una dirección IPv6 va entre corchetes (tcp://[::1]:PUERTO)");
-        }
-        if (port.empty()) {
-            return Refused(kMissingPort);
-        }
+    const HostAndPort split = rest.front() == '[' ? SplitBracketed(rest) : SplitPlain(rest);
+    if (split.refusal != nullptr) {
+        return Refused(split.refusal);
     }
+    const std::string_view host = split.host;
+    const bool bracketed = split.bracketed;
     if (host.empty()) {
         return Refused("falta el equipo (tcp://EQUIPO:PUERTO)");
     }
@@ -125,7 +161,7 @@ TcpParse ParseTcpPortName(std::string_view name) {
             return Refused("el nombre del equipo tiene caracteres no válidos");
         }
     }
-    const std::optional<uint16_t> number = ReadTcpPort(port);
+    const std::optional<uint16_t> number = ReadTcpPort(split.port);
     if (!number) {
         return Refused(kPortRange);
     }
@@ -195,33 +231,14 @@ bool NaturalLess(std::string_view a, std::string_view b) {
     std::size_t j = 0;
     while (i < a.size() && j < b.size()) {
         if (IsDigit(a[i]) && IsDigit(b[j])) {
-            std::size_t ei = i;
-            std::size_t ej = j;
-            while (ei < a.size() && IsDigit(a[ei])) {
-                ++ei;
-            }
-            while (ej < b.size() && IsDigit(b[ej])) {
-                ++ej;
-            }
-            // Leading zeros do not change a number's value.
-            std::size_t si = i;
-            std::size_t sj = j;
-            while (si + 1 < ei && a[si] == '0') {
-                ++si;
-            }
-            while (sj + 1 < ej && b[sj] == '0') {
-                ++sj;
-            }
-            const std::string_view na = a.substr(si, ei - si);
-            const std::string_view nb = b.substr(sj, ej - sj);
+            const std::string_view na = DigitRunAt(a, i);
+            const std::string_view nb = DigitRunAt(b, j);
             if (na.size() != nb.size()) {
                 return na.size() < nb.size();
             }
             if (na != nb) {
                 return na < nb;
             }
-            i = ei;
-            j = ej;
             continue;
         }
         const char ca = AsciiLower(a[i]);

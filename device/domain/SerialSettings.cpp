@@ -2,25 +2,9 @@
 
 #include <charconv>
 
+#include "rdstext/domain/Cp1252.h"
+
 namespace {
-
-constexpr int kDefaultBaudRate = 9600;
-
-[[nodiscard]] char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
-[[nodiscard]] bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The three named mixes of handshake switches; every other mix is "Custom".
 [[nodiscard]] Handshake HardwareHandshake() {
@@ -72,7 +56,7 @@ const std::vector<std::string>& FlowControlTexts() {
 
 std::string MatchListText(const std::vector<std::string>& list, std::string_view text) {
     for (const std::string& entry : list) {
-        if (EqualsNoCase(entry, text)) {
+        if (AsciiEqualsNoCase(entry, text)) {
             return entry;
         }
     }
@@ -104,7 +88,7 @@ void ApplyFlowControl(std::string_view text, Handshake& handshake) {
 }
 
 int EffectiveBaudRate(const SerialSettings& settings) {
-    if (EqualsNoCase(settings.baudRate, "Custom")) {
+    if (AsciiEqualsNoCase(settings.baudRate, "Custom")) {
         return settings.customBaudRate > 0 ? settings.customBaudRate : kDefaultBaudRate;
     }
     const std::string& text = settings.baudRate;

@@ -20,6 +20,9 @@ struct Handshake {
     bool operator==(const Handshake&) const = default;
 };
 
+// The line speed of the defaults, and the one used when a speed holds no number.
+inline constexpr int kDefaultBaudRate = 9600;
+
 // The line settings, held as the display texts the options dialog and the settings
 // file use ("9600", "None", ...); the port name is free text.
 struct SerialSettings {
@@ -28,8 +31,8 @@ struct SerialSettings {
 #else
     std::string port = "ttyS0";
 #endif
-    std::string baudRate = "9600";  // one of BaudRateTexts()
-    int customBaudRate = 9600;      // used when baudRate is "Custom"
+    std::string baudRate = "9600";          // one of BaudRateTexts()
+    int customBaudRate = kDefaultBaudRate;  // used when baudRate is "Custom"
     std::string dataBits = "8";
     std::string parity = "None";
     std::string stopBits = "1";

@@ -8,6 +8,16 @@
 // Windows-1252 <-> UTF-8. Files and the wire hold Windows-1252 bytes; the windows
 // show Unicode. Only 0x80-0x9F differ from Latin-1.
 
+// The byte-order mark that opens a file (or a line) written as UTF-8.
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// A-Z to a-z; every other byte as it is.
+[[nodiscard]] constexpr char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+// True when a and b are the same text but for the case of the ASCII letters A-Z.
+[[nodiscard]] bool AsciiEqualsNoCase(std::string_view a, std::string_view b);
+
 [[nodiscard]] std::string Cp1252ToUtf8(std::string_view bytes);
 // Characters without a Windows-1252 form become '?'.
 [[nodiscard]] std::string Utf8ToCp1252(std::string_view utf8);

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
 // Drops up to three bytes at the end that cannot finish a UTF-8 character: what a cut
 // in the middle of one leaves. Only a line cut at its bound is trimmed so.
 std::string_view WithoutCutCharacter(std::string_view text) {

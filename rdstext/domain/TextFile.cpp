@@ -38,19 +38,7 @@ constexpr std::array<unsigned char, 256> MakeUpperTable() {
 
 constexpr std::array<unsigned char, 256> kUpper = MakeUpperTable();
 
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-constexpr int64_t kUnixEpochDay = 25569;  // 1970-01-01 as a day count
-constexpr double kSecondsPerDay = 86400.0;
-
-// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
-int64_t DaysFromCivil(int64_t year, int month, int day) {
-    year -= month <= 2 ? 1 : 0;
-    const int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const int64_t yearOfEra = year - era * 400;
-    const int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
-}
+constexpr double kSecondsPerDay = kMsPerDay / 1000.0;
 
 // True when tail is the start of a well-formed UTF-8 sequence that lacks bytes.
 bool IsCutUtf8Sequence(std::string_view tail) {
@@ -233,8 +221,8 @@ std::optional<TDateTime> FileModificationTime(const std::filesystem::path& path)
         return std::nullopt;
     }
     const int64_t day =
-        DaysFromCivil(int64_t{local.tm_year} + 1900, local.tm_mon + 1, local.tm_mday) +
-        kUnixEpochDay;
+        DayCountFromCivil(int64_t{local.tm_year} + 1900, static_cast<unsigned>(local.tm_mon + 1),
+                          static_cast<unsigned>(local.tm_mday));
     const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
                            static_cast<double>(modified.tv_nsec) / 1e9;
     return static_cast<double>(day) + seconds / kSecondsPerDay;

@@ -19,9 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int64_t kMsPerDayInt = 86'400'000;
-// Day 0 (1899-12-30) counted from 1970-01-01.
-constexpr int64_t kDayCountEpochOffset = -25'569;
+constexpr auto kMsPerDayInt = static_cast<int64_t>(kMsPerDay);
 // Day counts of 0001-01-01 and 9999-12-31: the range of a four-digit year.
 constexpr double kFirstDay = -693'593.0;
 constexpr double kLastDay = 2'958'465.0;
@@ -41,19 +39,6 @@ struct LocalTime {
     unsigned second;
     unsigned ms;
 };
-
-// Days since 1970-01-01 to the proleptic Gregorian date.
-void CivilFromDays(int64_t z, LocalTime& t) {
-    z += 719'468;
-    const int64_t era = (z >= 0 ? z : z - 146'096) / 146'097;
-    const auto doe = static_cast<unsigned>(z - era * 146'097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36'524 - doe / 146'096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    t.day = doy - (153 * mp + 2) / 5 + 1;
-    t.month = mp < 10 ? mp + 3 : mp - 9;
-    t.year = static_cast<int64_t>(yoe) + era * 400 + (t.month <= 2 ? 1 : 0);
-}
 
 [[nodiscard]] LocalTime Decode(TDateTime now) {
     if (!std::isfinite(now)) {
@@ -76,8 +61,11 @@ void CivilFromDays(int64_t z, LocalTime& t) {
         days = static_cast<int64_t>(kLastDay);
         ms = kMsPerDayInt - 1;
     }
+    const CivilDate date = CivilFromDayCount(days);
     LocalTime t{};
-    CivilFromDays(days + kDayCountEpochOffset, t);
+    t.year = date.year;
+    t.month = date.month;
+    t.day = date.day;
     t.hour = static_cast<unsigned>(ms / 3'600'000);
     t.minute = static_cast<unsigned>(ms / 60'000 % 60);
     t.second = static_cast<unsigned>(ms / 1000 % 60);
@@ -91,21 +79,11 @@ void CivilFromDays(int64_t z, LocalTime& t) {
     return buffer;
 }
 
-[[nodiscard]] char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
-[[nodiscard]] bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return AsciiLower(x) == AsciiLower(y);
-           });
-}
-
 // "VexaRDS_*.log" without regard to case, as the Windows wildcard matches it.
 [[nodiscard]] bool IsLogFileName(std::string_view name) {
     return name.size() >= kLogPrefix.size() + kLogSuffix.size() &&
-           EqualsNoCase(name.substr(0, kLogPrefix.size()), kLogPrefix) &&
-           EqualsNoCase(name.substr(name.size() - kLogSuffix.size()), kLogSuffix);
+           AsciiEqualsNoCase(name.substr(0, kLogPrefix.size()), kLogPrefix) &&
+           AsciiEqualsNoCase(name.substr(name.size() - kLogSuffix.size()), kLogSuffix);
 }
 
 // Ascending without regard to case; names equal but for case fall back to the bytes,

@@ -1,5 +1,6 @@
 #include "settings/domain/IniFile.h"
 #include "settings/domain/FileWrite.h"
+#include "settings/domain/ScopeExit.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,7 +23,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kTempNameAttempts = 100;
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kTempInfix = ".tmp-";
 constexpr size_t kWriteChunkBytes = 256 * 1024;
@@ -32,14 +32,6 @@ constexpr size_t kWriteChunkBytes = 256 * 1024;
 }
 [[nodiscard]] bool IsCommentChar(char c) {
     return c == ';' || c == '#';
-}
-[[nodiscard]] char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-[[nodiscard]] bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return AsciiLower(x) == AsciiLower(y);
-           });
 }
 // FNV-1a over the lower-case bytes: keys are compared by hash first.
 [[nodiscard]] uint32_t HashNoCase(std::string_view text) {
@@ -410,7 +402,7 @@ struct IniFile::Impl {
         std::vector<Place> places;
         const uint32_t hash = HashNoCase(key);
         for (Section& s : sections) {
-            if (!EqualsNoCase(NameOf(s), section)) {
+            if (!AsciiEqualsNoCase(NameOf(s), section)) {
                 continue;
             }
             Index(s);
@@ -424,12 +416,12 @@ struct IniFile::Impl {
                 }
                 const std::string_view line =
                     edit != edits.end() ? std::string_view(*edit->second) : LineAt(k.start);
-                if (EqualsNoCase(ParseLine(line).name, key)) {
+                if (AsciiEqualsNoCase(ParseLine(line).name, key)) {
                     places.push_back({&s, false, k.start});
                 }
             }
             for (size_t i = 0; i < s.added.size(); ++i) {
-                if (EqualsNoCase(ParseLine(s.added[i]).name, key)) {
+                if (AsciiEqualsNoCase(ParseLine(s.added[i]).name, key)) {
                     places.push_back({&s, true, i});
                 }
             }
@@ -447,6 +439,8 @@ struct IniFile::Impl {
 
     // Hands the bytes of the file to `sink`, a piece at a time.
     template <typename Sink>
+    // Over the complexity limit (one pass over kept lines, changed keys and new sections); left whole for now, to be split.
+    // NOLINTNEXTLINE(readability-function-cognitive-complexity)
     void Emit(Sink& sink, bool withSignature = true) const {
         if (signature && withSignature) {
             sink(kUtf8Bom);
@@ -554,10 +548,7 @@ void IniFile::Load(const fs::path& path) {
         }
         throw ReadError(path, ErrnoText(error));
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    const ScopeExit closer([fd] { ::close(fd); });
 
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
@@ -622,6 +613,8 @@ std::uintmax_t IniFile::SavedSize() const {
     return size;
 }
 
+// Over the complexity limit (the steps of the atomic replace and the clean-up of each failure); left whole for now, to be split.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 void IniFile::Save(const fs::path& path) const {
     const std::uintmax_t size = SavedSize();
     if (size > kMaxIniFileBytes) {
@@ -749,7 +742,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     std::vector<Impl::Place> places = d.Find(section, key);
     if (places.empty()) {
         auto s = std::find_if(d.sections.begin(), d.sections.end(), [&](const Impl::Section& x) {
-            return EqualsNoCase(d.NameOf(x), section);
+            return AsciiEqualsNoCase(d.NameOf(x), section);
         });
         if (s == d.sections.end()) {
             Impl::Section fresh;

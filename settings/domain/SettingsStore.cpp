@@ -9,7 +9,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int32_t kDefaultCustomBaudRate = 9600;
 constexpr int32_t kMinCharsPerBlock = 1;
 
 // The list's spelling of a value read from the file, or `fallback` when it is none of them.
@@ -50,27 +49,29 @@ fs::path LogFolderPath(const fs::path& executable) {
 
 void LoadSerialSettings(const IniFile& ini, SerialSettings& settings) {
     SerialSettings next = settings;
+    // A value outside its list falls back to the default of the record.
+    const SerialSettings defaults;
     const auto read = [&ini](std::string_view key) { return ini.ReadValue(kComPortSection, key); };
 
     if (const std::optional<std::string> port = ini.ReadText(kComPortSection, "Port")) {
         next.port = *port;
     }
     if (const std::optional<std::string> rate = read("BaudRate")) {
-        next.baudRate = ListValueOr(BaudRateTexts(), *rate, "9600");
+        next.baudRate = ListValueOr(BaudRateTexts(), *rate, defaults.baudRate);
     }
     if (next.baudRate == "Custom") {
         const int32_t custom =
-            ini.ReadInteger(kComPortSection, "CustomBaudRate", kDefaultCustomBaudRate);
-        next.customBaudRate = custom > 0 ? custom : kDefaultCustomBaudRate;
+            ini.ReadInteger(kComPortSection, "CustomBaudRate", defaults.customBaudRate);
+        next.customBaudRate = custom > 0 ? custom : defaults.customBaudRate;
     }
     if (const std::optional<std::string> stopBits = read("StopBits")) {
-        next.stopBits = ListValueOr(StopBitsTexts(), *stopBits, "1");
+        next.stopBits = ListValueOr(StopBitsTexts(), *stopBits, defaults.stopBits);
     }
     if (const std::optional<std::string> dataBits = read("DataBits")) {
-        next.dataBits = ListValueOr(DataBitsTexts(), *dataBits, "8");
+        next.dataBits = ListValueOr(DataBitsTexts(), *dataBits, defaults.dataBits);
     }
     if (const std::optional<std::string> parity = read("Parity")) {
-        next.parity = ListValueOr(ParityTexts(), *parity, "None");
+        next.parity = ListValueOr(ParityTexts(), *parity, defaults.parity);
     }
     if (const std::optional<std::string> flow = read("FlowControl")) {
         ApplyFlowControl(*flow, next.handshake);

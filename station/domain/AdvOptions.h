@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
+// How many alternative frequencies the encoder holds (AF1..AF9).
+inline constexpr int kAfCount = 9;
+
 // Station parameters as the program believes the encoder holds them.
 // Never stored in the settings file.
 struct TRDSAdvOptions {
@@ -13,7 +16,7 @@ struct TRDSAdvOptions {
     int32_t MS = 0;   // 0 music, 1 speech
     bool TP = false;
     bool TA = false;
-    std::array<double, 9> AF{};  // AF1..AF9 in MHz at [0]..[8]; 0.0 = not used
+    std::array<double, kAfCount> AF{};  // AF1..AF9 in MHz at [0]..[8]; 0.0 = not used
 
     bool operator==(const TRDSAdvOptions&) const = default;
 };

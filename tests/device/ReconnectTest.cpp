@@ -100,7 +100,7 @@ TEST_F(ReconnectTest, LossWaitsWithoutABoxAndTheReturnGoesOnAsAfterConnect) {
 TEST_F(ReconnectTest, APortLostAgainRightAfterEachReturnIsTriedLessAndLessOften) {
     h.ConnectAndPoll();
     h.port->Lose(kLoss);
-    EXPECT_EQ(h.port->RetryIntervalMs(), ComPort::kRetryIntervalMs);
+    EXPECT_EQ(h.port->RetryIntervalMs(), 2000);  // the first retry after two seconds
     std::vector<int> intervals;
     for (int i = 0; i < 6; ++i) {
         h.port->ReopenNow();

@@ -34,10 +34,6 @@ const QString kConnected = QStringLiteral("Dispositivo conectado");
 const QString kDisconnected = QStringLiteral("Error! Dispositivo desconectado!");
 const QString kStopped = QStringLiteral("Sistema detenido");
 
-const std::vector<std::string> kStationQueries = {
-    "PI?\\r",  "DI?\\r",  "PTY?\\r", "MS?\\r",  "TP?\\r",  "TA?\\r",  "AF1?\\r", "AF2?\\r",
-    "AF3?\\r", "AF4?\\r", "AF5?\\r", "AF6?\\r", "AF7?\\r", "AF8?\\r", "AF9?\\r"};
-
 std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
     std::vector<std::string> all;
     for (const auto& part : parts) {

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "tests/support/Emulator.h"
+#include "tests/support/Traffic.h"
 
 namespace {
 
@@ -104,12 +105,14 @@ bool StartsWith(const QStringList& list, const QStringList& prefix) {
     return list.size() >= prefix.size() && list.mid(0, prefix.size()) == prefix;
 }
 
-const QStringList kStationQueries = {
-    QStringLiteral("PI?\\r"),  QStringLiteral("DI?\\r"),  QStringLiteral("PTY?\\r"),
-    QStringLiteral("MS?\\r"),  QStringLiteral("TP?\\r"),  QStringLiteral("TA?\\r"),
-    QStringLiteral("AF1?\\r"), QStringLiteral("AF2?\\r"), QStringLiteral("AF3?\\r"),
-    QStringLiteral("AF4?\\r"), QStringLiteral("AF5?\\r"), QStringLiteral("AF6?\\r"),
-    QStringLiteral("AF7?\\r"), QStringLiteral("AF8?\\r"), QStringLiteral("AF9?\\r")};
+// The station reads of the traffic log, as the other suites spell them.
+QStringList StationQueries() {
+    QStringList queries;
+    for (const std::string& query : kStationQueries) {
+        queries += QString::fromStdString(query);
+    }
+    return queries;
+}
 
 class ProgramAgainstEncoderTest : public ::testing::Test {
 protected:
@@ -150,7 +153,7 @@ TEST_F(ProgramAgainstEncoderTest, StaticModeStartReadsEveryValueOfTheEncoder) {
     QStringList expected = {QStringLiteral("PI?\\r"),   QStringLiteral("PS?\\r"),
                             QStringLiteral("TEXT?\\r"), QStringLiteral("PS?\\r"),
                             QStringLiteral("TEXT?\\r"), QStringLiteral("DRTS?\\r")};
-    expected += kStationQueries;
+    expected += StationQueries();
     EXPECT_TRUE(WaitFor([&] { return StartsWith(emulator.Commands(), expected); }, 15'000))
         << emulator.Commands().join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(WaitFor([&] { return program.Log().contains(QStringLiteral("Reading finished.")); },
@@ -178,7 +181,7 @@ TEST_F(ProgramAgainstEncoderTest, DynamicModeScrollsFormattedBlocksSpacedBySecsP
     const QStringList commands = emulator.Commands();
     QStringList sync = {QStringLiteral("PI?\\r"), QStringLiteral("PS?\\r"),
                         QStringLiteral("TEXT?\\r")};
-    sync += kStationQueries;
+    sync += StationQueries();
     sync += {QStringLiteral("DRTS=0\\r"), QStringLiteral("SAVE\\r")};
     EXPECT_TRUE(StartsWith(commands, sync)) << commands.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(commands.filter(QRegularExpression(QStringLiteral("^TEXT="))),

@@ -14,27 +14,13 @@
 #include "tests/support/Harness.h"
 #include "tests/support/LayoutChecks.h"
 #include "tests/support/Operator.h"
+#include "tests/support/TabTests.h"
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
 namespace {
-
-const QString kNotConnectedEdit = QStringLiteral(
-    "No se ha conectado todavía al dispositivo RDS, por lo que no puede editar su "
-    "configuración.");
-const QString kNoDeviceEdit = QStringLiteral(
-    "No se ha detectado un dispositivo RDS conectado al equipo, por lo que no puede editar su "
-    "configuración.");
-const QString kNotConnectedSave = QStringLiteral(
-    "No se ha conectado todavía al dispositivo RDS, por lo que la configuración no puede ser "
-    "guardada.");
-const QString kNoDeviceSave = QStringLiteral(
-    "No se ha detectado un dispositivo RDS conectado al equipo, por lo que la configuración no "
-    "puede ser guardada.");
-const QString kConfirmSave =
-    QStringLiteral("¿Desea guardar los cambios y actualizar el dispositivo RDS?");
 
 constexpr const char* kDynamicIni =
     "[Txt Options]\r\nTextMode=1\r\nPSText=VEXA\r\nRTText=EL SOL DE LA MANANA\r\nDRTS=3\r\n";
@@ -47,7 +33,7 @@ const char* const kFileAndScrollRows[] = {
     "ChkScrollText",   "CBoxScrollTextMode", "LblSecsPerBlock", "CBoxSecsPerBlock"};
 const char* const kCharsControls[] = {"CBoxCharsPerBlock", "LblCharsPerBlock", "LblCharsPerBlock2"};
 
-class TextTabTest : public ::testing::Test {
+class TextTabTest : public TabTestBase {
 protected:
     // A window shown offscreen, connected, with the device seen by one poll.
     void Start(const std::string& ini = "", bool connect = true) {
@@ -57,22 +43,11 @@ protected:
             h->ConnectAndPoll();
         }
     }
-    MainFormTestAccess& A() { return *h->access; }
-    template <typename W = QWidget>
-    W* Get(const char* name) {
-        W* w = A().Find<W>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    QPushButton* Button(const char* name) { return Get<QPushButton>(name); }
     QLineEdit* Edit(const char* name) { return Get<QLineEdit>(name); }
-    QComboBox* Box(const char* name) { return Get<QComboBox>(name); }
-    size_t Mark() const { return h->port->written.size(); }
     void Resize(QSize size) {
         h->form->resize(size);
         QCoreApplication::processEvents();
     }
-    std::vector<std::string> SentSince(size_t mark) const { return h->CommandsSince(mark); }
 
     ::testing::AssertionResult Editing() {
         if (!A().Editing())
@@ -106,28 +81,9 @@ protected:
         }
         return ::testing::AssertionSuccess();
     }
-    // The device stops answering and the next poll notices.
-    void DeviceFallsSilent() {
-        h->port->responder = [](const std::string&) { return std::string(); };
-        A().LastPollTime() = 0;
-        A().Tick();
-        ASSERT_FALSE(A().DevicePresent());
-    }
-
-    std::unique_ptr<FormHarness> h;
 };
 
 // --- refusals ------------------------------------------------------------------
-
-enum class Press { Edit, Ok };
-enum class Cause { PortClosed, DeviceSilent };
-
-struct Refusal {
-    const char* name;
-    Press press;
-    Cause cause;
-    const QString* warning;
-};
 
 class TextTabRefusal : public TextTabTest, public ::testing::WithParamInterface<Refusal> {};
 
@@ -138,11 +94,7 @@ TEST_P(TextTabRefusal, WarnsAndNeitherSendsNorStoresNorChangesMode) {
         ASSERT_TRUE(Click(Button("BtnTxtEdit")));
         ASSERT_TRUE(Type(Edit("EdPS"), QStringLiteral("nuevo")));
     }
-    if (c.cause == Cause::PortClosed) {
-        h->port->Close();  // the device had been seen before
-    } else {
-        DeviceFallsSilent();
-    }
+    BringAbout(c.cause);
     const size_t mark = Mark();
     const std::string ini = h->ReadIni();
 
@@ -161,13 +113,7 @@ TEST_P(TextTabRefusal, WarnsAndNeitherSendsNorStoresNorChangesMode) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TextTabRefusal,
-    ::testing::Values(Refusal{"EditPortClosed", Press::Edit, Cause::PortClosed, &kNotConnectedEdit},
-                      Refusal{"EditDeviceSilent", Press::Edit, Cause::DeviceSilent, &kNoDeviceEdit},
-                      Refusal{"OkPortClosed", Press::Ok, Cause::PortClosed, &kNotConnectedSave},
-                      Refusal{"OkDeviceSilent", Press::Ok, Cause::DeviceSilent, &kNoDeviceSave}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TextTabRefusal, ::testing::ValuesIn(kRefusals), RefusalName);
 
 TEST_F(TextTabTest, EditBeforeAnyConnectionIsRefusedAsNotConnected) {
     Start("", false);

@@ -87,7 +87,7 @@ TEST_F(TextTransferTest, PsWrittenWithLeadingSpacesReadsBackTrimmed) {
     back.TextFileName = "ahora.txt";
     back.SecsPerBlock = 5;
     TrafficRecorder traffic(h);
-    EXPECT_TRUE(h.access->ReadTextValues(back));
+    h.access->ReadTextValues(back);
 
     EXPECT_THAT(traffic.Commands(), ElementsAre("PS?\\r", "TEXT?\\r", "DRTS?\\r"));
     EXPECT_EQ(back.PSText, "RADIO");
@@ -111,7 +111,7 @@ TEST_P(DrtsReplyTest, DeviceCountsOneHigherAboveZero) {
     h.port->values["DRTS"] = GetParam().reply;
     TRDSTxtOptions read;
     read.DRTS = 3;
-    ASSERT_TRUE(h.access->ReadTextValues(read));
+    h.access->ReadTextValues(read);
     EXPECT_EQ(read.DRTS, GetParam().drts) << "reply " << GetParam().reply;
 }
 
@@ -126,7 +126,7 @@ TEST_F(TextTransferTest, ClosedPortReadsEmptyTextsAndStillSucceeds) {
     read.PSText = "RADIO 1";
     read.RTText = "TEXTO";
     read.DRTS = 2;
-    EXPECT_TRUE(h.access->ReadTextValues(read));
+    h.access->ReadTextValues(read);
     EXPECT_EQ(read.PSText, "");
     EXPECT_EQ(read.RTText, "");
     EXPECT_EQ(read.DRTS, 0);

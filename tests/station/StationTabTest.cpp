@@ -19,27 +19,14 @@
 #include "tests/support/Harness.h"
 #include "tests/support/LayoutChecks.h"
 #include "tests/support/Operator.h"
+#include "tests/support/TabTests.h"
+#include "tests/support/Traffic.h"
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
 namespace {
-
-const QString kNotConnectedEdit = QStringLiteral(
-    "No se ha conectado todavía al dispositivo RDS, por lo que no puede editar su "
-    "configuración.");
-const QString kNoDeviceEdit = QStringLiteral(
-    "No se ha detectado un dispositivo RDS conectado al equipo, por lo que no puede editar su "
-    "configuración.");
-const QString kNotConnectedSave = QStringLiteral(
-    "No se ha conectado todavía al dispositivo RDS, por lo que la configuración no puede ser "
-    "guardada.");
-const QString kNoDeviceSave = QStringLiteral(
-    "No se ha detectado un dispositivo RDS conectado al equipo, por lo que la configuración no "
-    "puede ser guardada.");
-const QString kConfirmSave =
-    QStringLiteral("¿Desea guardar los cambios y actualizar el dispositivo RDS?");
 
 const char* const kStationInputs[] = {
     "EdAdvPI",           "CBoxAdvDI",           "CBoxAdvPTY", "CBoxAdvMS",  "ChkAdvTP",
@@ -62,10 +49,7 @@ std::vector<std::string> WriteAndReadBack(const std::string& pi, int di, int pty
         c.push_back("AF" + std::to_string(n + 1) + "=" + code + "\\r");
     }
     c.push_back("SAVE\\r");
-    for (const char* q : {"PI", "DI", "PTY", "MS", "TP", "TA", "AF1", "AF2", "AF3", "AF4", "AF5",
-                          "AF6", "AF7", "AF8", "AF9"}) {
-        c.push_back(std::string(q) + "?\\r");
-    }
+    c.insert(c.end(), kStationQueries.begin(), kStationQueries.end());
     return c;
 }
 
@@ -81,7 +65,7 @@ void NonDefaultDevice(ScriptedPort& port) {
     port.values["AF9"] = "204";
 }
 
-class StationTabTest : public ::testing::Test {
+class StationTabTest : public TabTestBase {
 public:  // the accept cases reach the controls through the fixture
     void Start(bool connect = true, const std::function<void(ScriptedPort&)>& device = {}) {
         h = std::make_unique<FormHarness>("", false);
@@ -95,22 +79,11 @@ public:  // the accept cases reach the controls through the fixture
             h->ConnectAndPoll();
         }
     }
-    MainFormTestAccess& A() { return *h->access; }
-    template <typename W = QWidget>
-    W* Get(const char* name) {
-        W* w = A().Find<W>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    QPushButton* Button(const char* name) { return Get<QPushButton>(name); }
-    QComboBox* Box(const char* name) { return Get<QComboBox>(name); }
     QLineEdit* PI() { return Get<QLineEdit>("EdAdvPI"); }
     void Resize(int width, int height) {
         h->form->resize(width, height);
         QCoreApplication::processEvents();
     }
-    size_t Mark() const { return h->port->written.size(); }
-    std::vector<std::string> SentSince(size_t mark) const { return h->CommandsSince(mark); }
 
     ::testing::AssertionResult Editing() {
         if (!A().Editing())
@@ -155,21 +128,9 @@ public:  // the accept cases reach the controls through the fixture
                 << name.constData();
         }
     }
-
-    std::unique_ptr<FormHarness> h;
 };
 
 // --- refusals ------------------------------------------------------------------------
-
-enum class Press { Edit, Ok };
-enum class Cause { PortClosed, DeviceSilent };
-
-struct Refusal {
-    const char* name;
-    Press press;
-    Cause cause;
-    const QString* warning;
-};
 
 class StationTabRefusal : public StationTabTest, public ::testing::WithParamInterface<Refusal> {};
 
@@ -180,14 +141,7 @@ TEST_P(StationTabRefusal, WarnsAndNeitherSendsNorChangesMode) {
         ASSERT_TRUE(Click(Button("BtnAdvEdit")));
         ASSERT_TRUE(Type(PI(), QStringLiteral("12ab")));
     }
-    if (c.cause == Cause::PortClosed) {
-        h->port->Close();  // the device had been seen before
-    } else {
-        h->port->responder = [](const std::string&) { return std::string(); };
-        A().LastPollTime() = 0;
-        A().Tick();
-        ASSERT_FALSE(A().DevicePresent());
-    }
+    BringAbout(c.cause);
     const size_t mark = Mark();
 
     ASSERT_TRUE(Click(Button(c.press == Press::Edit ? "BtnAdvEdit" : "BtnAdvOk")));
@@ -205,13 +159,7 @@ TEST_P(StationTabRefusal, WarnsAndNeitherSendsNorChangesMode) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StationTabRefusal,
-    ::testing::Values(Refusal{"EditPortClosed", Press::Edit, Cause::PortClosed, &kNotConnectedEdit},
-                      Refusal{"EditDeviceSilent", Press::Edit, Cause::DeviceSilent, &kNoDeviceEdit},
-                      Refusal{"OkPortClosed", Press::Ok, Cause::PortClosed, &kNotConnectedSave},
-                      Refusal{"OkDeviceSilent", Press::Ok, Cause::DeviceSilent, &kNoDeviceSave}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, StationTabRefusal, ::testing::ValuesIn(kRefusals), RefusalName);
 
 // A PI field that is not one to four hexadecimal digits: pasted text passes the key
 // filter, and a device may report a wider value. Receivers tell the station by its PI,

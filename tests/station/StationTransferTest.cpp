@@ -16,10 +16,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
-const std::vector<std::string> kStationQueries = {
-    "PI?\\r",  "DI?\\r",  "PTY?\\r", "MS?\\r",  "TP?\\r",  "TA?\\r",  "AF1?\\r", "AF2?\\r",
-    "AF3?\\r", "AF4?\\r", "AF5?\\r", "AF6?\\r", "AF7?\\r", "AF8?\\r", "AF9?\\r"};
-
 class StationTransferTest : public ::testing::Test {
 protected:
     StationTransferTest() { h.port->Open(); }
@@ -72,7 +68,7 @@ TEST_F(StationTransferTest, WhatIsWrittenReadsBackUnchanged) {
     h.access->WriteAdvValues();
 
     TRDSAdvOptions readBack = Defaults();
-    ASSERT_TRUE(h.access->ReadAdvValues(readBack));
+    h.access->ReadAdvValues(readBack);
     EXPECT_EQ(readBack, h.access->AdvOptions());
 }
 
@@ -85,7 +81,7 @@ TEST_F(StationTransferTest, ReadsEachQueryIntoItsOwnField) {
     options.TA = true;
     TrafficRecorder traffic(h);
 
-    EXPECT_TRUE(h.access->ReadAdvValues(options));
+    h.access->ReadAdvValues(options);
 
     EXPECT_THAT(traffic.Commands(), ElementsAreArray(kStationQueries));
     for (size_t i = 1; i < traffic.seen.size(); ++i) {
@@ -128,7 +124,7 @@ TEST_P(StationReplyRuleTest, StoresTheReplyByTheFieldsRule) {
     h.port->values[c.query] = c.value;
     TRDSAdvOptions options = Defaults();
     c.before(options);
-    ASSERT_TRUE(h.access->ReadAdvValues(options));
+    h.access->ReadAdvValues(options);
     c.check(options);
 }
 
@@ -184,7 +180,7 @@ TEST_F(StationTransferTest, ReadAllAsksTextThenStationAndEndsAsTheTwoReadsWould)
     TRDSAdvOptions stationTwoReads = station;
     TrafficRecorder traffic(h);
 
-    EXPECT_TRUE(h.access->ReadAllValues(text, station));
+    h.access->ReadAllValues(text, station);
 
     std::vector<std::string> expected = {"PS?\\r", "TEXT?\\r", "DRTS?\\r"};
     expected.insert(expected.end(), kStationQueries.begin(), kStationQueries.end());
@@ -197,8 +193,8 @@ TEST_F(StationTransferTest, ReadAllAsksTextThenStationAndEndsAsTheTwoReadsWould)
     EXPECT_EQ(station.AF[0], 0.0);
     EXPECT_NEAR(station.AF[1], 88.0, 1e-9);
 
-    ASSERT_TRUE(h.access->ReadTextValues(textTwoReads));
-    ASSERT_TRUE(h.access->ReadAdvValues(stationTwoReads));
+    h.access->ReadTextValues(textTwoReads);
+    h.access->ReadAdvValues(stationTwoReads);
     EXPECT_EQ(text, textTwoReads);
     EXPECT_EQ(station, stationTwoReads);
 }
@@ -216,7 +212,7 @@ TEST_F(StationTransferTest, ClosedPortRunsThroughEveryStepAndKeepsTheStation) {
     text.RTText = "TEXTO";
     text.DRTS = 3;
     TRDSAdvOptions station = ManualExample();
-    EXPECT_TRUE(h.access->ReadAllValues(text, station));
+    h.access->ReadAllValues(text, station);
     EXPECT_EQ(text.PSText, "");
     EXPECT_EQ(text.RTText, "");
     EXPECT_EQ(text.DRTS, 0);

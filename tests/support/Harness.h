@@ -58,11 +58,11 @@ public:
     }
     void AdvOptionsToForm(const TRDSAdvOptions& o) { f_.AdvOptionsToForm(o); }
     void WriteTextValues() { f_.WriteTextValues(); }
-    bool ReadTextValues(TRDSTxtOptions& o) { return f_.ReadTextValues(o); }
+    void ReadTextValues(TRDSTxtOptions& o) { f_.ReadTextValues(o); }
     void RefreshRDSState() { f_.RefreshRDSState(); }
     void WriteAdvValues() { f_.WriteAdvValues(); }
-    bool ReadAdvValues(TRDSAdvOptions& o) { return f_.ReadAdvValues(o); }
-    bool ReadAllValues(TRDSTxtOptions& t, TRDSAdvOptions& a) { return f_.ReadAllValues(t, a); }
+    void ReadAdvValues(TRDSAdvOptions& o) { f_.ReadAdvValues(o); }
+    void ReadAllValues(TRDSTxtOptions& t, TRDSAdvOptions& a) { f_.ReadAllValues(t, a); }
     void SendScrollText(const std::string& text, bool changed) { f_.SendScrollText(text, changed); }
     std::string ReadTextFile() { return f_.ReadTextFile(); }
     void DynamicTextStep() { f_.DynamicTextStep(); }

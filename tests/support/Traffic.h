@@ -7,6 +7,13 @@
 
 #include "tests/support/Harness.h"
 
+// The station tab's reads as the encoder receives them, in order: PI?, DI?, PTY?, MS?,
+// TP?, TA?, AF1? .. AF9? (carriage returns shown as \r). Spelled out, not taken from the
+// program, so that a change to the program's list shows.
+inline const std::vector<std::string> kStationQueries = {
+    "PI?\\r",  "DI?\\r",  "PTY?\\r", "MS?\\r",  "TP?\\r",  "TA?\\r",  "AF1?\\r", "AF2?\\r",
+    "AF3?\\r", "AF4?\\r", "AF5?\\r", "AF6?\\r", "AF7?\\r", "AF8?\\r", "AF9?\\r"};
+
 // What the window looked like each time it wrote to the scripted device: the command
 // (carriage returns shown as \r), the virtual time, and the state of the transfer
 // frame (window, guard, overlay) at that moment.

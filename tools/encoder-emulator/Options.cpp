@@ -26,6 +26,8 @@ std::optional<int> ParseCount(std::string_view text, int min, int max) {
 
 }  // namespace
 
+// Over the complexity limit (one branch an option); left whole for now, to be split.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 ParseResult ParseOptions(const std::vector<std::string>& args) {
     Options o;
     const std::map<std::string_view, bool*> flags = {

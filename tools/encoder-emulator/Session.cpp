@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "rdstext/domain/Cp1252.h"
+#include "settings/domain/FileWrite.h"
 #include "tools/encoder-emulator/Faults.h"
 
 namespace emu {
@@ -136,6 +137,8 @@ bool Session::Plug() {
     return true;
 }
 
+// Over the complexity limit (the event loop of the virtual encoder); left whole for now, to be split.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 int Session::Run(const volatile std::sig_atomic_t& stop, volatile std::sig_atomic_t& unplug,
                  const sigset_t& waitMask) {
     if (options_.show) {
@@ -334,18 +337,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view text, std::st
         error = temp + ": " + std::strerror(errno);
         return false;
     }
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    const bool written = done == text.size() && fsync(fd) == 0;
+    const bool written = WriteAll(fd, text) && fsync(fd) == 0;
     const int savedErrno = errno;
     if (close(fd) != 0 || !written) {
         error = temp + ": " + std::strerror(written ? errno : savedErrno);

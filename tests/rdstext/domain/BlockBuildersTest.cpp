@@ -13,6 +13,9 @@
 
 namespace {
 
+// The PS field's width: eight characters on the air.
+constexpr size_t kPs = 8;
+
 // Text and expected block string, both written with · for a space and " / " between
 // blocks.
 struct BlocksCase {
@@ -200,14 +203,14 @@ TEST_P(LazyBlocksTest, EachBlockEqualsSliceOfFullBlockString) {
         SCOPED_TRACE("text \"" + text + "\"");
         const std::string full = BuildBlocks(mode, text, charsPerBlock);
         ASSERT_FALSE(full.empty());
-        ASSERT_EQ(full.size() % kPsWidth, 0u);
+        ASSERT_EQ(full.size() % kPs, 0u);
         const int32_t count = PsBlockCount(mode, text, charsPerBlock);
-        ASSERT_EQ(static_cast<size_t>(count), full.size() / kPsWidth);
+        ASSERT_EQ(static_cast<size_t>(count), full.size() / kPs);
         for (int32_t k = 0; k < count; ++k) {
             const PsBlock block = PsBlockAt(mode, text, charsPerBlock, k);
             EXPECT_EQ(block.count, count) << "block " << k;
             ASSERT_TRUE(block.block.has_value()) << "block " << k;
-            EXPECT_EQ(*block.block, full.substr(static_cast<size_t>(k) * kPsWidth, kPsWidth))
+            EXPECT_EQ(*block.block, full.substr(static_cast<size_t>(k) * kPs, kPs))
                 << "block " << k;
         }
         for (const int32_t missing : {count, count + 1, -1, std::numeric_limits<int32_t>::min()}) {

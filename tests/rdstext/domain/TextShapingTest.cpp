@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PadCase{"ExactWidthUnchanged", "ABCDEFGH", 8, "ABCDEFGH"},
                       PadCase{"EmptyBecomesBlank", "", 8, "········"},
                       PadCase{"LeadingSpacesCount", "··AB", 3, "··A"},
-                      PadCase{"RtWidth", "HOLA", kRtWidth, "HOLA" + std::string(60, ' ')},
+                      PadCase{"RtWidth", "HOLA", 64, "HOLA" + std::string(60, ' ')},
                       PadCase{"ZeroWidth", "AB", 0, ""}, PadCase{"NegativeWidth", "AB", -1, ""}),
     [](const auto& info) { return info.param.name; });
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <thread>
 
@@ -660,7 +661,16 @@ TEST(IniFileKillTest, KillingASaveLeavesTheOldOrTheNewFile) {
     const std::string bytesB = contentB.ToBytes();
     contentA.Save(path);
 
-    std::mt19937 random(std::random_device{}());
+    // The moments of the kills are drawn at random: a failure names the seed, and
+    // VEXA_KILL_SEED draws the same moments again (the machine's timing still varies).
+    const char* fixedSeed = std::getenv("VEXA_KILL_SEED");
+    const unsigned seed = fixedSeed != nullptr
+                              ? static_cast<unsigned>(std::strtoul(fixedSeed, nullptr, 10))
+                              : std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed) + " (VEXA_KILL_SEED=" + std::to_string(seed) +
+                 " draws it again)");
+    RecordProperty("seed", std::to_string(seed));
+    std::mt19937 random(seed);
     for (int round = 0; round < 8; ++round) {
         int progress[2];
         ASSERT_EQ(::pipe(progress), 0);

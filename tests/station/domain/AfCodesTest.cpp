@@ -9,6 +9,7 @@
 #include <string>
 
 #include "rdstext/domain/Cp1252.h"
+#include "station/domain/AdvOptions.h"
 #include "station/domain/AfCodes.h"
 
 namespace {
@@ -138,8 +139,8 @@ TEST(AfItemTextLocaleTest, KeepsThePointUnderADecimalCommaLocale) {
             break;
         }
     }
-    const std::string first = AfItemText(kAfFirstTenths);
-    const std::string last = AfItemText(kAfLastTenths);
+    const std::string first = AfItemText(876);
+    const std::string last = AfItemText(1079);
     const std::string middle = AfItemText(12345);
     std::setlocale(LC_NUMERIC, savedC.c_str());
     std::locale::global(savedGlobal);
@@ -170,6 +171,17 @@ TEST(AfCodesTest, PtyItemsSitAtTheirProgrammeTypeCodes) {
     EXPECT_EQ(kPtyItems[29], "Clima");
     EXPECT_EQ(kPtyItems[30], "Prueba de alarma / emergencia");
     EXPECT_EQ(kPtyItems[31], "Alarma / Emergencia");
+}
+
+// The band and the list the program and the device agree on, spelled out: the loops
+// above walk the constants, so a wrong constant would pass them unnoticed.
+TEST(AfBandTest, IsNineFrequenciesFrom87_6To107_9MHz) {
+    EXPECT_EQ(kAfCount, 9);
+    EXPECT_EQ(kAfCodeMax, 204);
+    EXPECT_EQ(kAfFirstTenths, 876);
+    EXPECT_EQ(kAfLastTenths, 1079);
+    EXPECT_EQ(MHzToAFCode(87.6), 1);
+    EXPECT_EQ(MHzToAFCode(107.9), 204);
 }
 
 }  // namespace
