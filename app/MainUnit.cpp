@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSlider>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
@@ -19,6 +20,7 @@
 #include <type_traits>
 
 #include "app/Application.h"
+#include "app/Language.h"
 #include "app/ProgressUnit.h"
 #include "app/Widgets.h"
 #include "device/domain/SerialSettings.h"
@@ -83,6 +85,18 @@ TVexaRDSMainForm::TVexaRDSMainForm(MainFormSeams seams, QWidget* parent)
     Wire(BtnConnect, &QPushButton::clicked, [this] { BtnConnectClick(); });
     Wire(BtnOptions, &QPushButton::clicked, [this] { BtnOptionsClick(); });
     Wire(ImgAbout, &ClickableLabel::clicked, [this] { ImgAboutClick(); });
+    // F1 opens the about window; Escape cancels the edit in progress on the page shown,
+    // as its "Cancelar" does.
+    Wire(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated,
+         [this] { ImgAboutClick(); });
+    Wire(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, [this] {
+        for (QPushButton* cancel : {BtnTxtCancel, BtnAdvCancel}) {
+            if (cancel->isVisible() && cancel->isEnabled()) {
+                cancel->click();
+                return;
+            }
+        }
+    });
     Wire(Port, &ComPort::AfterOpen, [this] { ComPortAfterOpen(); });
     Wire(Port, &ComPort::AfterClose, [this] { ComPortAfterClose(); });
     Wire(Port, &ComPort::RxChar, [this](int count) { ComPortRxChar(count); });
@@ -203,8 +217,8 @@ void TVexaRDSMainForm::FormCloseQuery(bool& canClose) {
     canClose = true;
     if (!FSessionEnding && (Port->Connected() || Port->Waiting())) {
         canClose = prompts_.Confirm(
-            this, QStringLiteral("%1 está iniciado y conectado al dispositivo RDS ¿Está seguro "
-                                 "de que desea cerrarlo?")
+            this, Tr("%1 está iniciado y conectado al dispositivo RDS ¿Está seguro "
+                     "de que desea cerrarlo?")
                       .arg(QString::fromLatin1(kApplicationTitle)));
     }
 }
@@ -284,14 +298,14 @@ void TVexaRDSMainForm::SetEditState(bool textTabEditing, bool stationTabEditing)
 
 bool TVexaRDSMainForm::MayEdit() {
     if (!Port->Connected()) {
-        prompts_.Warning(this, QStringLiteral("No se ha conectado todavía al dispositivo RDS, por "
-                                              "lo que no puede editar su configuración."));
+        prompts_.Warning(this, Tr("No se ha conectado todavía al dispositivo RDS, por "
+                                  "lo que no puede editar su configuración."));
         return false;
     }
     if (!FDevicePresent) {
-        prompts_.Warning(this, QStringLiteral("No se ha detectado un dispositivo RDS conectado al "
-                                              "equipo, por lo que no puede editar su "
-                                              "configuración."));
+        prompts_.Warning(this, Tr("No se ha detectado un dispositivo RDS conectado al "
+                                  "equipo, por lo que no puede editar su "
+                                  "configuración."));
         return false;
     }
     return true;
@@ -299,18 +313,18 @@ bool TVexaRDSMainForm::MayEdit() {
 
 bool TVexaRDSMainForm::MaySaveConfirmed() {
     if (!Port->Connected()) {
-        prompts_.Warning(this, QStringLiteral("No se ha conectado todavía al dispositivo RDS, por "
-                                              "lo que la configuración no puede ser guardada."));
+        prompts_.Warning(this, Tr("No se ha conectado todavía al dispositivo RDS, por "
+                                  "lo que la configuración no puede ser guardada."));
         return false;
     }
     if (!FDevicePresent) {
-        prompts_.Warning(this, QStringLiteral("No se ha detectado un dispositivo RDS conectado al "
-                                              "equipo, por lo que la configuración no puede ser "
-                                              "guardada."));
+        prompts_.Warning(this, Tr("No se ha detectado un dispositivo RDS conectado al "
+                                  "equipo, por lo que la configuración no puede ser "
+                                  "guardada."));
         return false;
     }
-    return prompts_.Confirm(
-        this, QStringLiteral("¿Desea guardar los cambios y actualizar el dispositivo RDS?"));
+    return prompts_.Confirm(this,
+                            Tr("¿Desea guardar los cambios y actualizar el dispositivo RDS?"));
 }
 
 void TVexaRDSMainForm::ForceUpperCase(QLineEdit* edit) {

@@ -1,5 +1,6 @@
 // The main timer's first half: presence poll, status line, first synchronisation,
 // and the hand-over to the dynamic text pacing.
+#include "app/Language.h"
 #include "app/MainUnit.h"
 #include "device/domain/Commands.h"
 
@@ -37,11 +38,11 @@ void TVexaRDSMainForm::MainTimerTimer() {
                 FSyncPending = true;
             }
             FDevicePresent = true;
-            SetStatus(QStringLiteral("Dispositivo conectado"));
+            SetStatus(Tr("Dispositivo conectado"));
         } else {
             FDevicePresent = false;
             FSyncPending = false;
-            SetStatus(QStringLiteral("Error! Dispositivo desconectado!"));
+            SetStatus(Tr("Error! Dispositivo desconectado!"));
         }
         if (FDevicePresent && FSyncPending && !FEditing) {
             FSyncPending = false;
