@@ -4,6 +4,8 @@
 #include <QKeySequence>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QRadioButton>
+#include <QShortcut>
 #include <QStyleOptionButton>
 #include <QTabWidget>
 
@@ -86,7 +88,15 @@ void Give(QAbstractButton* button, QChar letter, QWidget* window) {
         return;
     }
     button->setProperty(kLetterProperty, QVariant::fromValue(letter));
-    button->setShortcut(QKeySequence(QStringLiteral("Alt+") + letter.toUpper()));
+    // A shortcut of its own: the button's setText() resets the button's shortcut. It
+    // works while its button is on screen and enabled.
+    auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Alt+") + letter.toUpper()), button);
+    QObject::connect(shortcut, &QShortcut::activated, button, [button] {
+        if (button->isCheckable() && qobject_cast<QRadioButton*>(button) != nullptr) {
+            button->setFocus(Qt::ShortcutFocusReason);
+        }
+        button->click();
+    });
     auto* style = window->findChild<MnemonicStyle*>(QString(), Qt::FindDirectChildrenOnly);
     if (style == nullptr) {
         style = new MnemonicStyle();

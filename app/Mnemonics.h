@@ -10,7 +10,7 @@ class QWidget;
 // window's common controls and one page of it): its letters are unique, and the same
 // caption gets the same letter in every group. Tab captions carry the letter as Qt's
 // '&'; buttons keep their text as it is (text() and the accessible name hold no '&'):
-// the letter is drawn underlined and Alt+letter clicks the button.
+// the letter is drawn underlined and Alt+letter clicks the button (a check box toggles).
 class Mnemonics {
 public:
     explicit Mnemonics(QWidget* window);

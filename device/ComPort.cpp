@@ -278,7 +278,7 @@ void ComPort::Open() {
     }
     if (const std::string problem = PortNameProblem(settings_.port); !problem.empty()) {
         throw PortError(Tr("El nombre de puerto %1 no es válido: %2.")
-                            .arg(FromStd(ShortPortName(settings_.port)), FromStd(problem))
+                            .arg(FromStd(ShortPortName(settings_.port)), Tr(problem))
                             .toStdString());
     }
     QIODevice* line = IsTcpPortName(settings_.port) ? ConnectTcp() : OpenSerial();

@@ -145,11 +145,11 @@
     </message>
     <message>
         <source>Recibir por red:</source>
-        <translation>Receive over network:</translation>
+        <translation>Network input:</translation>
     </message>
     <message>
         <source>Recibir por red</source>
-        <translation>Receive over network</translation>
+        <translation>Network input</translation>
     </message>
     <message>
         <source>Puerto:</source>
@@ -586,6 +586,58 @@
     <message>
         <source>texto</source>
         <translation>text</translation>
+    </message>
+    <message>
+        <source>no empieza por tcp://</source>
+        <translation>does not start with tcp://</translation>
+    </message>
+    <message>
+        <source>el nombre es demasiado largo</source>
+        <translation>the name is too long</translation>
+    </message>
+    <message>
+        <source>faltan el equipo y el puerto (tcp://EQUIPO:PUERTO)</source>
+        <translation>host and port missing (tcp://HOST:PORT)</translation>
+    </message>
+    <message>
+        <source>falta el corchete de cierre de la dirección IPv6</source>
+        <translation>the IPv6 address lacks its closing bracket</translation>
+    </message>
+    <message>
+        <source>falta el puerto (tcp://EQUIPO:PUERTO)</source>
+        <translation>port missing (tcp://HOST:PORT)</translation>
+    </message>
+    <message>
+        <source>tras la dirección IPv6 entre corchetes debe venir :PUERTO</source>
+        <translation>the IPv6 address in brackets must be followed by :PORT</translation>
+    </message>
+    <message>
+        <source>una dirección IPv6 va entre corchetes (tcp://[::1]:PUERTO)</source>
+        <translation>an IPv6 address goes in brackets (tcp://[::1]:PORT)</translation>
+    </message>
+    <message>
+        <source>falta el equipo (tcp://EQUIPO:PUERTO)</source>
+        <translation>host missing (tcp://HOST:PORT)</translation>
+    </message>
+    <message>
+        <source>el nombre del equipo es demasiado largo</source>
+        <translation>the host name is too long</translation>
+    </message>
+    <message>
+        <source>el nombre del equipo tiene caracteres no válidos</source>
+        <translation>the host name has invalid characters</translation>
+    </message>
+    <message>
+        <source>el puerto debe ser un número de 1 a 65535</source>
+        <translation>the port must be a number from 1 to 65535</translation>
+    </message>
+    <message>
+        <source>no se ha indicado ningún puerto</source>
+        <translation>no port has been given</translation>
+    </message>
+    <message>
+        <source>Archivos de text (*.txt);;Todos los archivos (*)</source>
+        <translation>Text files (*.txt);;All files (*)</translation>
     </message>
     <message>
         <source>Bits por segundo:</source>

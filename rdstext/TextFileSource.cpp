@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "app/Language.h"
 #include "app/MainUnit.h"
 #include "app/QtText.h"
 #include "rdstext/domain/TextFile.h"
@@ -127,7 +128,7 @@ void TVexaRDSMainForm::ChkTextFromFileClick() {
 
 void TVexaRDSMainForm::BtnTextFromFileClick() {
     const QString chosen = prompts_.OpenFile(
-        this, EdTextFromFile->text(), QString::fromUtf8(kTextFileFilter), QStringLiteral("txt"));
+        this, EdTextFromFile->text(), Tr(kTextFileFilter), QStringLiteral("txt"));
     if (!chosen.isEmpty()) {
         EdTextFromFile->setText(chosen);
     }

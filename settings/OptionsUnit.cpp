@@ -84,7 +84,7 @@ std::pair<QString, QString> TcpFields(const std::string& name) {
 }
 
 constexpr int kWidth = 460;
-constexpr int kHeight = 468;
+constexpr int kHeight = 490;  // room for the last check box under the panel
 constexpr int kLabelX = 24;
 constexpr int kLabelWidth = 118;
 constexpr int kFieldX = 148;
@@ -219,7 +219,7 @@ TOptionsForm::TOptionsForm(QWidget* owner, PortLister lister)
     y += kRowStep - 4;
     ChkStartAtLogin = new QCheckBox(Tr("Iniciar al abrir la sesión"), panel);
     ChkStartAtLogin->setObjectName(QStringLiteral("ChkStartAtLogin"));
-    ChkStartAtLogin->setGeometry(12, y, ChkStartAtLogin->sizeHint().width(), 22);
+    ChkStartAtLogin->setGeometry(12, y, panelWidth - 24, 22);
     ChkStartAtLogin->setVisible(false);
     // A change of its own is worth accepting, like a pick in a list.
     connect(ChkStartAtLogin, &QCheckBox::toggled, this, [this] {
@@ -348,9 +348,8 @@ void TOptionsForm::TcpFieldsChange() {
 void TOptionsForm::UpdateOk() {
     if (RbTcp->isChecked()) {
         const std::string problem = PortNameProblem(TcpName().toStdString());
-        LblTcpProblem->setText(
-            problem.empty() ? QString()
-                            : Tr("Dirección no válida: %1.").arg(QString::fromStdString(problem)));
+        LblTcpProblem->setText(problem.empty() ? QString()
+                                               : Tr("Dirección no válida: %1.").arg(Tr(problem)));
         BtnOk->setEnabled(touched_ && problem.empty());
         return;
     }
