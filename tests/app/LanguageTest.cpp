@@ -446,3 +446,41 @@ TEST(Keyboard, F1OpensTheAboutWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The controls Tab visits from `first` until it comes back round.
+QStringList TabRound(QWidget* first) {
+    QStringList names;
+    QWidget* w = first;
+    w->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 60; ++i) {
+        names << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget() == first) {
+            break;
+        }
+    }
+    return names;
+}
+
+TEST(Keyboard, TabGoesThroughTheControlsInReadingOrder) {
+    FormHarness h;
+    h.form->show();
+    h.ConnectAndPoll();
+    Activate(*h.form);
+    ASSERT_TRUE(Click(h.access->Find<QPushButton>("BtnTxtEdit")));
+    EXPECT_EQ(TabRound(h.access->Find("BtnConnect")).join(u' ').toStdString(),
+              "BtnConnect qt_tabwidget_tabbar CBoxTextMode EdPS TrkDRTS EdRT BtnTxtReadFromRDS "
+              "BtnTxtOk BtnTxtCancel");
+    ASSERT_TRUE(Click(h.access->Find<QPushButton>("BtnTxtCancel")));
+    h.access->Find<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    ASSERT_TRUE(Click(h.access->Find<QPushButton>("BtnAdvEdit")));
+    EXPECT_EQ(TabRound(h.access->Find("BtnConnect")).join(u' ').toStdString(),
+              "BtnConnect qt_tabwidget_tabbar EdAdvPI CBoxAdvDI CBoxAdvPTY CBoxAdvMS ChkAdvTP "
+              "ChkAdvTA CBoxAdvAF1 CBoxAdvAF2 CBoxAdvAF3 CBoxAdvAF4 CBoxAdvAF5 CBoxAdvAF6 "
+              "CBoxAdvAF7 CBoxAdvAF8 CBoxAdvAF9 BtnAdvReadFromRDS BtnAdvRestoreDefault BtnAdvOk "
+              "BtnAdvCancel");
+}
+
+}  // namespace
