@@ -28,32 +28,34 @@
 namespace {
 
 QSerialPort::DataBits ToDataBits(const std::string& text) {
-    if (text == "5")
-        return QSerialPort::Data5;
-    if (text == "6")
-        return QSerialPort::Data6;
-    if (text == "7")
-        return QSerialPort::Data7;
-    return QSerialPort::Data8;
+    return static_cast<QSerialPort::DataBits>(DataBitsValue(text));
 }
 
 QSerialPort::Parity ToParity(const std::string& text) {
-    if (text == "Odd")
-        return QSerialPort::OddParity;
-    if (text == "Even")
-        return QSerialPort::EvenParity;
-    if (text == "Mark")
-        return QSerialPort::MarkParity;
-    if (text == "Space")
-        return QSerialPort::SpaceParity;
+    switch (ParityValue(text)) {
+        case Parity::Odd:
+            return QSerialPort::OddParity;
+        case Parity::Even:
+            return QSerialPort::EvenParity;
+        case Parity::Mark:
+            return QSerialPort::MarkParity;
+        case Parity::Space:
+            return QSerialPort::SpaceParity;
+        case Parity::None:
+            break;
+    }
     return QSerialPort::NoParity;
 }
 
 QSerialPort::StopBits ToStopBits(const std::string& text) {
-    if (text == "1.5")
-        return QSerialPort::OneAndHalfStop;
-    if (text == "2")
-        return QSerialPort::TwoStop;
+    switch (StopBitsValue(text)) {
+        case StopBits::OneAndHalf:
+            return QSerialPort::OneAndHalfStop;
+        case StopBits::Two:
+            return QSerialPort::TwoStop;
+        case StopBits::One:
+            break;
+    }
     return QSerialPort::OneStop;
 }
 

@@ -640,6 +640,14 @@
         <translation>Text files (*.txt);;All files (*)</translation>
     </message>
     <message>
+        <source>n.º de serie</source>
+        <translation>serial no.</translation>
+    </message>
+    <message>
+        <source>nombre estable de</source>
+        <translation>stable name of</translation>
+    </message>
+    <message>
         <source>Bits por segundo:</source>
         <translation>Bits per second:</translation>
     </message>

@@ -219,7 +219,13 @@ TOptionsForm::TOptionsForm(QWidget* owner, PortLister lister)
     y += kRowStep - 4;
     ChkStartAtLogin = new QCheckBox(Tr("Iniciar al abrir la sesión"), panel);
     ChkStartAtLogin->setObjectName(QStringLiteral("ChkStartAtLogin"));
-    ChkStartAtLogin->setGeometry(12, y, panelWidth - 24, 22);
+    // Wide enough for its caption in any language (the box, its spacing and the frame).
+    constexpr int kCheckIndicatorRoom = 32;
+    ChkStartAtLogin->setGeometry(
+        12, y,
+        ChkStartAtLogin->fontMetrics().horizontalAdvance(ChkStartAtLogin->text()) +
+            kCheckIndicatorRoom,
+        22);
     ChkStartAtLogin->setVisible(false);
     // A change of its own is worth accepting, like a pick in a list.
     connect(ChkStartAtLogin, &QCheckBox::toggled, this, [this] {
@@ -388,10 +394,11 @@ void TOptionsForm::BtnRefreshClick() {
 void TOptionsForm::BtnRestoreClick() {
     touched_ = true;
     restored_ = true;
-    Select(CBoxBaudRate, "9600");
-    Select(CBoxDataBits, "8");
-    Select(CBoxParity, "None");
-    Select(CBoxStopBits, "1");
-    Select(CBoxFlowControl, "None");
+    const SerialSettings defaults;
+    Select(CBoxBaudRate, defaults.baudRate);
+    Select(CBoxDataBits, defaults.dataBits);
+    Select(CBoxParity, defaults.parity);
+    Select(CBoxStopBits, defaults.stopBits);
+    Select(CBoxFlowControl, FlowControlText(defaults.handshake));
     UpdateOk();
 }

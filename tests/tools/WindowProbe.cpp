@@ -27,6 +27,7 @@
 #include "app/AboutUnit.h"
 #include "app/Language.h"
 #include "app/Seams.h"
+#include "device/PortList.h"
 #include "settings/OptionsUnit.h"
 #include "tests/support/Harness.h"
 #include "tests/support/Operator.h"
@@ -131,7 +132,8 @@ int Screens(const QString& folder) {
             {{"ttyS0", "/dev/ttyS0", "", "", ""},
              {"ttyUSB0", "/dev/ttyUSB0", "FTDI", "FT232R USB UART", "A1B2C3D4"},
              {"ttyUSB1", "/dev/ttyUSB1", "Prolific", "USB-Serial Controller", ""}},
-            {{"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3D4-if00-port0", "/dev/ttyUSB0"}});
+            {{"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3D4-if00-port0", "/dev/ttyUSB0"}},
+            ShownPortLabelWords());
     });
     options.OfferStartAtLogin(true);
     QTimer::singleShot(300, &options, [&] {
