@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "app/AppIcon.h"
+#include "app/Language.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ const char* const kAboutCaption =
 TAboutForm::TAboutForm(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint) {
     setFont(DesignFont());
     setObjectName(QStringLiteral("TAboutForm"));
-    setWindowTitle(QStringLiteral("Acerca de"));
+    setWindowTitle(Tr("Acerca de"));
     setFixedSize(389, 312);
     setCursor(Qt::PointingHandCursor);
     setAutoFillBackground(true);
@@ -41,7 +42,7 @@ TAboutForm::TAboutForm(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::Framele
     Image1->setPixmap(AboutBanner(389, 137));
     Image1->installEventFilter(this);
 
-    LblAbout = new QLabel(QString::fromUtf8(kAboutCaption), this);
+    LblAbout = new QLabel(Tr(kAboutCaption), this);
     LblAbout->setObjectName(QStringLiteral("LblAbout"));
     LblAbout->setGeometry(0, 137, 389, 175);
     LblAbout->setAlignment(Qt::AlignCenter);

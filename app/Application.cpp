@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/Language.h"
 
 #include <cstdio>
 #include <exception>
@@ -38,7 +39,7 @@ void RunGuarded(const std::function<void()>& handler) {
     } catch (const std::exception& e) {
         ReportUnhandledError(QString::fromUtf8(e.what()));
     } catch (...) {
-        ReportUnhandledError(QStringLiteral("Error desconocido."));
+        ReportUnhandledError(Tr("Error desconocido."));
     }
 }
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/Language.h"
 #include "settings/domain/IniFile.h"
 
 namespace {
@@ -64,28 +65,28 @@ std::optional<int> ParseCommandLine(const QStringList& arguments, CommandLineOpt
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(
-        QStringLiteral("Vexa RDS: control de codificadores RDS por puerto serie."));
+        Tr("Vexa RDS: control de codificadores RDS por puerto serie."));
     // Not addHelpOption(): its --help-all would list Qt's options in English.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Muestra esta ayuda y termina."));
+                                  Tr("Muestra esta ayuda y termina."));
     parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption config(
         QStringLiteral("config"),
-        QStringLiteral("Usa este archivo de configuración; el registro de depuración va a la "
-                       "carpeta Logs junto a él. Cada archivo de configuración es una copia del "
-                       "programa aparte (un codificador)."),
-        QStringLiteral("archivo"));
+        Tr("Usa este archivo de configuración; el registro de depuración va a la "
+           "carpeta Logs junto a él. Cada archivo de configuración es una copia del "
+           "programa aparte (un codificador)."),
+        Tr("archivo"));
     const QCommandLineOption minimized(
         QStringLiteral("minimized"),
-        QStringLiteral("Arranca oculto en el área de notificaciones (minimizado si no la hay)."));
+        Tr("Arranca oculto en el área de notificaciones (minimizado si no la hay)."));
     const QCommandLineOption nowPlaying(
         QStringLiteral("now-playing"),
-        QStringLiteral("Entrega este texto en reproducción a la copia en marcha (la de este "
-                       "archivo de configuración), como si fuera la primera línea del archivo "
-                       "de texto, y termina: 0 si lo tomó, 1 si no. Con «-» lee una línea de la "
-                       "entrada estándar."),
-        QStringLiteral("texto"));
+        Tr("Entrega este texto en reproducción a la copia en marcha (la de este "
+           "archivo de configuración), como si fuera la primera línea del archivo "
+           "de texto, y termina: 0 si lo tomó, 1 si no. Con «-» lee una línea de la "
+           "entrada estándar."),
+        Tr("texto"));
     parser.addOption(config);
     parser.addOption(minimized);
     parser.addOption(nowPlaying);
@@ -120,21 +121,21 @@ std::optional<int> ParseCommandLine(const QStringList& arguments, CommandLineOpt
         return 0;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        return mistake(QStringLiteral("argumento inesperado: «%1».")
-                           .arg(parser.positionalArguments().constFirst()));
+        return mistake(
+            Tr("argumento inesperado: «%1».").arg(parser.positionalArguments().constFirst()));
     }
     if (parser.values(config).size() > 1) {
-        return mistake(QStringLiteral("«--config» se da una sola vez."));
+        return mistake(Tr("«--config» se da una sola vez."));
     }
     if (parser.isSet(config)) {
         options.configFile = parser.value(config);
         if (options.configFile.isEmpty()) {
-            return mistake(QStringLiteral("«--config» necesita el nombre de un archivo."));
+            return mistake(Tr("«--config» necesita el nombre de un archivo."));
         }
     }
     options.minimized = parser.isSet(minimized);
     if (parser.values(nowPlaying).size() > 1) {
-        return mistake(QStringLiteral("«--now-playing» se da una sola vez."));
+        return mistake(Tr("«--now-playing» se da una sola vez."));
     }
     if (parser.isSet(nowPlaying)) {
         options.nowPlaying = parser.value(nowPlaying);
@@ -150,19 +151,18 @@ std::optional<std::string> SystemEnvironment(const char* name) {
 QString SettingsFileProblemText(const QString& path, const SettingsFileCheck& check) {
     switch (check.problem) {
         case SettingsFileProblem::IsFolder:
-            return QStringLiteral("«%1» es una carpeta, no un archivo de configuración.").arg(path);
+            return Tr("«%1» es una carpeta, no un archivo de configuración.").arg(path);
         case SettingsFileProblem::FolderMissing:
-            return QStringLiteral("no existe la carpeta del archivo de configuración «%1» (%2).")
+            return Tr("no existe la carpeta del archivo de configuración «%1» (%2).")
                 .arg(path, SystemReason(check.error));
         case SettingsFileProblem::NotAFile:
-            return QStringLiteral("«%1» no es un archivo normal.").arg(path);
+            return Tr("«%1» no es un archivo normal.").arg(path);
         case SettingsFileProblem::Unreadable:
-            return QStringLiteral("no se puede leer el archivo de configuración «%1» (%2).")
+            return Tr("no se puede leer el archivo de configuración «%1» (%2).")
                 .arg(path, SystemReason(check.error));
         case SettingsFileProblem::TooLarge:
-            return QStringLiteral(
-                       "el archivo de configuración «%1» es demasiado grande (más de "
-                       "%2 MiB).")
+            return Tr("el archivo de configuración «%1» es demasiado grande (más de "
+                      "%2 MiB).")
                 .arg(path)
                 .arg(kMaxIniFileBytes / (1024 * 1024));
         case SettingsFileProblem::None:

@@ -19,8 +19,10 @@
 #include <algorithm>
 
 #include "app/AppIcon.h"
+#include "app/Language.h"
 #include "app/MainUnit.h"
 #include "app/QtText.h"
+#include "app/Mnemonics.h"
 #include "app/Widgets.h"
 #include "station/domain/AfCodes.h"
 
@@ -117,7 +119,7 @@ template <size_t N>
 QStringList FromUtf8List(const std::array<std::string_view, N>& items) {
     QStringList list;
     for (const auto item : items) {
-        list << QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size()));
+        list << Tr(std::string(item));
     }
     return list;
 }
@@ -141,13 +143,13 @@ void TVexaRDSMainForm::BuildUi() {
     QPalette panelPalette = Panel1->palette();
     panelPalette.setColor(QPalette::Window, QColor(0x6d, 0x6d, 0x6d));  // grey text colour
     Panel1->setPalette(panelPalette);
-    BtnConnect = Button(Panel1, "BtnConnect", QStringLiteral("Conectar"), 8, 6, 90);
-    BtnOptions = Button(Panel1, "BtnOptions", QStringLiteral("Configuración..."), 104, 6, 90);
+    BtnConnect = Button(Panel1, "BtnConnect", Tr("Conectar"), 8, 6, 90);
+    BtnOptions = Button(Panel1, "BtnOptions", Tr("Configuración..."), 104, 6, 90);
     ImgAbout = Make<ClickableLabel>(Panel1, "ImgAbout");
     ImgAbout->setCursor(Qt::PointingHandCursor);
     ImgAbout->setPixmap(AppIcon().pixmap(31, 31));
     ImgAbout->setAlignment(Qt::AlignCenter);
-    ImgAbout->setAccessibleName(QStringLiteral("Acerca de"));
+    ImgAbout->setAccessibleName(Tr("Acerca de"));
     auto* panelRow = new QHBoxLayout(Panel1);
     panelRow->setContentsMargins(0, 0, 0, 0);
     panelRow->addStretch(1);
@@ -160,9 +162,9 @@ void TVexaRDSMainForm::BuildUi() {
     TBBasic = Make<QWidget>(nullptr, "TBBasic");
     TBAdvanced = Make<QWidget>(nullptr, "TBAdvanced");
     TBTest = Make<QWidget>(nullptr, "TBTest");
-    PageControl1->addTab(TBBasic, QStringLiteral("Texto RDS"));
-    PageControl1->addTab(TBAdvanced, QStringLiteral("Opciones Avanzadas"));
-    PageControl1->addTab(TBTest, QStringLiteral("Prueba de Comandos"));
+    PageControl1->addTab(TBBasic, Tr("Texto RDS"));
+    PageControl1->addTab(TBAdvanced, Tr("Opciones Avanzadas"));
+    PageControl1->addTab(TBTest, Tr("Prueba de Comandos"));
     BuildTextTab();
     BuildStationTab();
     BuildConsoleTab();
@@ -171,7 +173,7 @@ void TVexaRDSMainForm::BuildUi() {
     StatusBar1 = Make<QStatusBar>(this, "StatusBar1");
     StatusBar1->setSizeGripEnabled(true);
     StatusText1 = Make<QLabel>(StatusBar1, "StatusText1");
-    StatusText1->setText(QStringLiteral("Sistema detenido"));
+    StatusText1->setText(Tr("Sistema detenido"));
     StatusBar1->addWidget(StatusText1, 1);
     setStatusBar(StatusBar1);
 
@@ -188,16 +190,23 @@ void TVexaRDSMainForm::BuildUi() {
     MnuRestoreApp->setFont(bold);
     PopupMenu1->setDefaultAction(MnuRestoreApp);
     PopupMenu1->addSeparator();
-    MnuAbbout = PopupMenu1->addAction(QStringLiteral("Acerca de..."));
+    MnuAbbout = PopupMenu1->addAction(Tr("Acerca de..."));
     MnuAbbout->setObjectName(QStringLiteral("MnuAbbout"));
     PopupMenu1->addSeparator();
-    MnuExit = PopupMenu1->addAction(QStringLiteral("Salir"));
+    MnuExit = PopupMenu1->addAction(Tr("Salir"));
     MnuExit->setObjectName(QStringLiteral("MnuExit"));
 
     TrayIcon1 = new QSystemTrayIcon(AppIcon(), this);
     TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
     TrayIcon1->setToolTip(ProgramName());
     TrayIcon1->setContextMenu(PopupMenu1);
+
+    Mnemonics mnemonics(this);
+    mnemonics.AddCommon(PageControl1, {BtnConnect, BtnOptions});
+    mnemonics.AddPage({BtnTxtOk, BtnTxtCancel, BtnTxtEdit, BtnTxtReadFromRDS, ChkNetworkOpen});
+    mnemonics.AddPage(
+        {BtnAdvOk, BtnAdvCancel, BtnAdvEdit, BtnAdvReadFromRDS, BtnAdvRestoreDefault});
+    mnemonics.AddPage({BtnTestSend});
 
     // Client area 690 x 536 as designed; never smaller, so nothing is cut.
     resize(690, 536);
@@ -208,24 +217,23 @@ void TVexaRDSMainForm::BuildTextTab() {
     QWidget* tab = TBBasic;
     const QFont fixed = FixedFont(12);
 
-    Label24 = RightLabel(tab, "Label24", QStringLiteral("Texto:"), kLabelRight, 10);
+    Label24 = RightLabel(tab, "Label24", Tr("Texto:"), kLabelRight, 10);
     Bevel5 = MakeBevelLine(tab, "Bevel5", kInputLeft, 10, 544);
 
-    Label23 = RightLabel(tab, "Label23", QStringLiteral("Modo:"), kLabelRight, 35);
-    CBoxTextMode =
-        DropDown(tab, "CBoxTextMode",
-                 {QStringLiteral("Estático (no requiere conexión continua con el equipo)"),
-                  QStringLiteral("Dinámico (requiere conexión continua con el equipo)")},
-                 kInputLeft, 32, 360);
+    Label23 = RightLabel(tab, "Label23", Tr("Modo:"), kLabelRight, 35);
+    CBoxTextMode = DropDown(tab, "CBoxTextMode",
+                            {Tr("Estático (no requiere conexión continua con el equipo)"),
+                             Tr("Dinámico (requiere conexión continua con el equipo)")},
+                            kInputLeft, 32, 360);
     Label23->setBuddy(CBoxTextMode);
 
-    LblPS = RightLabel(tab, "LblPS", QStringLiteral("PS:"), kLabelRight, 62);
+    LblPS = RightLabel(tab, "LblPS", Tr("PS:"), kLabelRight, 62);
     EdPS = Make<QLineEdit>(tab, "EdPS");
     EdPS->setMaxLength(kPsWidth);
     EdPS->setFont(fixed);
     EdPS->setGeometry(kInputLeft, 59, 86, kRowHeight);
     LblPS->setBuddy(EdPS);
-    LblDRTS = RightLabel(tab, "LblDRTS", QStringLiteral("DRTS:"), 331, 62, 100);
+    LblDRTS = RightLabel(tab, "LblDRTS", Tr("DRTS:"), 331, 62, 100);
     TrkDRTS = Make<QSlider>(tab, "TrkDRTS");
     TrkDRTS->setOrientation(Qt::Horizontal);
     TrkDRTS->setRange(0, 4);
@@ -236,7 +244,7 @@ void TVexaRDSMainForm::BuildTextTab() {
     LblDRTS->setBuddy(TrkDRTS);
     LblDRTSValue = LeftLabel(tab, "LblDRTSValue", QStringLiteral("0"), 473, 62);
 
-    LblRT = RightLabel(tab, "LblRT", QStringLiteral("RT:"), kLabelRight, 89);
+    LblRT = RightLabel(tab, "LblRT", Tr("RT:"), kLabelRight, 89);
     EdRT = Make<QLineEdit>(tab, "EdRT");
     EdRT->setMaxLength(kRtWidth);
     EdRT->setFont(fixed);
@@ -256,36 +264,36 @@ void TVexaRDSMainForm::BuildTextTab() {
                            fixedMetrics.height());
 
     BtnTxtReadFromRDS =
-        Button(tab, "BtnTxtReadFromRDS", QStringLiteral("Leer desde RDS"), kInputLeft, 130, 150);
+        Button(tab, "BtnTxtReadFromRDS", Tr("Leer desde RDS"), kInputLeft, 130, 150);
 
-    const QString fileHint = QStringLiteral(
-        "Esta opción permite reemplazar el campo RT por el contenido de la primer línea de un "
-        "archivo de texto");
+    const QString fileHint =
+        Tr("Esta opción permite reemplazar el campo RT por el contenido de la primer línea de un "
+           "archivo de texto");
     LblTextFromFile =
-        RightLabel(tab, "LblTextFromFile", QStringLiteral("Leer desde archivo:"), kLabelRight, 135);
+        RightLabel(tab, "LblTextFromFile", Tr("Leer desde archivo:"), kLabelRight, 135);
     ChkTextFromFile = Make<QCheckBox>(tab, "ChkTextFromFile");
     ChkTextFromFile->setGeometry(kInputLeft, 132, 18, kRowHeight);
-    ChkTextFromFile->setAccessibleName(QStringLiteral("Leer desde archivo"));
+    ChkTextFromFile->setAccessibleName(Tr("Leer desde archivo"));
     EdTextFromFile = Make<QLineEdit>(tab, "EdTextFromFile");
     EdTextFromFile->setGeometry(145, 132, 494, kRowHeight);
-    EdTextFromFile->setAccessibleName(QStringLiteral("Archivo de texto"));
+    EdTextFromFile->setAccessibleName(Tr("Archivo de texto"));
     BtnTextFromFile = Button(tab, "BtnTextFromFile", QStringLiteral("..."), 643, 131, 24);
-    BtnTextFromFile->setAccessibleName(QStringLiteral("Elegir archivo de texto"));
+    BtnTextFromFile->setAccessibleName(Tr("Elegir archivo de texto"));
     Hint(fileHint, {LblTextFromFile, ChkTextFromFile});
 
     // The network input: a source beside the text file, and what it received last.
     LblTextFromNetwork =
-        RightLabel(tab, "LblTextFromNetwork", QStringLiteral("Recibir por red:"), kLabelRight, 162);
+        RightLabel(tab, "LblTextFromNetwork", Tr("Recibir por red:"), kLabelRight, 162);
     ChkTextFromNetwork = Make<QCheckBox>(tab, "ChkTextFromNetwork");
     ChkTextFromNetwork->setGeometry(kInputLeft, 159, 18, kRowHeight);
-    ChkTextFromNetwork->setAccessibleName(QStringLiteral("Recibir por red"));
-    LblNetworkPort = LeftLabel(tab, "LblNetworkPort", QStringLiteral("Puerto:"), 145, 162);
+    ChkTextFromNetwork->setAccessibleName(Tr("Recibir por red"));
+    LblNetworkPort = LeftLabel(tab, "LblNetworkPort", Tr("Puerto:"), 145, 162);
     EdNetworkPort = Make<QLineEdit>(tab, "EdNetworkPort");
     EdNetworkPort->setGeometry(LblNetworkPort->geometry().right() + 4, 159, 56, kRowHeight);
     EdNetworkPort->setMaxLength(5);
     LblNetworkPort->setBuddy(EdNetworkPort);
     ChkNetworkOpen = Make<QCheckBox>(tab, "ChkNetworkOpen");
-    ChkNetworkOpen->setText(QStringLiteral("Aceptar también desde:"));
+    ChkNetworkOpen->setText(Tr("Aceptar también desde:"));
     constexpr int kCheckIndicatorRoom = 32;  // the box, its spacing and the frame
     ChkNetworkOpen->setGeometry(
         EdNetworkPort->geometry().right() + 14, 159,
@@ -295,52 +303,49 @@ void TVexaRDSMainForm::BuildTextTab() {
     EdNetworkAllowed = Make<QLineEdit>(tab, "EdNetworkAllowed");
     EdNetworkAllowed->setGeometry(ChkNetworkOpen->geometry().right() + 6, 159,
                                   667 - ChkNetworkOpen->geometry().right() - 6, kRowHeight);
-    EdNetworkAllowed->setAccessibleName(QStringLiteral("Equipos que pueden enviar el texto"));
+    EdNetworkAllowed->setAccessibleName(Tr("Equipos que pueden enviar el texto"));
     LblNetworkStatus = Make<QLabel>(tab, "LblNetworkStatus");
     LblNetworkStatus->setGeometry(145, 186, 522, kRowHeight);
     LblNetworkStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Hint(QStringLiteral("Esta opción permite reemplazar el campo RT por cada línea de texto que "
-                        "reciba el programa por TCP o UDP en este puerto (por ejemplo, el tema "
-                        "que está sonando, enviado por el sistema de automatización)"),
+    Hint(Tr("Esta opción permite reemplazar el campo RT por cada línea de texto que "
+            "reciba el programa por TCP o UDP en este puerto (por ejemplo, el tema "
+            "que está sonando, enviado por el sistema de automatización)"),
          {LblTextFromNetwork, ChkTextFromNetwork});
-    Hint(QStringLiteral("Puerto TCP y UDP en el que se recibe el texto (1 a 65535)"),
+    Hint(Tr("Puerto TCP y UDP en el que se recibe el texto (1 a 65535)"),
          {LblNetworkPort, EdNetworkPort});
-    Hint(QStringLiteral("Sin marcar, solo se recibe texto de este mismo equipo. Marcado, también "
-                        "de los equipos indicados: direcciones o redes separadas por comas"),
+    Hint(Tr("Sin marcar, solo se recibe texto de este mismo equipo. Marcado, también "
+            "de los equipos indicados: direcciones o redes separadas por comas"),
          {ChkNetworkOpen, EdNetworkAllowed});
 
-    LblScrollText =
-        RightLabel(tab, "LblScrollText", QStringLiteral("Desplazar texto:"), kLabelRight, 216);
+    LblScrollText = RightLabel(tab, "LblScrollText", Tr("Desplazar texto:"), kLabelRight, 216);
     ChkScrollText = Make<QCheckBox>(tab, "ChkScrollText");
     ChkScrollText->setGeometry(kInputLeft, 213, 18, kRowHeight);
     ChkScrollText->setChecked(true);
-    ChkScrollText->setAccessibleName(QStringLiteral("Desplazar texto"));
-    CBoxScrollTextMode =
-        DropDown(tab, "CBoxScrollTextMode",
-                 {QStringLiteral("Por bloques formateados"),
-                  QStringLiteral("Por bloques no formateados"), QStringLiteral("Por caracteres")},
-                 145, 213, 180);
-    LblSecsPerBlock =
-        RightLabel(tab, "LblSecsPerBlock", QStringLiteral("Segundos por bloque:"), 461, 216, 130);
+    ChkScrollText->setAccessibleName(Tr("Desplazar texto"));
+    CBoxScrollTextMode = DropDown(
+        tab, "CBoxScrollTextMode",
+        {Tr("Por bloques formateados"), Tr("Por bloques no formateados"), Tr("Por caracteres")},
+        145, 213, 180);
+    LblSecsPerBlock = RightLabel(tab, "LblSecsPerBlock", Tr("Segundos por bloque:"), 461, 216, 130);
     QStringList seconds;
     for (int s = 4; s <= 30; ++s)
         seconds << QString::number(s);
     CBoxSecsPerBlock = DropDown(tab, "CBoxSecsPerBlock", seconds, 467, 213, 48);
     CBoxSecsPerBlock->setCurrentIndex(6);  // "10"
     LblSecsPerBlock->setBuddy(CBoxSecsPerBlock);
-    LblCharsPerBlock = RightLabel(tab, "LblCharsPerBlock", QStringLiteral("de:"), 545, 216, 28);
+    LblCharsPerBlock = RightLabel(tab, "LblCharsPerBlock", Tr("de:"), 545, 216, 28);
     QStringList chars;
     for (int c = 1; c <= 8; ++c)
         chars << QString::number(c);
     CBoxCharsPerBlock = DropDown(tab, "CBoxCharsPerBlock", chars, 551, 213, 40);
     LblCharsPerBlock->setBuddy(CBoxCharsPerBlock);
-    LblCharsPerBlock2 = LeftLabel(tab, "LblCharsPerBlock2", QStringLiteral("caracteres"), 597, 216);
+    LblCharsPerBlock2 = LeftLabel(tab, "LblCharsPerBlock2", Tr("caracteres"), 597, 216);
 
-    LblRDSState = RightLabel(tab, "LblRDSState", QStringLiteral("Estado RDS:"), kLabelRight, 169);
+    LblRDSState = RightLabel(tab, "LblRDSState", Tr("Estado RDS:"), kLabelRight, 169);
     BvbRDSState = MakeBevelLine(tab, "BvbRDSState", kInputLeft, 169, 544);
     ImgRDSState = Make<RdsStatePicture>(tab, "ImgRDSState");
     ImgRDSState->setGeometry(kInputLeft + (544 - 494) / 2, 192, 494, 139);
-    ImgRDSState->setAccessibleName(QStringLiteral("Estado RDS"));
+    ImgRDSState->setAccessibleName(Tr("Estado RDS"));
     const QRect display = ImgRDSState->DisplayRect().translated(ImgRDSState->pos());
     const QString stateStyle = QStringLiteral("color: #A7A7A7; background-color: #0B0C0E;");
     LblRDSStatePS = Make<QLabel>(tab, "LblRDSStatePS");
@@ -358,35 +363,34 @@ void TVexaRDSMainForm::BuildTextTab() {
     LblRDSStateRT2->setStyleSheet(stateStyle);
     LblRDSStateRT2->setAlignment(Qt::AlignCenter);
     LblRDSStateRT2->setGeometry(display.left() + 4, display.top() + 70, display.width() - 8, 19);
-    Hint(QStringLiteral("Estado actual de los campos PS y RT dentro del dispositivo RDS"),
+    Hint(Tr("Estado actual de los campos PS y RT dentro del dispositivo RDS"),
          {ImgRDSState, LblRDSStatePS, LblRDSStateRT1, LblRDSStateRT2});
 
-    BtnTxtOk = Button(tab, "BtnTxtOk", QStringLiteral("Aceptar"), 515, 408, 73);
-    BtnTxtCancel = Button(tab, "BtnTxtCancel", QStringLiteral("Cancelar"), 594, 408, 73);
-    BtnTxtEdit = Button(tab, "BtnTxtEdit", QStringLiteral("Editar"), 594, 424, 73);
+    BtnTxtOk = Button(tab, "BtnTxtOk", Tr("Aceptar"), 515, 408, 73);
+    BtnTxtCancel = Button(tab, "BtnTxtCancel", Tr("Cancelar"), 594, 408, 73);
+    BtnTxtEdit = Button(tab, "BtnTxtEdit", Tr("Editar"), 594, 424, 73);
     for (QPushButton* b : {BtnTxtOk, BtnTxtCancel}) {
         b->setEnabled(false);
         b->setVisible(false);
     }
 
-    Hint(QStringLiteral("Modo de emisión de texto del RDS, el modo dinámico requiere una "
-                        "conexión constante con el equipo RDS para realizar el scroll"),
+    Hint(Tr("Modo de emisión de texto del RDS, el modo dinámico requiere una "
+            "conexión constante con el equipo RDS para realizar el scroll"),
          {Label23, CBoxTextMode});
-    Hint(QStringLiteral(
-             "Texto estático de 8 caracteres que normalmente muestra el nombre de la emisora"),
+    Hint(Tr("Texto estático de 8 caracteres que normalmente muestra el nombre de la emisora"),
          {LblPS});
-    Hint(QStringLiteral("Text de 64 caracteres que se mostrará en el receptor de forma completa "
-                        "o en bloques de 8 caracteres según la configuración elegida"),
+    Hint(Tr("Text de 64 caracteres que se mostrará en el receptor de forma completa "
+            "o en bloques de 8 caracteres según la configuración elegida"),
          {LblRT});
-    Hint(QStringLiteral("Velocidad de texto dinámico (0 deshabbilitado, 4 más rápido), esta "
-                        "opción permite hacer dinámico el campo PS, mostrar el campo TEXT en el "
-                        "campo PS en bloques de 8 caractres."),
+    Hint(Tr("Velocidad de texto dinámico (0 deshabbilitado, 4 más rápido), esta "
+            "opción permite hacer dinámico el campo PS, mostrar el campo TEXT en el "
+            "campo PS en bloques de 8 caractres."),
          {LblDRTS, TrkDRTS, LblDRTSValue});
-    Hint(QStringLiteral("Esta opción permite cambiar automáticamente al campo PS / RT y de esta "
-                        "forma mostrar más de 8 caracteres en los receptores RDS"),
+    Hint(Tr("Esta opción permite cambiar automáticamente al campo PS / RT y de esta "
+            "forma mostrar más de 8 caracteres en los receptores RDS"),
          {LblScrollText, ChkScrollText});
-    Hint(QStringLiteral("Tipo de formato que se le dará al campo RT al distribuirse en los 8 "
-                        "caracteres del campo PS"),
+    Hint(Tr("Tipo de formato que se le dará al campo RT al distribuirse en los 8 "
+            "caracteres del campo PS"),
          {CBoxScrollTextMode});
 
     TextTabAnchors = new AnchorLayout(tab, kTabDesignSize);
@@ -405,11 +409,11 @@ void TVexaRDSMainForm::BuildTextTab() {
 void TVexaRDSMainForm::BuildStationTab() {
     QWidget* tab = TBAdvanced;
 
-    RightLabel(tab, "Label2", QStringLiteral("General:"), kLabelRight, 10);
+    RightLabel(tab, "Label2", Tr("General:"), kLabelRight, 10);
     auto* bevel1 = MakeBevelLine(tab, "Bevel1", kInputLeft, 10, 544);
 
-    const QString piHint = QStringLiteral("Identificación de la red de emisoras");
-    auto* label1 = RightLabel(tab, "Label1", QStringLiteral("PI:"), kLabelRight, 35);
+    const QString piHint = Tr("Identificación de la red de emisoras");
+    auto* label1 = RightLabel(tab, "Label1", Tr("PI:"), kLabelRight, 35);
     EdAdvPI = Make<QLineEdit>(tab, "EdAdvPI");
     EdAdvPI->setGeometry(kInputLeft, 32, 44, kRowHeight);
     EdAdvPI->setMaxLength(kPiFieldLength);
@@ -419,20 +423,20 @@ void TVexaRDSMainForm::BuildStationTab() {
     label1->setBuddy(EdAdvPI);
     Hint(piHint, {label1, EdAdvPI});
 
-    const QString diHint = QStringLiteral("Tipo de señal estereo");
-    auto* label5 = RightLabel(tab, "Label5", QStringLiteral("DI:"), 325, 35, 60);
+    const QString diHint = Tr("Tipo de señal estereo");
+    auto* label5 = RightLabel(tab, "Label5", Tr("DI:"), 325, 35, 60);
     CBoxAdvDI = DropDown(tab, "CBoxAdvDI", FromUtf8List(kDiItems), 331, 32, 154);
     label5->setBuddy(CBoxAdvDI);
     Hint(diHint, {label5, CBoxAdvDI});
 
-    const QString ptyHint = QStringLiteral("Tipo de programación");
-    auto* label4 = RightLabel(tab, "Label4", QStringLiteral("PTY:"), kLabelRight, 62);
+    const QString ptyHint = Tr("Tipo de programación");
+    auto* label4 = RightLabel(tab, "Label4", Tr("PTY:"), kLabelRight, 62);
     CBoxAdvPTY = DropDown(tab, "CBoxAdvPTY", FromUtf8List(kPtyItems), kInputLeft, 59, 154);
     label4->setBuddy(CBoxAdvPTY);
     Hint(ptyHint, {label4, CBoxAdvPTY});
 
-    const QString msHint = QStringLiteral("Tipo de emisión (música / conversación)");
-    auto* label6 = RightLabel(tab, "Label6", QStringLiteral("MS:"), 325, 62, 60);
+    const QString msHint = Tr("Tipo de emisión (música / conversación)");
+    auto* label6 = RightLabel(tab, "Label6", Tr("MS:"), 325, 62, 60);
     CBoxAdvMS = DropDown(tab, "CBoxAdvMS", FromUtf8List(kMsItems), 331, 59, 154);
     label6->setBuddy(CBoxAdvMS);
     Hint(msHint, {label6, CBoxAdvMS});
@@ -444,26 +448,26 @@ void TVexaRDSMainForm::BuildStationTab() {
         w->move(w->x() + ptyGrowth, w->y());
     }
 
-    RightLabel(tab, "Label7", QStringLiteral("Info de Tráfico:"), kLabelRight, 97);
+    RightLabel(tab, "Label7", Tr("Info de Tráfico:"), kLabelRight, 97);
     auto* bevel2 = MakeBevelLine(tab, "Bevel2", kInputLeft, 97, 544);
-    const QString tpHint = QStringLiteral("La emisora brinda información de tráfico");
-    auto* label8 = RightLabel(tab, "Label8", QStringLiteral("TP:"), kLabelRight, 122);
+    const QString tpHint = Tr("La emisora brinda información de tráfico");
+    auto* label8 = RightLabel(tab, "Label8", Tr("TP:"), kLabelRight, 122);
     ChkAdvTP = Make<QCheckBox>(tab, "ChkAdvTP");
     ChkAdvTP->setGeometry(kInputLeft, 119, 18, kRowHeight);
     ChkAdvTP->setAccessibleName(QStringLiteral("TP"));
     label8->setBuddy(ChkAdvTP);
     Hint(tpHint, {label8, ChkAdvTP});
-    const QString taHint = QStringLiteral("La emisora brinda alertas de tráfico");
-    auto* label10 = RightLabel(tab, "Label10", QStringLiteral("TA:"), 179, 122, 40);
+    const QString taHint = Tr("La emisora brinda alertas de tráfico");
+    auto* label10 = RightLabel(tab, "Label10", Tr("TA:"), 179, 122, 40);
     ChkAdvTA = Make<QCheckBox>(tab, "ChkAdvTA");
     ChkAdvTA->setGeometry(185, 119, 18, kRowHeight);
     ChkAdvTA->setAccessibleName(QStringLiteral("TA"));
     label10->setBuddy(ChkAdvTA);
     Hint(taHint, {label10, ChkAdvTA});
 
-    RightLabel(tab, "Label3", QStringLiteral("Frec. Alternativas:"), kLabelRight, 157);
+    RightLabel(tab, "Label3", Tr("Frec. Alternativas:"), kLabelRight, 157);
     auto* bevel4 = MakeBevelLine(tab, "Bevel4", kInputLeft, 157, 544);
-    const QString afHint = QStringLiteral("Frecuencia alternativa dentro de la red de emisoras");
+    const QString afHint = Tr("Frecuencia alternativa dentro de la red de emisoras");
     const int rows[] = {182, 209, 236};
     const int labelRights[] = {117, 253, 389};
     const int boxLefts[] = {123, 259, 395};
@@ -472,19 +476,19 @@ void TVexaRDSMainForm::BuildStationTab() {
         const int col = n % 3;
         const QByteArray labelName = "LblAF" + QByteArray::number(n + 1);
         const QByteArray boxName = "CBoxAdvAF" + QByteArray::number(n + 1);
-        auto* label = RightLabel(tab, labelName.constData(), QStringLiteral("AF %1:").arg(n + 1),
+        auto* label = RightLabel(tab, labelName.constData(), Tr("AF %1:").arg(n + 1),
                                  labelRights[col], rows[row], 60);
         CBoxAdvAF[n] = DropDown(tab, boxName.constData(), {}, boxLefts[col], rows[row] - 3, 90);
         label->setBuddy(CBoxAdvAF[n]);
         Hint(afHint, {label, CBoxAdvAF[n]});
     }
 
-    RightLabel(tab, "Label9", QStringLiteral("Mantenimiento:"), kLabelRight, 271);
+    RightLabel(tab, "Label9", Tr("Mantenimiento:"), kLabelRight, 271);
     auto* bevel6 = MakeBevelLine(tab, "Bevel6", kInputLeft, 271, 544);
     BtnAdvReadFromRDS =
-        Button(tab, "BtnAdvReadFromRDS", QStringLiteral("Leer desde RDS"), kInputLeft, 296, 150);
-    BtnAdvRestoreDefault = Button(tab, "BtnAdvRestoreDefault",
-                                  QStringLiteral("Cargar valores por defecto"), 279, 296, 150);
+        Button(tab, "BtnAdvReadFromRDS", Tr("Leer desde RDS"), kInputLeft, 296, 150);
+    BtnAdvRestoreDefault =
+        Button(tab, "BtnAdvRestoreDefault", Tr("Cargar valores por defecto"), 279, 296, 150);
     // Both maintenance buttons as wide as the wider caption needs, six pixels apart.
     const int maintenanceWidth =
         std::max(FittingWidth(BtnAdvReadFromRDS, 150), FittingWidth(BtnAdvRestoreDefault, 150));
@@ -492,9 +496,9 @@ void TVexaRDSMainForm::BuildStationTab() {
     BtnAdvRestoreDefault->setGeometry(BtnAdvReadFromRDS->geometry().right() + 7, 296,
                                       maintenanceWidth, BtnAdvRestoreDefault->height());
 
-    BtnAdvOk = Button(tab, "BtnAdvOk", QStringLiteral("Aceptar"), 515, 408, 73);
-    BtnAdvCancel = Button(tab, "BtnAdvCancel", QStringLiteral("Cancelar"), 594, 408, 73);
-    BtnAdvEdit = Button(tab, "BtnAdvEdit", QStringLiteral("Editar"), 594, 424, 73);
+    BtnAdvOk = Button(tab, "BtnAdvOk", Tr("Aceptar"), 515, 408, 73);
+    BtnAdvCancel = Button(tab, "BtnAdvCancel", Tr("Cancelar"), 594, 408, 73);
+    BtnAdvEdit = Button(tab, "BtnAdvEdit", Tr("Editar"), 594, 424, 73);
     for (QPushButton* b : {BtnAdvOk, BtnAdvCancel}) {
         b->setEnabled(false);
         b->setVisible(false);
@@ -512,15 +516,15 @@ void TVexaRDSMainForm::BuildStationTab() {
 
 void TVexaRDSMainForm::BuildConsoleTab() {
     QWidget* tab = TBTest;
-    RightLabel(tab, "Label11", QStringLiteral("General:"), kLabelRight, 10);
+    RightLabel(tab, "Label11", Tr("General:"), kLabelRight, 10);
     auto* bevel3 = MakeBevelLine(tab, "Bevel3", kInputLeft, 10, 544);
-    auto* label12 = RightLabel(tab, "Label12", QStringLiteral("Comando:"), kLabelRight, 35);
+    auto* label12 = RightLabel(tab, "Label12", Tr("Comando:"), kLabelRight, 35);
     EdTestCmd = Make<QLineEdit>(tab, "EdTestCmd");
     EdTestCmd->setGeometry(kInputLeft, 32, 544, kRowHeight);
     EdTestCmd->setText(QStringLiteral("PS?"));
     label12->setBuddy(EdTestCmd);
-    BtnTestSend = Button(tab, "BtnTestSend", QStringLiteral("Enviar"), kInputLeft, 59, 73);
-    auto* label25 = RightLabel(tab, "Label25", QStringLiteral("Log:"), kLabelRight, 97);
+    BtnTestSend = Button(tab, "BtnTestSend", Tr("Enviar"), kInputLeft, 59, 73);
+    auto* label25 = RightLabel(tab, "Label25", Tr("Log:"), kLabelRight, 97);
     auto* bevel7 = MakeBevelLine(tab, "Bevel7", kInputLeft, 97, 544);
     LogMemo = Make<QPlainTextEdit>(tab, "LogMemo");
     LogMemo->setGeometry(kInputLeft, 121, 544, 315);

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QSlider>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
@@ -20,6 +21,7 @@
 #include <type_traits>
 
 #include "app/Application.h"
+#include "app/Language.h"
 #include "app/ProgressUnit.h"
 #include "app/QtText.h"
 #include "app/Widgets.h"
@@ -86,6 +88,18 @@ TVexaRDSMainForm::TVexaRDSMainForm(MainFormSeams seams, QWidget* parent)
     Wire(BtnConnect, &QPushButton::clicked, [this] { BtnConnectClick(); });
     Wire(BtnOptions, &QPushButton::clicked, [this] { BtnOptionsClick(); });
     Wire(ImgAbout, &ClickableLabel::clicked, [this] { ImgAboutClick(); });
+    // F1 opens the about window; Escape cancels the edit in progress on the page shown,
+    // as its "Cancelar" does.
+    Wire(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated,
+         [this] { ImgAboutClick(); });
+    Wire(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, [this] {
+        for (QPushButton* cancel : {BtnTxtCancel, BtnAdvCancel}) {
+            if (cancel->isVisible() && cancel->isEnabled()) {
+                cancel->click();
+                return;
+            }
+        }
+    });
     Wire(Port, &ComPort::AfterOpen, [this] { ComPortAfterOpen(); });
     Wire(Port, &ComPort::AfterClose, [this] { ComPortAfterClose(); });
     Wire(Port, &ComPort::RxChar, [this](int count) { ComPortRxChar(count); });
@@ -206,8 +220,8 @@ void TVexaRDSMainForm::FormCloseQuery(bool& canClose) {
     canClose = true;
     if (!FSessionEnding && (Port->Connected() || Port->Waiting())) {
         canClose = prompts_.Confirm(
-            this, QStringLiteral("%1 está iniciado y conectado al dispositivo RDS ¿Está seguro "
-                                 "de que desea cerrarlo?")
+            this, Tr("%1 está iniciado y conectado al dispositivo RDS ¿Está seguro "
+                     "de que desea cerrarlo?")
                       .arg(ProgramName()));
     }
 }
@@ -305,21 +319,21 @@ bool TVexaRDSMainForm::DeviceReachable(const QString& notConnected, const QStrin
 }
 
 bool TVexaRDSMainForm::MayEdit() {
-    return DeviceReachable(QStringLiteral("No se ha conectado todavía al dispositivo RDS, por "
-                                          "lo que no puede editar su configuración."),
-                           QStringLiteral("No se ha detectado un dispositivo RDS conectado al "
-                                          "equipo, por lo que no puede editar su "
-                                          "configuración."));
+    return DeviceReachable(Tr("No se ha conectado todavía al dispositivo RDS, por "
+                              "lo que no puede editar su configuración."),
+                           Tr("No se ha detectado un dispositivo RDS conectado al "
+                              "equipo, por lo que no puede editar su "
+                              "configuración."));
 }
 
 bool TVexaRDSMainForm::MaySaveConfirmed() {
-    return DeviceReachable(QStringLiteral("No se ha conectado todavía al dispositivo RDS, por "
-                                          "lo que la configuración no puede ser guardada."),
-                           QStringLiteral("No se ha detectado un dispositivo RDS conectado al "
-                                          "equipo, por lo que la configuración no puede ser "
-                                          "guardada.")) &&
-           prompts_.Confirm(
-               this, QStringLiteral("¿Desea guardar los cambios y actualizar el dispositivo RDS?"));
+    return DeviceReachable(Tr("No se ha conectado todavía al dispositivo RDS, por "
+                              "lo que la configuración no puede ser guardada."),
+                           Tr("No se ha detectado un dispositivo RDS conectado al "
+                              "equipo, por lo que la configuración no puede ser "
+                              "guardada.")) &&
+           prompts_.Confirm(this,
+                            Tr("¿Desea guardar los cambios y actualizar el dispositivo RDS?"));
 }
 
 void TVexaRDSMainForm::ForceUpperCase(QLineEdit* edit) {

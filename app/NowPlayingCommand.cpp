@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/Application.h"
+#include "app/Language.h"
 #include "app/MainUnit.h"
 #include "app/SingleInstance.h"
 #include "settings/domain/Places.h"
@@ -73,8 +74,8 @@ int HandNowPlayingText(const QString& text, SingleInstance& instance, std::FILE*
         // Read one byte more than travels, so a cut falls where FirstLine puts it.
         const std::optional<std::string> read = ReadOneLine(in, static_cast<size_t>(kMaxLine) + 1);
         if (!read) {
-            return Fail(err, QStringLiteral("no llegó ninguna línea por la entrada estándar; no "
-                                            "se entregó el texto."));
+            return Fail(err, Tr("no llegó ninguna línea por la entrada estándar; no "
+                                "se entregó el texto."));
         }
         line = QByteArray::fromStdString(*read);
     }
@@ -83,10 +84,9 @@ int HandNowPlayingText(const QString& text, SingleInstance& instance, std::FILE*
     switch (
         instance.AskRunningCopy(kNowPlayingMessage, FirstLine(line), answer, kAnswerTimeoutMs)) {
         case SingleInstance::Asked::NotRunning:
-            return Fail(err,
-                        QStringLiteral("Vexa RDS no está en ejecución; no se entregó el texto."));
+            return Fail(err, Tr("Vexa RDS no está en ejecución; no se entregó el texto."));
         case SingleInstance::Asked::NoAnswer:
-            return Fail(err, QStringLiteral("Vexa RDS no respondió; no se sabe si tomó el texto."));
+            return Fail(err, Tr("Vexa RDS no respondió; no se sabe si tomó el texto."));
         case SingleInstance::Asked::Answered:
             break;
     }
@@ -96,12 +96,12 @@ int HandNowPlayingText(const QString& text, SingleInstance& instance, std::FILE*
     if (answer.startsWith("refused ")) {
         return Fail(err, QString::fromUtf8(answer.mid(8)));
     }
-    return Fail(err, QStringLiteral("Vexa RDS no respondió; no se sabe si tomó el texto."));
+    return Fail(err, Tr("Vexa RDS no respondió; no se sabe si tomó el texto."));
 }
 
 void ServeNowPlayingCommands(SingleInstance& instance, TVexaRDSMainForm& form) {
     instance.SetAnswer(kNowPlayingMessage, [&form](const QByteArray& line) {
-        QString refusal = QStringLiteral("el texto no se pudo tomar.");
+        QString refusal = Tr("el texto no se pudo tomar.");
         RunGuarded([&] {
             refusal = form.NowPlaying(
                 std::string_view(line.constData(), static_cast<size_t>(line.size())),

@@ -1,4 +1,5 @@
 #include "app/Seams.h"
+#include "app/Language.h"
 
 #include <QDateTime>
 #include <QFileDialog>
@@ -108,29 +109,23 @@ std::unique_ptr<QMessageBox> NewMessageBox(QMessageBox::Icon icon, const QString
     return std::make_unique<QMessageBox>(icon, Title(), BoxText(text), buttons, parent);
 }
 
-namespace {
-
-void AcceptButton(QMessageBox& box) {
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
-}
-
-}  // namespace
-
+// The OK button speaks the language through Qt's own translation ("Aceptar"); Yes and
+// No keep the program's own texts, which carry no underlined letter.
 void WidgetPrompts::Warning(QWidget* parent, const QString& text) {
-    ExecBox(QMessageBox::Warning, text, QMessageBox::Ok, parent, AcceptButton);
+    ExecBox(QMessageBox::Warning, text, QMessageBox::Ok, parent, [](QMessageBox&) {});
 }
 
 bool WidgetPrompts::Confirm(QWidget* parent, const QString& text) {
     return ExecBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, parent,
                    [](QMessageBox& box) {
-                       box.button(QMessageBox::Yes)->setText(QStringLiteral("Sí"));
-                       box.button(QMessageBox::No)->setText(QStringLiteral("No"));
+                       box.button(QMessageBox::Yes)->setText(Tr("Sí"));
+                       box.button(QMessageBox::No)->setText(Tr("No"));
                        box.setDefaultButton(QMessageBox::No);
                    }) == QMessageBox::Yes;
 }
 
 void WidgetPrompts::Error(QWidget* parent, const QString& text) {
-    ExecBox(QMessageBox::Critical, text, QMessageBox::Ok, parent, AcceptButton);
+    ExecBox(QMessageBox::Critical, text, QMessageBox::Ok, parent, [](QMessageBox&) {});
 }
 
 QString WidgetPrompts::OpenFile(QWidget* parent, const QString& fileName, const QString& filter,

@@ -11,6 +11,7 @@
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/Language.h"
 #include "app/MainUnit.h"
 #include "app/NowPlayingCommand.h"
 #include "app/QtText.h"
@@ -54,6 +55,7 @@ struct StartPlan {
 // and mistakes need no display. Returns the exit status when the program ends here.
 std::optional<int> PlanStart(int argc, char** argv, StartPlan& plan) {
     QCoreApplication core(argc, argv);
+    UseLanguage(SystemLanguage());
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (const std::optional<int> exit =
@@ -80,6 +82,7 @@ int main(int argc, char** argv) {
     }
 
     VexaApplication app(argc, argv);
+    UseLanguage(SystemLanguage());
     QApplication::setApplicationDisplayName(QString());
     QGuiApplication::setDesktopFileName(QStringLiteral(VEXA_APP_ID));
     QApplication::setQuitOnLastWindowClosed(false);

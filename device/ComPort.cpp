@@ -9,9 +9,10 @@
 #include <QTimer>
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cerrno>
+#include <climits>
 
+#include "app/Language.h"
 #include "device/domain/PortName.h"
 
 #ifdef Q_OS_UNIX
@@ -27,32 +28,34 @@
 namespace {
 
 QSerialPort::DataBits ToDataBits(const std::string& text) {
-    if (text == "5")
-        return QSerialPort::Data5;
-    if (text == "6")
-        return QSerialPort::Data6;
-    if (text == "7")
-        return QSerialPort::Data7;
-    return QSerialPort::Data8;
+    return static_cast<QSerialPort::DataBits>(DataBitsValue(text));
 }
 
 QSerialPort::Parity ToParity(const std::string& text) {
-    if (text == "Odd")
-        return QSerialPort::OddParity;
-    if (text == "Even")
-        return QSerialPort::EvenParity;
-    if (text == "Mark")
-        return QSerialPort::MarkParity;
-    if (text == "Space")
-        return QSerialPort::SpaceParity;
+    switch (ParityValue(text)) {
+        case Parity::Odd:
+            return QSerialPort::OddParity;
+        case Parity::Even:
+            return QSerialPort::EvenParity;
+        case Parity::Mark:
+            return QSerialPort::MarkParity;
+        case Parity::Space:
+            return QSerialPort::SpaceParity;
+        case Parity::None:
+            break;
+    }
     return QSerialPort::NoParity;
 }
 
 QSerialPort::StopBits ToStopBits(const std::string& text) {
-    if (text == "1.5")
-        return QSerialPort::OneAndHalfStop;
-    if (text == "2")
-        return QSerialPort::TwoStop;
+    switch (StopBitsValue(text)) {
+        case StopBits::OneAndHalf:
+            return QSerialPort::OneAndHalfStop;
+        case StopBits::Two:
+            return QSerialPort::TwoStop;
+        case StopBits::One:
+            break;
+    }
     return QSerialPort::OneStop;
 }
 
@@ -118,21 +121,19 @@ QString SerialOpenFailure(QSerialPort::SerialPortError error, const QString& pat
         case QSerialPort::DeviceNotFoundError: {
             const QFileInfo link(path);
             if (link.isSymLink()) {
-                return QStringLiteral("el enlace lleva a %1, que no existe")
-                    .arg(link.symLinkTarget());
+                return Tr("el enlace lleva a %1, que no existe").arg(link.symLinkTarget());
             }
-            return QStringLiteral("el puerto no existe");
+            return Tr("el puerto no existe");
         }
         case QSerialPort::PermissionError:
             if (AccessDenied(path)) {
                 return FromStd(PermissionAdvice(path.toStdString(), OwningGroup(path), UserName()));
             }
-            return QStringLiteral(
-                "el puerto está en uso por otro programa o no hay permiso para usarlo");
+            return Tr("el puerto está en uso por otro programa o no hay permiso para usarlo");
         case QSerialPort::OpenError:
-            return QStringLiteral("el puerto ya está abierto");
+            return Tr("el puerto ya está abierto");
         default:
-            return QStringLiteral("no es un puerto serie que se pueda usar");
+            return Tr("no es un puerto serie que se pueda usar");
     }
 }
 
@@ -158,20 +159,19 @@ bool LongerThanTheSystemAllows(const QString& location) {
 QString TcpConnectFailure(QAbstractSocket::SocketError error, bool timedOut,
                           const TcpAddress& address) {
     if (timedOut) {
-        return QStringLiteral("el equipo no respondió en %1 segundos")
-            .arg(ComPort::kConnectTimeoutMs / 1000);
+        return Tr("el equipo no respondió en %1 segundos").arg(ComPort::kConnectTimeoutMs / 1000);
     }
     switch (error) {
         case QAbstractSocket::ConnectionRefusedError:
-            return QStringLiteral(
+            return Tr(
                 "la conexión fue rechazada (¿está el codificador encendido y escuchando en "
                 "ese puerto?)");
         case QAbstractSocket::HostNotFoundError:
-            return QStringLiteral("no se encuentra el equipo %1").arg(FromStd(address.host));
+            return Tr("no se encuentra el equipo %1").arg(FromStd(address.host));
         case QAbstractSocket::NetworkError:
-            return QStringLiteral("la red no llega hasta el equipo");
+            return Tr("la red no llega hasta el equipo");
         default:
-            return QStringLiteral("no se pudo establecer la conexión");
+            return Tr("no se pudo establecer la conexión");
     }
 }
 
@@ -279,8 +279,8 @@ void ComPort::Open() {
         return;
     }
     if (const std::string problem = PortNameProblem(settings_.port); !problem.empty()) {
-        throw PortError(QStringLiteral("El nombre de puerto %1 no es válido: %2.")
-                            .arg(FromStd(ShortPortName(settings_.port)), FromStd(problem))
+        throw PortError(Tr("El nombre de puerto %1 no es válido: %2.")
+                            .arg(FromStd(ShortPortName(settings_.port)), Tr(problem))
                             .toStdString());
     }
     QIODevice* line = IsTcpPortName(settings_.port) ? ConnectTcp() : OpenSerial();
@@ -291,8 +291,8 @@ void ComPort::Open() {
 QIODevice* ComPort::OpenSerial() {
     const QString path = SystemLocation(settings_.port);
     if (LongerThanTheSystemAllows(path)) {
-        throw PortError(QStringLiteral("No se pudo abrir el puerto serie %1: el nombre tiene %2 "
-                                       "caracteres, más de los que el sistema admite.")
+        throw PortError(Tr("No se pudo abrir el puerto serie %1: el nombre tiene %2 "
+                           "caracteres, más de los que el sistema admite.")
                             .arg(FromStd(settings_.port))
                             .arg(FromStd(settings_.port).size())
                             .toStdString());
@@ -304,7 +304,7 @@ QIODevice* ComPort::OpenSerial() {
     if (!s.open(QIODevice::ReadWrite)) {
         const QSerialPort::SerialPortError error = s.error();
         const QString message =
-            QStringLiteral("No se pudo abrir el puerto serie %1: %2 (%3).")
+            Tr("No se pudo abrir el puerto serie %1: %2 (%3).")
                 .arg(FromStd(settings_.port), SerialOpenFailure(error, path), s.errorString());
         delete serial;
         throw PortError(message.toStdString(), error == QSerialPort::DeviceNotFoundError);
@@ -358,9 +358,9 @@ QIODevice* ComPort::ConnectTcp() {
     const bool timedOut = !deadline.isActive();
     const QAbstractSocket::SocketError error = socket->error();
     const QString message =
-        QStringLiteral("No se pudo conectar con el codificador en %1: %2 (%3).")
+        Tr("No se pudo conectar con el codificador en %1: %2 (%3).")
             .arg(FromStd(settings_.port), TcpConnectFailure(error, timedOut, address),
-                 timedOut ? QStringLiteral("tiempo agotado") : socket->errorString());
+                 timedOut ? Tr("tiempo agotado") : socket->errorString());
     socket->disconnect(this);
     socket->abort();
     delete socket;
@@ -458,9 +458,8 @@ int ComPort::Write(const std::string& data) {
         return 0;  // lost while writing; PortLost has been reported
     }
     if (written < 0) {
-        throw PortError(QStringLiteral("Error al escribir en el puerto serie: %1")
-                            .arg(line_->errorString())
-                            .toStdString());
+        throw PortError(
+            Tr("Error al escribir en el puerto serie: %1").arg(line_->errorString()).toStdString());
     }
     const int timeout =
         kWriteTimeoutBaseMs + kWriteTimeoutPerCharMs * static_cast<int>(data.size());
@@ -514,7 +513,7 @@ void ComPort::OnSerialError(int error) {
         if (!line_) {
             return;
         }
-        LoseLine(QStringLiteral("Se perdió la conexión con el puerto serie %1: %2")
+        LoseLine(Tr("Se perdió la conexión con el puerto serie %1: %2")
                      .arg(FromStd(settings_.port), line_->errorString()));
     }
 }
@@ -526,9 +525,9 @@ void ComPort::OnSocketError(QObject* socket, int error) {
         return;
     }
     const QString reason = e == QAbstractSocket::RemoteHostClosedError
-                               ? QStringLiteral("el equipo cerró la conexión")
+                               ? Tr("el equipo cerró la conexión")
                                : line_->errorString();
-    LoseLine(QStringLiteral("Se perdió la conexión con el codificador en %1: %2")
+    LoseLine(Tr("Se perdió la conexión con el codificador en %1: %2")
                  .arg(FromStd(settings_.port), reason));
 }
 

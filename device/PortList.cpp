@@ -1,5 +1,7 @@
 #include "device/PortList.h"
 
+#include "app/Language.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSerialPortInfo>
@@ -31,6 +33,10 @@ std::vector<StableLink> StableLinks(const QString& folder) {
     return links;
 }
 
+PortLabelWords ShownPortLabelWords() {
+    return {Tr("n.º de serie").toStdString(), Tr("nombre estable de").toStdString()};
+}
+
 std::vector<PortChoice> ListPorts(std::vector<PresentPort> present, const QString& stableFolder) {
     // Links resolve to canonical paths: compare the ports' own paths in the same form.
     for (PresentPort& port : present) {
@@ -40,5 +46,5 @@ std::vector<PortChoice> ListPorts(std::vector<PresentPort> present, const QStrin
             port.location = canonical.toStdString();
         }
     }
-    return PortChoices(std::move(present), StableLinks(stableFolder));
+    return PortChoices(std::move(present), StableLinks(stableFolder), ShownPortLabelWords());
 }

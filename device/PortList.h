@@ -16,6 +16,9 @@ inline constexpr const char* kStableNamesFolder = "/dev/serial/by-id";
 // left out.
 [[nodiscard]] std::vector<StableLink> StableLinks(const QString& folder);
 
+// The port labels' words in the language in use.
+[[nodiscard]] PortLabelWords ShownPortLabelWords();
+
 // The options dialog's port list: the present ports and the stable names in
 // `stableFolder` that lead to them.
 [[nodiscard]] std::vector<PortChoice> ListPorts(std::vector<PresentPort> present,

@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QSystemTrayIcon>
 
+#include "app/Language.h"
 #include "app/MainUnit.h"
 #include "app/QtText.h"
 
@@ -39,7 +40,7 @@ void TVexaRDSMainForm::ComPortBack(qint64 waitedMs) {
 
 void TVexaRDSMainForm::ShowWaitingForPort() {
     // "Connected" stays 1 in the settings file: a restart during the wait waits too.
-    BtnConnect->setText(QStringLiteral("Desconectar"));
+    BtnConnect->setText(Tr("Desconectar"));
     BtnOptions->setEnabled(false);
     SetStatus(QString::fromUtf8(kWaitingStatus));
 }

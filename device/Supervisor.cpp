@@ -2,6 +2,7 @@
 // and the hand-over to the dynamic text pacing.
 #include <QScopeGuard>
 
+#include "app/Language.h"
 #include "app/MainUnit.h"
 #include "device/domain/Commands.h"
 
@@ -52,11 +53,11 @@ bool TVexaRDSMainForm::PollDevice() {
             FSyncPending = true;
         }
         FDevicePresent = true;
-        SetStatus(QStringLiteral("Dispositivo conectado"));
+        SetStatus(Tr("Dispositivo conectado"));
     } else {
         FDevicePresent = false;
         FSyncPending = false;
-        SetStatus(QStringLiteral("Error! Dispositivo desconectado!"));
+        SetStatus(Tr("Error! Dispositivo desconectado!"));
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/Application.h"
+#include "app/Language.h"
 #include "app/MainUnit.h"
 #include "device/domain/Commands.h"
 
@@ -47,10 +48,10 @@ void TVexaRDSMainForm::BtnConnectClick() {
 void TVexaRDSMainForm::ComPortAfterOpen() {
     WriteLog("COM port open.");
     WriteConnectedState(true);
-    BtnConnect->setText(QStringLiteral("Desconectar"));
+    BtnConnect->setText(Tr("Desconectar"));
     BtnOptions->setEnabled(false);
     FLastPollTime = 0;
-    SetStatus(QStringLiteral("Inicializando dispositivo..."));
+    SetStatus(Tr("Inicializando dispositivo..."));
 }
 
 void TVexaRDSMainForm::ComPortAfterClose() {
@@ -58,9 +59,9 @@ void TVexaRDSMainForm::ComPortAfterClose() {
     FDevicePresent = false;
     FSyncPending = false;
     WriteConnectedState(false);
-    BtnConnect->setText(QStringLiteral("Conectar"));
+    BtnConnect->setText(Tr("Conectar"));
     BtnOptions->setEnabled(true);
-    SetStatus(QStringLiteral("Sistema detenido"));
+    SetStatus(Tr("Sistema detenido"));
 }
 
 void TVexaRDSMainForm::ComPortRxChar(int /*count*/) {

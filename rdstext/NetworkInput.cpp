@@ -1,4 +1,5 @@
 #include "rdstext/NetworkInput.h"
+#include "app/Language.h"
 
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -29,11 +30,11 @@ QHostAddress Plain(const QHostAddress& address) {
 QString Reason(QAbstractSocket::SocketError error, quint16 port, const QString& system) {
     switch (error) {
         case QAbstractSocket::AddressInUseError:
-            return QStringLiteral("el puerto %1 ya está en uso por otro programa").arg(port);
+            return Tr("el puerto %1 ya está en uso por otro programa").arg(port);
         case QAbstractSocket::SocketAccessError:
-            return QStringLiteral("no hay permiso para usar el puerto %1").arg(port);
+            return Tr("no hay permiso para usar el puerto %1").arg(port);
         case QAbstractSocket::SocketAddressNotAvailableError:
-            return QStringLiteral("la dirección no existe en este equipo");
+            return Tr("la dirección no existe en este equipo");
         default:
             return system;
     }
@@ -144,7 +145,7 @@ bool NetworkTextInput::TryListen() {
 
     if (!failure.isEmpty()) {
         Close();
-        problem_ = QStringLiteral("No se puede recibir por red: %1.").arg(failure);
+        problem_ = Tr("No se puede recibir por red: %1.").arg(failure);
         if (!problemLogged_) {
             problemLogged_ = true;
             emit Note(QStringLiteral("Cannot listen for now-playing text on port %1 (TCP and "

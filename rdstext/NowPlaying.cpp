@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "app/Application.h"
+#include "app/Language.h"
 #include "app/MainUnit.h"
 #include "app/QtText.h"
 #include "device/domain/Commands.h"
@@ -111,8 +112,8 @@ bool TVexaRDSMainForm::NetworkFieldsValid() {
         return true;
     }
     if (!IsValidPort(ReadIntOr(EdNetworkPort->text().toStdString(), 0))) {
-        prompts_.Warning(this, QStringLiteral("El puerto para recibir por red debe ser un número "
-                                              "entre 1 y 65535."));
+        prompts_.Warning(this, Tr("El puerto para recibir por red debe ser un número "
+                                  "entre 1 y 65535."));
         return false;
     }
     if (!ChkNetworkOpen->isChecked()) {
@@ -121,16 +122,16 @@ bool TVexaRDSMainForm::NetworkFieldsValid() {
     QStringList invalid;
     const auto allowed = NetworkTextInput::ParseAllowed(EdNetworkAllowed->text(), &invalid);
     if (!invalid.isEmpty()) {
-        prompts_.Warning(this, QStringLiteral("No se reconoce «%1» como dirección de un equipo. "
-                                              "Escriba direcciones como 192.168.1.20 o redes "
-                                              "como 192.168.1.0/24, separadas por comas.")
+        prompts_.Warning(this, Tr("No se reconoce «%1» como dirección de un equipo. "
+                                  "Escriba direcciones como 192.168.1.20 o redes "
+                                  "como 192.168.1.0/24, separadas por comas.")
                                    .arg(invalid.first()));
         return false;
     }
     if (allowed.isEmpty()) {
-        prompts_.Warning(this, QStringLiteral("Indique qué equipos de la red pueden enviar el "
-                                              "texto (por ejemplo 192.168.1.20), o desmarque "
-                                              "«Aceptar también desde:»."));
+        prompts_.Warning(this, Tr("Indique qué equipos de la red pueden enviar el "
+                                  "texto (por ejemplo 192.168.1.20), o desmarque "
+                                  "«Aceptar también desde:»."));
         return false;
     }
     return true;
@@ -167,7 +168,7 @@ QString TVexaRDSMainForm::NowPlaying(std::string_view bytes, NowPlayingOrigin or
     const std::string from = OriginText(origin, sender).toStdString();
     if (FTxtOptions.TextMode != kDynamicTextMode) {
         WriteLog("Now-playing text from " + from + " refused: the text mode is static.");
-        return QStringLiteral(
+        return Tr(
             "El texto de Vexa RDS está en modo Estático: el texto en "
             "reproducción solo se acepta en modo Dinámico.");
     }
@@ -175,10 +176,9 @@ QString TVexaRDSMainForm::NowPlaying(std::string_view bytes, NowPlayingOrigin or
     FNowPlayingText = text;
     FNowPlayingOver = ChosenSourceStamp(FFileText);
     FNowPlayingLast =
-        QStringLiteral("Último texto: %1 (a las %2, de %3).")
+        Tr("Último texto: %1 (a las %2, de %3).")
             .arg(ToQ(text), TimeOfDay(Now()),
-                 origin == NowPlayingOrigin::Command ? QStringLiteral("la orden --now-playing")
-                                                     : sender);
+                 origin == NowPlayingOrigin::Command ? Tr("la orden --now-playing") : sender);
     ShowNowPlayingStatus();
     // Without waiting for the next tick: a text that is due goes out now.
     if (MainTimer->isActive()) {
@@ -219,18 +219,16 @@ void TVexaRDSMainForm::ShowNowPlayingStatus() {
     QString status;
     if (o.TextMode == kDynamicTextMode && o.ReadFromNetwork) {
         if (!IsValidPort(o.NetworkPort)) {
-            status = QStringLiteral(
-                         "No se puede recibir por red: el puerto %1 no es válido "
-                         "(1 a 65535).")
+            status = Tr("No se puede recibir por red: el puerto %1 no es válido "
+                        "(1 a 65535).")
                          .arg(o.NetworkPort);
         } else if (!NetworkInput->Problem().isEmpty()) {
             status = NetworkInput->Problem();
         } else if (NetworkInput->Listening()) {
-            status =
-                QStringLiteral("Escuchando en el puerto %1 (TCP y UDP), %2.")
-                    .arg(NetworkInput->Port())
-                    .arg(NetworkInput->Open() ? QStringLiteral("de este equipo y de los indicados")
-                                              : QStringLiteral("solo de este equipo"));
+            status = Tr("Escuchando en el puerto %1 (TCP y UDP), %2.")
+                         .arg(NetworkInput->Port())
+                         .arg(NetworkInput->Open() ? Tr("de este equipo y de los indicados")
+                                                   : Tr("solo de este equipo"));
         }
     }
     // The last text first: it is what the operator looks for; where it listens is in

@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "app/Language.h"
 #include "app/MainUnit.h"
 #include "app/QtText.h"
 #include "rdstext/domain/TextFile.h"
@@ -131,7 +132,7 @@ void TVexaRDSMainForm::ChkTextFromFileClick() {
 
 void TVexaRDSMainForm::BtnTextFromFileClick() {
     const QString chosen = prompts_.OpenFile(
-        this, EdTextFromFile->text(), QString::fromUtf8(kTextFileFilter), QStringLiteral("txt"));
+        this, EdTextFromFile->text(), Tr(kTextFileFilter), QStringLiteral("txt"));
     if (!chosen.isEmpty()) {
         EdTextFromFile->setText(chosen);
     }

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include "app/Language.h"
 #include "app/MainUnit.h"
 #include "app/Widgets.h"
 #include "device/domain/Commands.h"
@@ -133,14 +134,14 @@ void TVexaRDSMainForm::ArrangeTextRows(int rtTop, QWidget* stateAnchor, int stat
 void TVexaRDSMainForm::ShowStaticTextLayout() {
     SetVisible(StaticRowWidgets(), true);
     SetVisible(FileAndScrollWidgets(), false);
-    LblRT->setText(QStringLiteral("RT:"));
+    LblRT->setText(Tr("RT:"));
     ArrangeTextRows(LblPS->y() + kRowGap, BtnTxtReadFromRDS, kStateGapStatic);
 }
 
 void TVexaRDSMainForm::ShowDynamicTextLayout() {
     SetVisible(StaticRowWidgets(), false);
     SetVisible(FileAndScrollWidgets(), true);
-    LblRT->setText(QStringLiteral("PS / RT por defecto:"));
+    LblRT->setText(Tr("PS / RT por defecto:"));
     ArrangeTextRows(LblPS->y(), LblScrollText, kStateGapDynamic);
     ChkScrollTextClick();
 }

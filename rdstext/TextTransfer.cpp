@@ -1,6 +1,7 @@
 // PS, RT and DRTS to and from the encoder, and the RDS state panel.
 #include <QLabel>
 
+#include "app/Language.h"
 #include "app/MainUnit.h"
 #include "app/ProgressUnit.h"
 #include "app/QtText.h"
@@ -13,8 +14,8 @@ constexpr size_t kStateLineWidth = 32;
 }  // namespace
 
 void TVexaRDSMainForm::WriteTextValues() {
-    RunTransfer("Writing text values to RDS.", QStringLiteral("Escribiendo valores..."), 3,
-                "Writing finished.", [this](TProgressForm& progress) {
+    RunTransfer("Writing text values to RDS.", Tr("Escribiendo valores..."), 3, "Writing finished.",
+                [this](TProgressForm& progress) {
                     SendCommand(DrtsCommand(FTxtOptions.DRTS));
                     WaitMs(kPauseAfterSettingMs);
                     progress.SetProgress(1);
@@ -30,7 +31,7 @@ void TVexaRDSMainForm::WriteTextValues() {
 }
 
 void TVexaRDSMainForm::ReadTextValues(TRDSTxtOptions& options) {
-    RunTransfer("Reading text values from RDS.", QStringLiteral("Leyendo valores..."), 2,
+    RunTransfer("Reading text values from RDS.", Tr("Leyendo valores..."), 2,
                 "Reading finished.", [&](TProgressForm& progress) {
                     options.PSText = ExtractValue(Echo("PS"), QueryCommand(Query("PS")));
                     WaitMs(kPauseAfterQueryMs);

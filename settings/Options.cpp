@@ -3,6 +3,7 @@
 #include <QScopeGuard>
 #include <cstring>
 
+#include "app/Language.h"
 #include "app/MainUnit.h"
 #include "settings/OptionsUnit.h"
 #include "settings/domain/Autostart.h"
@@ -61,9 +62,9 @@ void TVexaRDSMainForm::ApplyStartAtLogin(bool on) {
     const QString reason = QString::fromLocal8Bit(std::strerror(error));
     WriteLog("Exception changing the start at login entry " + entryFile + ": " +
              reason.toStdString());
-    prompts_.Warning(this, (on ? QStringLiteral("No se pudo crear la entrada de inicio de sesión "
-                                                "«%1» (%2).")
-                               : QStringLiteral("No se pudo quitar la entrada de inicio de sesión "
-                                                "«%1» (%2)."))
+    prompts_.Warning(this, (on ? Tr("No se pudo crear la entrada de inicio de sesión "
+                                    "«%1» (%2).")
+                               : Tr("No se pudo quitar la entrada de inicio de sesión "
+                                    "«%1» (%2)."))
                                .arg(seams_.autostartEntry, reason));
 }

@@ -13,21 +13,28 @@
 #include <QStylePainter>
 #include <algorithm>
 
+#include "app/Language.h"
+#include "app/Mnemonics.h"
 #include "device/ComPort.h"
 #include "device/PortList.h"
 #include "device/domain/SerialSettings.h"
 
 namespace {
 
-QStringList ToList(const std::vector<std::string>& texts) {
-    QStringList list;
-    for (const auto& t : texts)
-        list << QString::fromStdString(t);
-    return list;
+// The line settings' lists show their texts in the operator's language and carry the
+// text the settings file holds as the item's data: translation never changes what is stored.
+void Fill(QComboBox* box, const std::vector<std::string>& stored) {
+    for (const auto& t : stored) {
+        box->addItem(Tr(t), QString::fromStdString(t));
+    }
 }
 
-void Select(QComboBox* box, const std::string& text) {
-    box->setCurrentIndex(box->findText(QString::fromStdString(text), Qt::MatchExactly));
+void Select(QComboBox* box, const std::string& stored) {
+    box->setCurrentIndex(box->findData(QString::fromStdString(stored)));
+}
+
+std::string Stored(const QComboBox* box) {
+    return box->currentData().toString().toStdString();
 }
 
 // A port list whose long entries (a stable name with its maker and serial number) are
@@ -77,7 +84,7 @@ std::pair<QString, QString> TcpFields(const std::string& name) {
 }
 
 constexpr int kWidth = 460;
-constexpr int kHeight = 494;
+constexpr int kHeight = 494;  // room for the last check box under the panel
 constexpr int kLabelX = 24;
 constexpr int kLabelWidth = 118;
 constexpr int kFieldX = 148;
@@ -95,7 +102,7 @@ TOptionsForm::TOptionsForm(QWidget* owner, PortLister lister)
       })) {
     setFont(DesignFont());
     setObjectName(QStringLiteral("TOptionsForm"));
-    setWindowTitle(QStringLiteral("Configuración"));
+    setWindowTitle(Tr("Configuración"));
     setFixedSize(kWidth, kHeight);
 
     const int panelWidth = kWidth - 16;
@@ -105,7 +112,7 @@ TOptionsForm::TOptionsForm(QWidget* owner, PortLister lister)
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setGeometry(8, 8, panelWidth, kHeight - 51);
 
-    auto* heading = new QLabel(QStringLiteral("Conexión:"), panel);
+    auto* heading = new QLabel(Tr("Conexión:"), panel);
     heading->setObjectName(QStringLiteral("Label1"));
     heading->setGeometry(12, 10, 80, 16);
     auto* line = new QFrame(panel);
@@ -114,12 +121,12 @@ TOptionsForm::TOptionsForm(QWidget* owner, PortLister lister)
     line->setFrameShadow(QFrame::Sunken);
     line->setGeometry(94, 14, panelWidth - 106, 8);
 
-    RbSerial = new QRadioButton(QStringLiteral("Puerto serie"), panel);
+    RbSerial = new QRadioButton(Tr("Puerto serie"), panel);
     RbSerial->setObjectName(QStringLiteral("RbSerial"));
     RbSerial->setGeometry(12, 34, RbSerial->sizeHint().width(), 20);
 
     const auto label = [panel](const char* text, int y, QWidget* buddy) {
-        auto* l = new QLabel(QString::fromUtf8(text), panel);
+        auto* l = new QLabel(Tr(text), panel);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         l->setGeometry(kLabelX, y, kLabelWidth, 22);
         l->setBuddy(buddy);
@@ -132,7 +139,7 @@ TOptionsForm::TOptionsForm(QWidget* owner, PortLister lister)
     CBoxPort->setGeometry(kFieldX, y, fieldWidth - kRefreshWidth - 6, 22);
     label("Puerto:", y, CBoxPort);
     connect(CBoxPort, &QComboBox::activated, this, &TOptionsForm::CBoxPortChange);
-    BtnRefresh = new QPushButton(QStringLiteral("Actualizar"), panel);
+    BtnRefresh = new QPushButton(Tr("Actualizar"), panel);
     BtnRefresh->setObjectName(QStringLiteral("BtnRefresh"));
     BtnRefresh->setGeometry(kFieldX + fieldWidth - kRefreshWidth, y - 1, kRefreshWidth, 24);
     connect(BtnRefresh, &QPushButton::clicked, this, &TOptionsForm::BtnRefreshClick);
@@ -157,20 +164,20 @@ TOptionsForm::TOptionsForm(QWidget* owner, PortLister lister)
         *row.box = box;
         connect(box, &QComboBox::activated, this, &TOptionsForm::CBoxPortChange);
     }
-    CBoxBaudRate->addItems(ToList(BaudRateTexts()));
-    CBoxDataBits->addItems(ToList(DataBitsTexts()));
-    CBoxParity->addItems(ToList(ParityTexts()));
-    CBoxStopBits->addItems(ToList(StopBitsTexts()));
-    CBoxFlowControl->addItems(ToList(FlowControlTexts()));
+    Fill(CBoxBaudRate, BaudRateTexts());
+    Fill(CBoxDataBits, DataBitsTexts());
+    Fill(CBoxParity, ParityTexts());
+    Fill(CBoxStopBits, StopBitsTexts());
+    Fill(CBoxFlowControl, FlowControlTexts());
 
     y += kRowStep + 2;
-    BtnRestore = new QPushButton(QStringLiteral("Restaurar valores predeterminados"), panel);
+    BtnRestore = new QPushButton(Tr("Restaurar valores predeterminados"), panel);
     BtnRestore->setObjectName(QStringLiteral("BtnRestore"));
     BtnRestore->setGeometry(kFieldX, y, fieldWidth, 25);
     connect(BtnRestore, &QPushButton::clicked, this, &TOptionsForm::BtnRestoreClick);
 
     y += 36;
-    RbTcp = new QRadioButton(QStringLiteral("Red (TCP)"), panel);
+    RbTcp = new QRadioButton(Tr("Red (TCP)"), panel);
     RbTcp->setObjectName(QStringLiteral("RbTcp"));
     RbTcp->setGeometry(12, y, RbTcp->sizeHint().width(), 20);
     y += 24;
@@ -178,7 +185,7 @@ TOptionsForm::TOptionsForm(QWidget* owner, PortLister lister)
     EdHost->setObjectName(QStringLiteral("EdHost"));
     EdHost->setMaxLength(static_cast<int>(kMaxHostLength) + 2);  // an IPv6 address in brackets
     EdHost->setGeometry(kFieldX, y, fieldWidth, 22);
-    EdHost->setPlaceholderText(QStringLiteral("192.168.1.50, [fe80::1] o rds.emisora.lan"));
+    EdHost->setPlaceholderText(Tr("192.168.1.50, [fe80::1] o rds.emisora.lan"));
     label("Host:", y, EdHost);
     y += kRowStep;
     EdTcpPort = new QLineEdit(panel);
@@ -199,8 +206,8 @@ TOptionsForm::TOptionsForm(QWidget* owner, PortLister lister)
     LblTcpProblem->setPalette(warning);
 
     y += 34;
-    ChkAutoReconnect = new QCheckBox(
-        QStringLiteral("Reconectar automáticamente si se pierde el dispositivo"), panel);
+    ChkAutoReconnect =
+        new QCheckBox(Tr("Reconectar automáticamente si se pierde el dispositivo"), panel);
     ChkAutoReconnect->setObjectName(QStringLiteral("ChkAutoReconnect"));
     ChkAutoReconnect->setGeometry(12, y, panelWidth - 24, 22);
     connect(ChkAutoReconnect, &QCheckBox::clicked, this, [this] {
@@ -210,14 +217,14 @@ TOptionsForm::TOptionsForm(QWidget* owner, PortLister lister)
     connect(RbSerial, &QRadioButton::clicked, this, [this] { ShowKind(false); });
     connect(RbTcp, &QRadioButton::clicked, this, [this] { ShowKind(true); });
     y += kRowStep - 4;
-    ChkStartAtLogin = new QCheckBox(QStringLiteral("Iniciar al abrir la sesión"), panel);
+    ChkStartAtLogin = new QCheckBox(Tr("Iniciar al abrir la sesión"), panel);
     ChkStartAtLogin->setObjectName(QStringLiteral("ChkStartAtLogin"));
-    // As wide as its caption (a click beside the caption does nothing), with room for
-    // the box and its frame.
+    // Wide enough for its caption in any language (the box, its spacing and the frame).
+    constexpr int kCheckIndicatorRoom = 32;
     ChkStartAtLogin->setGeometry(
         12, y,
-        std::max(ChkStartAtLogin->sizeHint().width(),
-                 ChkStartAtLogin->fontMetrics().horizontalAdvance(ChkStartAtLogin->text()) + 32),
+        ChkStartAtLogin->fontMetrics().horizontalAdvance(ChkStartAtLogin->text()) +
+            kCheckIndicatorRoom,
         22);
     ChkStartAtLogin->setVisible(false);
     // A change of its own is worth accepting, like a pick in a list.
@@ -226,16 +233,19 @@ TOptionsForm::TOptionsForm(QWidget* owner, PortLister lister)
         UpdateOk();
     });
 
-    BtnOk = new QPushButton(QStringLiteral("Aceptar"), this);
+    BtnOk = new QPushButton(Tr("Aceptar"), this);
     BtnOk->setObjectName(QStringLiteral("BtnOk"));
     BtnOk->setGeometry(kWidth - 168, kHeight - 33, 75, 25);
     BtnOk->setDefault(true);
     BtnOk->setEnabled(false);
     connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
-    BtnCancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    BtnCancel = new QPushButton(Tr("Cancelar"), this);
     BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
     BtnCancel->setGeometry(kWidth - 83, kHeight - 33, 75, 25);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    Mnemonics(this).AddCommon(nullptr, {BtnOk, BtnCancel, RbSerial, BtnRefresh, BtnRestore, RbTcp,
+                                        ChkAutoReconnect, ChkStartAtLogin});
 
     CentreOver(this, owner);
 }
@@ -271,11 +281,11 @@ bool TOptionsForm::EditComPort(ComPort& port) {
         changed.port = CBoxPort->currentData().toString().toStdString();
     }
     // With no port shown (the one in use is not present) the port name in use stays.
-    changed.baudRate = CBoxBaudRate->currentText().toStdString();
-    changed.dataBits = CBoxDataBits->currentText().toStdString();
-    changed.parity = CBoxParity->currentText().toStdString();
-    changed.stopBits = CBoxStopBits->currentText().toStdString();
-    ApplyFlowControl(CBoxFlowControl->currentText().toStdString(), changed.handshake);
+    changed.baudRate = Stored(CBoxBaudRate);
+    changed.dataBits = Stored(CBoxDataBits);
+    changed.parity = Stored(CBoxParity);
+    changed.stopBits = Stored(CBoxStopBits);
+    ApplyFlowControl(Stored(CBoxFlowControl), changed.handshake);
     changed.autoReconnect = ChkAutoReconnect->isChecked();
     port.SetSettings(changed);
     return true;
@@ -341,10 +351,8 @@ void TOptionsForm::TcpFieldsChange() {
 void TOptionsForm::UpdateOk() {
     if (RbTcp->isChecked()) {
         const std::string problem = PortNameProblem(TcpName().toStdString());
-        LblTcpProblem->setText(
-            problem.empty()
-                ? QString()
-                : QStringLiteral("Dirección no válida: %1.").arg(QString::fromStdString(problem)));
+        LblTcpProblem->setText(problem.empty() ? QString()
+                                               : Tr("Dirección no válida: %1.").arg(Tr(problem)));
         BtnOk->setEnabled(touched_ && problem.empty());
         return;
     }
@@ -383,10 +391,11 @@ void TOptionsForm::BtnRefreshClick() {
 void TOptionsForm::BtnRestoreClick() {
     touched_ = true;
     restored_ = true;
-    Select(CBoxBaudRate, "9600");
-    Select(CBoxDataBits, "8");
-    Select(CBoxParity, "None");
-    Select(CBoxStopBits, "1");
-    Select(CBoxFlowControl, "None");
+    const SerialSettings defaults;
+    Select(CBoxBaudRate, defaults.baudRate);
+    Select(CBoxDataBits, defaults.dataBits);
+    Select(CBoxParity, defaults.parity);
+    Select(CBoxStopBits, defaults.stopBits);
+    Select(CBoxFlowControl, FlowControlText(defaults.handshake));
     UpdateOk();
 }

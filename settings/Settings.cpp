@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/Language.h"
 #include "app/MainUnit.h"
 #include "settings/domain/DebugLog.h"
 #include "settings/domain/IniFile.h"
@@ -49,9 +50,8 @@ void TVexaRDSMainForm::ReportSettingsNotSaved(const std::string& path, int error
     }
     const QString reason = error != 0 ? QString::fromLocal8Bit(std::strerror(error))
                                       : QString::fromStdString(otherReason);
-    const QString text = QStringLiteral(
-                             "No se puede guardar la configuración en «%1» (%2). El programa sigue "
-                             "funcionando, pero los cambios se perderán al cerrarlo.")
+    const QString text = Tr("No se puede guardar la configuración en «%1» (%2). El programa sigue "
+                            "funcionando, pero los cambios se perderán al cerrarlo.")
                              .arg(QString::fromStdString(path), reason);
     // Also for a copy that runs without a desktop: its output goes to the journal.
     std::fprintf(stderr, "vexa-rds: %s\n", text.toLocal8Bit().constData());
@@ -169,11 +169,10 @@ void TVexaRDSMainForm::ReportSettingsTooLarge(const IniTooLargeError& e) {
     const auto megabytes = [&spanish](std::uintmax_t bytes) {
         return spanish.toString(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 1);
     };
-    prompts_.Warning(
-        this, QStringLiteral("No se guardó la configuración: el archivo \"%1\" ocuparía %2 MB, "
-                             "más de los %3 MB que el programa puede volver a leer. Se conserva "
-                             "el archivo anterior; los cambios valen hasta que se cierre el "
-                             "programa.")
-                  .arg(QString::fromStdString(IniPath()), megabytes(e.Bytes()),
-                       megabytes(kMaxIniFileBytes)));
+    prompts_.Warning(this, Tr("No se guardó la configuración: el archivo \"%1\" ocuparía %2 MB, "
+                              "más de los %3 MB que el programa puede volver a leer. Se conserva "
+                              "el archivo anterior; los cambios valen hasta que se cierre el "
+                              "programa.")
+                               .arg(QString::fromStdString(IniPath()), megabytes(e.Bytes()),
+                                    megabytes(kMaxIniFileBytes)));
 }

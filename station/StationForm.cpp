@@ -5,6 +5,7 @@
 #include <QStandardItemModel>
 #include <cmath>
 
+#include "app/Language.h"
 #include "app/MainUnit.h"
 #include "app/QtText.h"
 #include "app/Widgets.h"
@@ -27,7 +28,8 @@ void TVexaRDSMainForm::FillAFLists() {
     }
     AfItems->clear();
     auto add = [this](int tenths) {
-        auto* item = new QStandardItem(QString::fromStdString(AfItemText(tenths)));
+        auto* item = new QStandardItem(tenths == 0 ? Tr(AfItemText(tenths))
+                                                   : QString::fromStdString(AfItemText(tenths)));
         item->setData(tenths, Qt::UserRole);
         AfItems->appendRow(item);
     };

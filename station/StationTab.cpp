@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/Language.h"
 #include "app/MainUnit.h"
 #include "app/QtText.h"
 
@@ -20,9 +21,9 @@ void TVexaRDSMainForm::BtnAdvOkClick() {
     // Pasted text passes the key filter. A field that holds no PI is refused rather
     // than sent as 0000: receivers tell the station by its PI.
     if (!IsPiFieldText(FromQ(EdAdvPI->text()))) {
-        prompts_.Warning(this, QStringLiteral("El campo PI debe tener de 1 a 4 dígitos "
-                                              "hexadecimales (0 a 9, A a F), por lo que la "
-                                              "configuración no puede ser guardada."));
+        prompts_.Warning(this, Tr("El campo PI debe tener de 1 a 4 dígitos "
+                                  "hexadecimales (0 a 9, A a F), por lo que la "
+                                  "configuración no puede ser guardada."));
         EdAdvPI->setFocus();
         EdAdvPI->selectAll();
         return;

@@ -1,4 +1,5 @@
 // Station parameters to and from the encoder, and the read of every value at once.
+#include "app/Language.h"
 #include "app/MainUnit.h"
 #include "app/ProgressUnit.h"
 #include "device/domain/Commands.h"
@@ -11,8 +12,8 @@ constexpr int kStationQueries = 15;
 }  // namespace
 
 void TVexaRDSMainForm::WriteAdvValues() {
-    RunTransfer("Writing advanced values to RDS.", QStringLiteral("Escribiendo valores..."),
-                kStationQueries, "Writing finished.", [this](TProgressForm& progress) {
+    RunTransfer("Writing advanced values to RDS.", Tr("Escribiendo valores..."), kStationQueries,
+                "Writing finished.", [this](TProgressForm& progress) {
                     const TRDSAdvOptions& o = FAdvOptions;
                     std::vector<std::string> commands = {PiCommand(o.PI),   DiCommand(o.DI),
                                                          PtyCommand(o.PTY), MsCommand(o.MS),
@@ -72,7 +73,7 @@ constexpr StationQuery kStationQueryTable[kStationQueries] = {
 }  // namespace
 
 void TVexaRDSMainForm::ReadAdvValues(TRDSAdvOptions& options) {
-    RunTransfer("Reading advanced values from RDS.", QStringLiteral("Leyendo valores..."),
+    RunTransfer("Reading advanced values from RDS.", Tr("Leyendo valores..."),
                 kStationQueries - 1, "Reading finished.", [&](TProgressForm& progress) {
                     int done = 0;
                     for (const StationQuery& q : kStationQueryTable) {
@@ -88,8 +89,8 @@ void TVexaRDSMainForm::ReadAdvValues(TRDSAdvOptions& options) {
 
 void TVexaRDSMainForm::ReadAllValues(TRDSTxtOptions& text, TRDSAdvOptions& options) {
     constexpr int kAllQueries = 3 + kStationQueries;
-    RunTransfer("Reading all values from RDS.", QStringLiteral("Leyendo valores..."),
-                kAllQueries - 1, "Reading finished.", [&](TProgressForm& progress) {
+    RunTransfer("Reading all values from RDS.", Tr("Leyendo valores..."), kAllQueries - 1,
+                "Reading finished.", [&](TProgressForm& progress) {
                     int done = 0;
                     auto query = [&](const char* name) {
                         const std::string reply = QueryCommand(Query(name));

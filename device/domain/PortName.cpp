@@ -256,7 +256,8 @@ bool NaturalLess(std::string_view a, std::string_view b) {
     return a < b;
 }
 
-std::vector<PortChoice> PortChoices(std::vector<PresentPort> ports, std::vector<StableLink> links) {
+std::vector<PortChoice> PortChoices(std::vector<PresentPort> ports, std::vector<StableLink> links,
+                                    const PortLabelWords& words) {
     std::sort(ports.begin(), ports.end(), [](const PresentPort& x, const PresentPort& y) {
         return NaturalLess(x.name, y.name);
     });
@@ -272,7 +273,7 @@ std::vector<PortChoice> PortChoices(std::vector<PresentPort> ports, std::vector<
             }
         }
         if (const std::string_view serial = Trim(port.serialNumber); !serial.empty()) {
-            known.push_back("n.º de serie " + std::string(serial));
+            known.push_back(words.serialNumber + " " + std::string(serial));
         }
         std::string label = port.name;
         if (!known.empty()) {
@@ -286,7 +287,7 @@ std::vector<PortChoice> PortChoices(std::vector<PresentPort> ports, std::vector<
         for (const StableLink& link : links) {
             if (!port.location.empty() && link.target == port.location) {
                 choices.push_back(
-                    {link.path, link.path + " (nombre estable de " + port.name + ")"});
+                    {link.path, link.path + " (" + words.stableNameOf + " " + port.name + ")"});
             }
         }
     }

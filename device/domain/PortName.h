@@ -84,8 +84,15 @@ struct PortChoice {
     bool operator==(const PortChoice&) const = default;
 };
 
+// The words of the labels, in the language of the windows.
+struct PortLabelWords {
+    std::string serialNumber = "n.º de serie";       // "n.º de serie A1B2C3"
+    std::string stableNameOf = "nombre estable de";  // "(nombre estable de ttyUSB0)"
+};
+
 // The list: the present ports in natural order, each labelled with what the system
 // knows of it and followed by its stable names; links that lead to no present port
 // are left out.
 [[nodiscard]] std::vector<PortChoice> PortChoices(std::vector<PresentPort> ports,
-                                                  std::vector<StableLink> links);
+                                                  std::vector<StableLink> links,
+                                                  const PortLabelWords& words = {});

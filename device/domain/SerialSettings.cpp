@@ -25,7 +25,39 @@ namespace {
     return Handshake{};
 }
 
+template <typename Value, size_t N>
+[[nodiscard]] std::vector<std::string> TextsOf(const std::array<SettingText<Value>, N>& table) {
+    std::vector<std::string> texts;
+    for (const auto& entry : table) {
+        texts.emplace_back(entry.text);
+    }
+    return texts;
+}
+
+template <typename Value, size_t N>
+[[nodiscard]] Value ValueOf(const std::array<SettingText<Value>, N>& table, std::string_view text,
+                            std::string_view fallback) {
+    for (const auto& entry : table) {
+        if (EqualsNoCase(entry.text, text)) {
+            return entry.value;
+        }
+    }
+    return ValueOf(table, fallback, table.front().text);
+}
+
 }  // namespace
+
+int DataBitsValue(std::string_view text) {
+    return ValueOf(kDataBitsTable, text, SerialSettings{}.dataBits);
+}
+
+Parity ParityValue(std::string_view text) {
+    return ValueOf(kParityTable, text, SerialSettings{}.parity);
+}
+
+StopBits StopBitsValue(std::string_view text) {
+    return ValueOf(kStopBitsTable, text, SerialSettings{}.stopBits);
+}
 
 const std::vector<std::string>& BaudRateTexts() {
     static const std::vector<std::string> texts = {
@@ -35,17 +67,17 @@ const std::vector<std::string>& BaudRateTexts() {
 }
 
 const std::vector<std::string>& DataBitsTexts() {
-    static const std::vector<std::string> texts = {"5", "6", "7", "8"};
+    static const std::vector<std::string> texts = TextsOf(kDataBitsTable);
     return texts;
 }
 
 const std::vector<std::string>& ParityTexts() {
-    static const std::vector<std::string> texts = {"None", "Odd", "Even", "Mark", "Space"};
+    static const std::vector<std::string> texts = TextsOf(kParityTable);
     return texts;
 }
 
 const std::vector<std::string>& StopBitsTexts() {
-    static const std::vector<std::string> texts = {"1", "1.5", "2"};
+    static const std::vector<std::string> texts = TextsOf(kStopBitsTable);
     return texts;
 }
 

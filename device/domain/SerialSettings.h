@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,33 @@ struct SerialSettings {
 
     bool operator==(const SerialSettings&) const = default;
 };
+
+// The values of the line settings, each named by one text: the one the settings file
+// stores and the options dialog offers (translated for the eye, stored as it is).
+enum class Parity { None, Odd, Even, Mark, Space };
+enum class StopBits { One, OneAndHalf, Two };
+
+template <typename Value>
+struct SettingText {
+    std::string_view text;
+    Value value;
+};
+
+inline constexpr std::array<SettingText<int>, 4> kDataBitsTable = {
+    {{"5", 5}, {"6", 6}, {"7", 7}, {"8", 8}}};
+inline constexpr std::array<SettingText<Parity>, 5> kParityTable = {{{"None", Parity::None},
+                                                                     {"Odd", Parity::Odd},
+                                                                     {"Even", Parity::Even},
+                                                                     {"Mark", Parity::Mark},
+                                                                     {"Space", Parity::Space}}};
+inline constexpr std::array<SettingText<StopBits>, 3> kStopBitsTable = {
+    {{"1", StopBits::One}, {"1.5", StopBits::OneAndHalf}, {"2", StopBits::Two}}};
+
+// The value a text names, without regard to case; the default setting's value for a
+// text the table does not hold.
+[[nodiscard]] int DataBitsValue(std::string_view text);
+[[nodiscard]] Parity ParityValue(std::string_view text);
+[[nodiscard]] StopBits StopBitsValue(std::string_view text);
 
 const std::vector<std::string>& BaudRateTexts();     // "Custom", "110", ... "256000"
 const std::vector<std::string>& DataBitsTexts();     // "5" .. "8"

@@ -25,6 +25,9 @@
 #include <functional>
 
 #include "app/AboutUnit.h"
+#include "app/Language.h"
+#include "app/Seams.h"
+#include "device/PortList.h"
 #include "settings/OptionsUnit.h"
 #include "tests/support/Harness.h"
 #include "tests/support/Operator.h"
@@ -111,8 +114,7 @@ void MainStates(Shots& shots, QSize size, const QString& suffix) {
 
     h.access->Find<QTabWidget>("PageControl1")->setCurrentIndex(1);
     Require(Click(button("BtnAdvEdit")), "station Edit");
-    Require(PickText(box("CBoxAdvPTY"), QStringLiteral("Prueba de alarma / emergencia")),
-            "longest PTY");
+    Require(Pick(box("CBoxAdvPTY"), 30), "longest PTY");
     shots.Take(form, QStringLiteral("4-station-editing") + suffix);
 }
 
@@ -130,7 +132,8 @@ int Screens(const QString& folder) {
             {{"ttyS0", "/dev/ttyS0", "", "", ""},
              {"ttyUSB0", "/dev/ttyUSB0", "FTDI", "FT232R USB UART", "A1B2C3D4"},
              {"ttyUSB1", "/dev/ttyUSB1", "Prolific", "USB-Serial Controller", ""}},
-            {{"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3D4-if00-port0", "/dev/ttyUSB0"}});
+            {{"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3D4-if00-port0", "/dev/ttyUSB0"}},
+            ShownPortLabelWords());
     });
     options.OfferStartAtLogin(true);
     QTimer::singleShot(300, &options, [&] {
@@ -156,6 +159,25 @@ int Screens(const QString& folder) {
     about.SetVersion(QString::fromStdString(TVexaRDSMainForm::GetVersionString()));
     about.show();
     shots.Take(about, QStringLiteral("6-about"));
+    about.close();
+
+    // Qt's own windows in the program's language: a question and the file dialog.
+    WidgetPrompts prompts;
+    const auto takeModal = [&](const QString& name) {
+        QTimer::singleShot(300, [&shots, name] {
+            QWidget* modal = QApplication::activeModalWidget();
+            Check(modal != nullptr, qPrintable(name));
+            if (modal != nullptr) {
+                shots.Take(*modal, name);
+                modal->close();
+            }
+        });
+    };
+    takeModal(QStringLiteral("7-question"));
+    (void)prompts.Confirm(nullptr,
+                          Tr("¿Desea guardar los cambios y actualizar el dispositivo RDS?"));
+    takeModal(QStringLiteral("8-file-dialog"));
+    (void)prompts.OpenFile(nullptr, QString(), QStringLiteral("*.txt"), QStringLiteral("txt"));
     return failures == 0 ? 0 : 1;
 }
 
@@ -240,6 +262,7 @@ int Tray() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    UseLanguage(SystemLanguage());
     const QStringList args = QCoreApplication::arguments();
     if (args.size() >= 3 && args[1] == QStringLiteral("screens")) {
         return Screens(args[2]);

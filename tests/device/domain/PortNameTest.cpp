@@ -121,6 +121,18 @@ TEST(PortChoices, ShowWhatTheSystemKnowsAndFollowEachPortWithItsStableNames) {
                        "estable de ttyUSB1)"}));
 }
 
+TEST(PortChoices, SpeakTheWordsTheyAreGiven) {
+    const std::vector<PortChoice> choices =
+        PortChoices({{"ttyUSB0", "/dev/ttyUSB0", "FTDI", "", "A1B2C3"}},
+                    {{"/dev/serial/by-id/usb-FTDI-port0", "/dev/ttyUSB0"}},
+                    PortLabelWords{"serial no.", "stable name of"});
+    EXPECT_THAT(
+        choices,
+        ElementsAre(PortChoice{"ttyUSB0", "ttyUSB0 (FTDI, serial no. A1B2C3)"},
+                    PortChoice{"/dev/serial/by-id/usb-FTDI-port0",
+                               "/dev/serial/by-id/usb-FTDI-port0 (stable name of ttyUSB0)"}));
+}
+
 TEST(PermissionAdvice, NamesTheGroupAndSaysToJoinItAndLogInAgain) {
     const std::string advice = PermissionAdvice("/dev/ttyUSB0", "dialout", "radio");
     EXPECT_THAT(advice, HasSubstr("pertenece al grupo dialout"));

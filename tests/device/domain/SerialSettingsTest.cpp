@@ -56,6 +56,17 @@ TEST(SerialListsTest, HoldTheDisplayTextsInDialogOrder) {
               (std::vector<std::string>{"Hardware", "Software", "None", "Custom"}));
 }
 
+TEST(SerialValuesTest, EachTextNamesItsValueAndAnUnknownTextTheDefault) {
+    EXPECT_EQ(ParityValue("Even"), Parity::Even);
+    EXPECT_EQ(ParityValue("space"), Parity::Space);
+    EXPECT_EQ(ParityValue("Ninguna"), Parity::None);
+    EXPECT_EQ(StopBitsValue("1.5"), StopBits::OneAndHalf);
+    EXPECT_EQ(StopBitsValue("2"), StopBits::Two);
+    EXPECT_EQ(StopBitsValue("1,5"), StopBits::One);
+    EXPECT_EQ(DataBitsValue("7"), 7);
+    EXPECT_EQ(DataBitsValue(""), 8);
+}
+
 Handshake Make(bool cts, bool dsr, DtrControl dtr, RtsControl rts, bool xout, bool xin) {
     Handshake h;
     h.ctsFlow = cts;
