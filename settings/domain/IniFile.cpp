@@ -437,11 +437,45 @@ struct IniFile::Impl {
         return edit != edits.end() ? std::string_view(*edit->second) : LineAt(p.at);
     }
 
-    // Hands the bytes of the file to `sink`, a piece at a time.
+    // Hands the bytes of the file to `sink`, a piece at a time. A Windows-1252 text whose
+    // bytes happen to be valid UTF-8 (say "Ã©") would be read back as UTF-8 and come out
+    // changed: such a text is written as UTF-8, which reads back as it was.
     template <typename Sink>
     // Over the complexity limit (one pass over kept lines, changed keys and new sections); left whole for now, to be split.
     // NOLINTNEXTLINE(readability-function-cognitive-complexity)
     void Emit(Sink& sink, bool withSignature = true) const {
+        if (!ReadsBackAsUtf8()) {
+            EmitAsStored(sink, withSignature);
+            return;
+        }
+        if (signature && withSignature) {
+            sink(kUtf8Bom);
+        }
+        auto convert = [&sink](std::string_view piece) { sink(Cp1252ToUtf8(piece)); };
+        EmitAsStored(convert, /*withSignature=*/false);
+    }
+
+    // Whether the stored Windows-1252 bytes, written as they are, would be taken for
+    // UTF-8 by Load. No piece splits a character (pieces are whole lines, line ends and
+    // the signature), so the pieces can be judged one by one.
+    [[nodiscard]] bool ReadsBackAsUtf8() const {
+        if (encoding != IniEncoding::Cp1252) {
+            return false;
+        }
+        bool valid = true;
+        bool ascii = !signature;
+        auto judge = [&valid, &ascii](std::string_view piece) {
+            if (valid && !IsPlainAscii(piece)) {
+                ascii = false;
+                valid = IsValidUtf8(piece);
+            }
+        };
+        EmitAsStored(judge, /*withSignature=*/false);
+        return valid && !ascii;
+    }
+
+    template <typename Sink>
+    void EmitAsStored(Sink& sink, bool withSignature) const {
         if (signature && withSignature) {
             sink(kUtf8Bom);
         }
@@ -518,7 +552,7 @@ struct IniFile::Impl {
     void SwitchToUtf8() {
         std::string body;
         auto append = [&body](std::string_view piece) { body.append(piece); };
-        Emit(append, /*withSignature=*/false);
+        EmitAsStored(append, /*withSignature=*/false);
         text = Cp1252ToUtf8(body);
         encoding = IniEncoding::Utf8;
         switched = true;

@@ -34,7 +34,7 @@ constexpr int kHangUpTimeoutMs = 8000;
 constexpr size_t kRxBufferBound = 4096;
 
 // Resident memory of this process in KiB.
-long ResidentKib() {
+[[maybe_unused]] long ResidentKib() {
     std::ifstream statm("/proc/self/statm");
     long size = 0;
     long resident = 0;
@@ -161,7 +161,7 @@ TEST_P(NeverSilentE2E, QueryReturnsTheWindowKeepsRunningAndMemoryStaysBounded) {
     ticker.setInterval(20);
     QObject::connect(&ticker, &QTimer::timeout, &ticker,
                      [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
-    const long residentBefore = ResidentKib();
+    [[maybe_unused]] const long residentBefore = ResidentKib();
     sinceTick.start();
     ticker.start();
     QTest::qWait(1500);
@@ -171,7 +171,11 @@ TEST_P(NeverSilentE2E, QueryReturnsTheWindowKeepsRunningAndMemoryStaysBounded) {
     // two run back to back before the timer gets its turn.
     EXPECT_LT(longestGap, debug ? 1500 : 300);
     EXPECT_LE(access->RxBuffer().size(), kRxBufferBound);
+#if !defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer keeps freed memory in quarantine (a TCP flood frees a lot):
+    // there resident memory says nothing, and the buffer bound above is what counts.
     EXPECT_LT(ResidentKib() - residentBefore, 32 * 1024);
+#endif
     EXPECT_TRUE(prompts->errors.isEmpty());
 }
 

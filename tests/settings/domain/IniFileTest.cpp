@@ -413,6 +413,21 @@ TEST(EncodingTest, AValueWindows1252CannotHoldTurnsTheWholeFileIntoUtf8) {
     EXPECT_EQ(reloaded.ReadText("S", "k"), "Canci\xC3\xB3n");
 }
 
+TEST(EncodingTest, AWindows1252FileThatWouldReadBackAsUtf8IsWrittenAsUtf8) {
+    // "Ã©" in Windows-1252 has the bytes of "é" in UTF-8; the 0xFF byte alone makes the
+    // file Windows-1252 until the write below replaces it.
+    IniFile ini = FromBytes("[S]\r\nk=\xC3\xA9\r\nx=\xFF\r\n");
+    ASSERT_EQ(ini.Encoding(), IniEncoding::Cp1252);
+    const std::optional<std::string> before = ini.ReadText("S", "k");
+    ASSERT_EQ(before, "\xC3\x83\xC2\xA9");
+    ini.WriteString("S", "x", "1");
+
+    const IniFile reloaded = FromBytes(ini.ToBytes());
+    EXPECT_EQ(reloaded.ReadText("S", "k"), before);
+    EXPECT_EQ(reloaded.ReadString("S", "x", ""), "1");
+    EXPECT_EQ(ini.SavedSize(), ini.ToBytes().size());
+}
+
 // --- Loading and saving files ------------------------------------------------------
 
 class IniFileOnDiskTest : public ::testing::Test {
