@@ -38,7 +38,7 @@ template <typename Value, size_t N>
 [[nodiscard]] Value ValueOf(const std::array<SettingText<Value>, N>& table, std::string_view text,
                             std::string_view fallback) {
     for (const auto& entry : table) {
-        if (EqualsNoCase(entry.text, text)) {
+        if (AsciiEqualsNoCase(entry.text, text)) {
             return entry.value;
         }
     }
