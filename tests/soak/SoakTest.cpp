@@ -27,6 +27,7 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -221,7 +222,16 @@ private:
         return since >= disturbedUntil_ && NowMsConst() >= disturbedUntil_;
     }
     [[nodiscard]] int64_t NowMsConst() const { return MsOf(h_.clock->Now()); }
-    void Disturbed(int64_t untilMs) { disturbedUntil_ = std::max(disturbedUntil_, untilMs); }
+    // Until when changes are not judged: the latest end of every fault so far, and, while
+    // the operator has the port closed, until further notice.
+    void Disturbed(int64_t untilMs) {
+        faultsUntil_ = std::max(faultsUntil_, untilMs);
+        disturbedUntil_ = std::max(disturbedUntil_, untilMs);
+    }
+    void HeldByTheOperator() { disturbedUntil_ = std::numeric_limits<int64_t>::max() / 2; }
+    void ReleasedByTheOperator(int64_t untilMs) {
+        disturbedUntil_ = std::max(faultsUntil_, untilMs);
+    }
 
     std::mt19937_64 rng_;
     int hours_;
@@ -245,6 +255,7 @@ private:
     int64_t lostUntil_ = 0;
     int64_t lastRetryMs_ = 0;
     int64_t disturbedUntil_ = 0;
+    int64_t faultsUntil_ = 0;
 
     // Commands as the device received them, with the virtual time.
     struct Sent {
@@ -662,7 +673,7 @@ void Soak::OperatorFault() {
             operatorBusy_ = false;
             return;
         }
-        Disturbed(NowMs() + 3'600'000);
+        HeldByTheOperator();
         After(std::uniform_int_distribution<int64_t>(500, 10'000)(rng_), [this] {
             const bool accept = std::uniform_int_distribution<int>(0, 3)(rng_) == 0;
             CloseDialogSoon(accept, 100);
@@ -676,7 +687,8 @@ void Soak::OperatorFault() {
                 // The dialog may have chosen a port of this machine: the device stays the
                 // scripted one.
                 Press("BtnConnect");
-                disturbedUntil_ = NowMs() + kRecoveryMs;
+                // A device fault that began meanwhile may last longer.
+                ReleasedByTheOperator(NowMs() + kRecoveryMs);
                 operatorBusy_ = false;
             });
         });
