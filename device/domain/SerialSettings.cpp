@@ -28,6 +28,7 @@ namespace {
 template <typename Value, size_t N>
 [[nodiscard]] std::vector<std::string> TextsOf(const std::array<SettingText<Value>, N>& table) {
     std::vector<std::string> texts;
+    texts.reserve(N);
     for (const auto& entry : table) {
         texts.emplace_back(entry.text);
     }

@@ -441,8 +441,6 @@ struct IniFile::Impl {
     // bytes happen to be valid UTF-8 (say "Ã©") would be read back as UTF-8 and come out
     // changed: such a text is written as UTF-8, which reads back as it was.
     template <typename Sink>
-    // Over the complexity limit (one pass over kept lines, changed keys and new sections); left whole for now, to be split.
-    // NOLINTNEXTLINE(readability-function-cognitive-complexity)
     void Emit(Sink& sink, bool withSignature = true) const {
         if (!ReadsBackAsUtf8()) {
             EmitAsStored(sink, withSignature);
@@ -475,6 +473,9 @@ struct IniFile::Impl {
     }
 
     template <typename Sink>
+    // Over the complexity limit (one pass over kept lines, changed keys and new sections);
+    // left whole for now, to be split.
+    // NOLINTNEXTLINE(readability-function-cognitive-complexity)
     void EmitAsStored(Sink& sink, bool withSignature) const {
         if (signature && withSignature) {
             sink(kUtf8Bom);
