@@ -14,6 +14,7 @@
 #include <string>
 
 #include "tests/support/Harness.h"
+#include "tests/support/OnAir.h"
 
 namespace {
 
@@ -31,12 +32,7 @@ struct Delays {
 class Station {
 public:
     Station() {
-        h.port->Open();
-        h.access->DevicePresent() = true;
-        h.access->SyncPending() = false;
-        h.access->LastPollTime() = h.clock->Now();
-        TRDSTxtOptions& o = h.access->TxtOptions();
-        o.TextMode = kDynamicTextMode;
+        TRDSTxtOptions& o = AnsweringInDynamicMode(h);
         o.ReadFromFile = true;
         o.TextFileName = file.string();
         o.RTText = "RT POR DEFECTO";

@@ -22,6 +22,7 @@
 #include "tests/rdstext/domain/Dotted.h"
 #include "tests/support/Harness.h"
 #include "tests/support/LayoutChecks.h"
+#include "tests/support/OnAir.h"
 #include "tests/support/Operator.h"
 #include "tests/support/Traffic.h"
 
@@ -63,12 +64,7 @@ quint16 FreePort() {
 class NowPlayingTest : public ::testing::Test {
 protected:
     NowPlayingTest() {
-        h.port->Open();
-        h.access->DevicePresent() = true;
-        h.access->SyncPending() = false;
-        h.access->LastPollTime() = h.clock->Now();
-        TRDSTxtOptions& o = h.access->TxtOptions();
-        o.TextMode = kDynamicTextMode;
+        TRDSTxtOptions& o = AnsweringInDynamicMode(h);
         o.RTText = kSun;
         o.SecsPerBlock = 10;
     }

@@ -11,6 +11,7 @@
 
 #include "tests/rdstext/domain/Dotted.h"
 #include "tests/support/Harness.h"
+#include "tests/support/OnAir.h"
 #include "tests/support/Traffic.h"
 
 namespace {
@@ -34,12 +35,7 @@ std::string Ps(const char* dotted) {
 class PacingTest : public ::testing::Test {
 protected:
     PacingTest() {
-        h.port->Open();
-        h.access->DevicePresent() = true;
-        h.access->SyncPending() = false;
-        h.access->LastPollTime() = h.clock->Now();
-        TRDSTxtOptions& o = h.access->TxtOptions();
-        o.TextMode = kDynamicTextMode;
+        TRDSTxtOptions& o = AnsweringInDynamicMode(h);
         o.RTText = kSun;
         o.SecsPerBlock = 10;
         o.TextScrollMode = 0;

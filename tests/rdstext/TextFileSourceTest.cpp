@@ -16,6 +16,7 @@
 
 #include "rdstext/domain/TextFile.h"
 #include "tests/support/Harness.h"
+#include "tests/support/OnAir.h"
 #include "tests/support/Traffic.h"
 
 namespace {
@@ -291,12 +292,7 @@ std::string TextCommandFor(const std::string& text) {
 class NowPlayingWriterTest : public TextFileSourceTest {
 protected:
     NowPlayingWriterTest() {
-        h.port->Open();
-        h.access->DevicePresent() = true;
-        h.access->SyncPending() = false;
-        h.access->LastPollTime() = h.clock->Now();
-        TRDSTxtOptions& o = h.access->TxtOptions();
-        o.TextMode = kDynamicTextMode;
+        TRDSTxtOptions& o = AnsweringInDynamicMode(h);
         o.ReadFromFile = true;
         o.RTText = "RT POR DEFECTO";
         o.SecsPerBlock = 2;

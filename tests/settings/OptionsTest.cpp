@@ -21,6 +21,7 @@
 #include "tests/support/Harness.h"
 #include "tests/support/LayoutChecks.h"
 #include "tests/support/Operator.h"
+#include "tests/support/OptionsDialog.h"
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -584,23 +585,6 @@ std::vector<std::string> From(const std::vector<std::string>& texts, const std::
 constexpr const char* kAbsentPortIni =
     "[General]\r\nDebugLog=1\r\n[ComPort]\r\nPort=ttyFAKE9\r\nBaudRate=19200\r\nDataBits=7\r\n"
     "Parity=Even\r\nStopBits=2\r\nFlowControl=Hardware\r\n";
-
-// Presses "Configuración..." and lets `operatorActs` handle the dialog it opens.
-void OpenOptions(FormHarness& h, const std::function<void(QWidget&)>& operatorActs) {
-    bool found = false;
-    QTimer::singleShot(0, h.form.get(), [&] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        found = qobject_cast<TOptionsForm*>(dialog) != nullptr;
-        if (found) {
-            operatorActs(*dialog);
-        }
-        if (dialog != nullptr && dialog->isVisible()) {
-            dialog->close();
-        }
-    });
-    ASSERT_TRUE(Click(h.access->Find<QPushButton>("BtnOptions")));
-    EXPECT_TRUE(found);
-}
 
 TEST(OptionsButton, AcceptingSavesTheFileAndLogsTheNewLine) {
     FormHarness h(kAbsentPortIni);

@@ -18,6 +18,7 @@
 #include "settings/domain/Autostart.h"
 #include "tests/support/Harness.h"
 #include "tests/support/Operator.h"
+#include "tests/support/OptionsDialog.h"
 
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -117,23 +118,6 @@ INSTANTIATE_TEST_SUITE_P(Settings, SettingsNotSaved,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- "Iniciar al abrir la sesión" -----------------------------------------------------------
-
-// Presses "Configuración..." and lets `operatorActs` handle the dialog it opens.
-void OpenOptions(FormHarness& h, const std::function<void(QWidget&)>& operatorActs) {
-    bool found = false;
-    QTimer::singleShot(0, h.form.get(), [&] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        found = qobject_cast<TOptionsForm*>(dialog) != nullptr;
-        if (found) {
-            operatorActs(*dialog);
-        }
-        if (dialog != nullptr && dialog->isVisible()) {
-            dialog->close();
-        }
-    });
-    ASSERT_TRUE(Click(h.access->Find<QPushButton>("BtnOptions")));
-    EXPECT_TRUE(found);
-}
 
 QCheckBox* StartAtLogin(QWidget& dialog) {
     return dialog.findChild<QCheckBox*>(QStringLiteral("ChkStartAtLogin"));
