@@ -16,6 +16,7 @@
 
 #include "app/CommandLine.h"
 #include "app/SingleInstance.h"
+#include "tests/support/CommandLineRun.h"
 
 namespace {
 
@@ -131,24 +132,6 @@ TEST_F(NowPlayingCommandTest, RestoreStillComesThroughTheSameChannel) {
 }
 
 // --- the command line -------------------------------------------------------------------
-
-struct Parsed {
-    std::optional<int> exit;
-    CommandLineOptions options;
-    std::string err;
-};
-
-Parsed Parse(QStringList arguments) {
-    arguments.prepend(QStringLiteral("vexa-rds"));
-    Parsed parsed;
-    QString out;
-    QString err;
-    QTextStream outStream(&out);
-    QTextStream errStream(&err);
-    parsed.exit = ParseCommandLine(arguments, parsed.options, outStream, errStream);
-    parsed.err = err.toStdString();
-    return parsed;
-}
 
 TEST(NowPlayingCommandLine, TakesTheTextWithConfigOrWithout) {
     const Parsed plain = Parse({QStringLiteral("--now-playing"), QStringLiteral("A - B")});

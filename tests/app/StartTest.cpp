@@ -11,6 +11,7 @@
 
 #include "app/CommandLine.h"
 #include "app/SingleInstance.h"
+#include "tests/support/CommandLineRun.h"
 #include "tests/support/Harness.h"
 
 using ::testing::HasSubstr;
@@ -19,26 +20,6 @@ using ::testing::IsEmpty;
 namespace {
 
 // --- command line -------------------------------------------------------------------
-
-struct Parsed {
-    std::optional<int> exit;
-    CommandLineOptions options;
-    std::string out;
-    std::string err;
-};
-
-Parsed Parse(QStringList arguments) {
-    arguments.prepend(QStringLiteral("vexa-rds"));
-    Parsed parsed;
-    QString out;
-    QString err;
-    QTextStream outStream(&out);
-    QTextStream errStream(&err);
-    parsed.exit = ParseCommandLine(arguments, parsed.options, outStream, errStream);
-    parsed.out = out.toStdString();
-    parsed.err = err.toStdString();
-    return parsed;
-}
 
 TEST(CommandLine, HelpAndVersionPrintAndEndWithZero) {
     const Parsed help = Parse({QStringLiteral("--help")});
