@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <string>
 
+#include "settings/domain/Phrase.h"
+
 // The languages of the windows. Spanish is the source text of every caption and message;
 // English is a translation shipped inside the program.
 enum class UiLanguage { Spanish, English };
@@ -26,4 +28,8 @@ inline QString Tr(const char* spanish) {
 }
 inline QString Tr(const std::string& spanish) {
     return QCoreApplication::translate("VexaRDS", spanish.c_str());
+}
+// A message built by the domain: its words translated, then its variable parts filled in.
+inline QString Tr(const Phrase& phrase) {
+    return QString::fromStdString(FillIn(Tr(phrase.text).toStdString(), phrase.args));
 }

@@ -127,7 +127,7 @@ QString SerialOpenFailure(QSerialPort::SerialPortError error, const QString& pat
         }
         case QSerialPort::PermissionError:
             if (AccessDenied(path)) {
-                return FromStd(PermissionAdvice(path.toStdString(), OwningGroup(path), UserName()));
+                return Tr(PermissionAdvice(path.toStdString(), OwningGroup(path), UserName()));
             }
             return Tr("el puerto está en uso por otro programa o no hay permiso para usarlo");
         case QSerialPort::OpenError:
@@ -278,7 +278,7 @@ void ComPort::Open() {
     if (Connected()) {
         return;
     }
-    if (const std::string problem = PortNameProblem(settings_.port); !problem.empty()) {
+    if (const Phrase problem = PortNameProblem(settings_.port); !problem.empty()) {
         throw PortError(Tr("El nombre de puerto %1 no es válido: %2.")
                             .arg(FromStd(ShortPortName(settings_.port)), Tr(problem))
                             .toStdString());

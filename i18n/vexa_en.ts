@@ -596,6 +596,26 @@
         <translation>the name is too long</translation>
     </message>
     <message>
+        <source>el nombre es demasiado largo: tiene %1 caracteres, más de los que el sistema admite</source>
+        <translation>the name is too long: it has %1 characters, more than the system accepts</translation>
+    </message>
+    <message>
+        <source>no hay permiso para usarlo. Normalmente el dispositivo pertenece al grupo dialout: este usuario debe pertenecer a ese grupo (sudo usermod -aG dialout $USER) y volver a iniciar la sesión</source>
+        <translation>permission denied. Serial devices normally belong to the dialout group: this user must join that group (sudo usermod -aG dialout $USER) and log in again</translation>
+    </message>
+    <message>
+        <source>no hay permiso para usarlo. Normalmente el dispositivo pertenece al grupo dialout: el usuario %1 debe pertenecer a ese grupo (sudo usermod -aG dialout %1) y volver a iniciar la sesión</source>
+        <translation>permission denied. Serial devices normally belong to the dialout group: user %1 must join that group (sudo usermod -aG dialout %1) and log in again</translation>
+    </message>
+    <message>
+        <source>no hay permiso para usarlo. El dispositivo %1 pertenece al grupo %2: este usuario debe pertenecer a ese grupo (sudo usermod -aG %2 $USER) y volver a iniciar la sesión</source>
+        <translation>permission denied. The device %1 belongs to the %2 group: this user must join that group (sudo usermod -aG %2 $USER) and log in again</translation>
+    </message>
+    <message>
+        <source>no hay permiso para usarlo. El dispositivo %1 pertenece al grupo %2: el usuario %3 debe pertenecer a ese grupo (sudo usermod -aG %2 %3) y volver a iniciar la sesión</source>
+        <translation>permission denied. The device %1 belongs to the %2 group: user %3 must join that group (sudo usermod -aG %2 %3) and log in again</translation>
+    </message>
+    <message>
         <source>faltan el equipo y el puerto (tcp://EQUIPO:PUERTO)</source>
         <translation>host and port missing (tcp://HOST:PORT)</translation>
     </message>

@@ -350,7 +350,7 @@ void TOptionsForm::TcpFieldsChange() {
 
 void TOptionsForm::UpdateOk() {
     if (RbTcp->isChecked()) {
-        const std::string problem = PortNameProblem(TcpName().toStdString());
+        const Phrase problem = PortNameProblem(TcpName().toStdString());
         LblTcpProblem->setText(problem.empty() ? QString()
                                                : Tr("Dirección no válida: %1.").arg(Tr(problem)));
         BtnOk->setEnabled(touched_ && problem.empty());

@@ -183,16 +183,18 @@ std::string TcpPortName(std::string_view host, std::string_view port) {
     return name.append(":").append(port);
 }
 
-std::string PortNameProblem(std::string_view name) {
+Phrase PortNameProblem(std::string_view name) {
     if (name.empty()) {
-        return "no se ha indicado ningún puerto";
+        return {"no se ha indicado ningún puerto", {}};
     }
     if (name.size() > kMaxPortNameLength) {
-        return "el nombre es demasiado largo: tiene " + std::to_string(name.size()) +
-               " caracteres, más de los que el sistema admite";
+        return {
+            "el nombre es demasiado largo: tiene %1 caracteres, más de los que el sistema "
+            "admite",
+            {std::to_string(name.size())}};
     }
     if (IsTcpPortName(name)) {
-        return ParseTcpPortName(name).reason;
+        return {ParseTcpPortName(name).reason, {}};
     }
     return {};
 }
@@ -209,21 +211,34 @@ std::string ShortPortName(std::string_view name) {
     return std::string(name.substr(0, cut)) + "...";
 }
 
-std::string PermissionAdvice(std::string_view device, std::string_view group,
-                             std::string_view user) {
-    const std::string who =
-        user.empty() ? std::string("este usuario") : "el usuario " + std::string(user);
-    const std::string member = user.empty() ? std::string("$USER") : std::string(user);
-    if (group.empty()) {
-        return "no hay permiso para usarlo. Normalmente el dispositivo pertenece al grupo "
-               "dialout: " +
-               who + " debe pertenecer a ese grupo (sudo usermod -aG dialout " + member +
-               ") y volver a iniciar la sesión";
+Phrase PermissionAdvice(std::string_view device, std::string_view group, std::string_view user) {
+    // Whole sentences for each case, so that a translation can word each its own way.
+    if (group.empty() && user.empty()) {
+        return {
+            "no hay permiso para usarlo. Normalmente el dispositivo pertenece al grupo "
+            "dialout: este usuario debe pertenecer a ese grupo (sudo usermod -aG dialout "
+            "$USER) y volver a iniciar la sesión",
+            {}};
     }
-    return "no hay permiso para usarlo. El dispositivo " + std::string(device) +
-           " pertenece al grupo " + std::string(group) + ": " + who +
-           " debe pertenecer a ese grupo (sudo usermod -aG " + std::string(group) + " " + member +
-           ") y volver a iniciar la sesión";
+    if (group.empty()) {
+        return {
+            "no hay permiso para usarlo. Normalmente el dispositivo pertenece al grupo "
+            "dialout: el usuario %1 debe pertenecer a ese grupo (sudo usermod -aG dialout "
+            "%1) y volver a iniciar la sesión",
+            {std::string(user)}};
+    }
+    if (user.empty()) {
+        return {
+            "no hay permiso para usarlo. El dispositivo %1 pertenece al grupo %2: este "
+            "usuario debe pertenecer a ese grupo (sudo usermod -aG %2 $USER) y volver a "
+            "iniciar la sesión",
+            {std::string(device), std::string(group)}};
+    }
+    return {
+        "no hay permiso para usarlo. El dispositivo %1 pertenece al grupo %2: el usuario "
+        "%3 debe pertenecer a ese grupo (sudo usermod -aG %2 %3) y volver a iniciar la "
+        "sesión",
+        {std::string(device), std::string(group), std::string(user)}};
 }
 
 bool NaturalLess(std::string_view a, std::string_view b) {

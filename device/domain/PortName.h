@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/domain/Phrase.h"
+
 // Port names: a system name ("ttyUSB0", "COM3"), a device path (a stable link under
 // /dev/serial/by-id, a pseudo-terminal), or a network encoder "tcp://HOST:PORT".
 // Pure functions; the port itself lives in device/ComPort.
@@ -43,7 +45,7 @@ struct TcpParse {
 
 // Why a port name cannot be tried at all (empty, too long, a TCP name that does not
 // read); empty when it may be tried.
-[[nodiscard]] std::string PortNameProblem(std::string_view name);
+[[nodiscard]] Phrase PortNameProblem(std::string_view name);
 
 // The name as a message shows it: at most 60 characters, then "...".
 [[nodiscard]] std::string ShortPortName(std::string_view name);
@@ -51,8 +53,8 @@ struct TcpParse {
 // What an open refused for lack of permission tells the operator: the group that owns
 // the device (empty when unknown: then "dialout", the usual one, is named) and that the
 // user must join it and log in again.
-[[nodiscard]] std::string PermissionAdvice(std::string_view device, std::string_view group,
-                                           std::string_view user);
+[[nodiscard]] Phrase PermissionAdvice(std::string_view device, std::string_view group,
+                                      std::string_view user);
 
 // Orders names as a person would: runs of digits by their value, letters without
 // regard to case (ttyS2 before ttyS10, COM3 before com10).

@@ -22,6 +22,8 @@
 #include "app/AboutUnit.h"
 #include "app/Language.h"
 #include "app/Mnemonics.h"
+#include "device/ComPort.h"
+#include "device/domain/PortName.h"
 #include "settings/OptionsUnit.h"
 #include "tests/support/Harness.h"
 #include "tests/support/LayoutChecks.h"
@@ -310,6 +312,36 @@ TEST(EnglishTranslation, EveryVisibleTextIsTranslatedAndFits) {
     EXPECT_THAT(untranslated, IsEmpty());
     EXPECT_THAT(layout, IsEmpty());
     EXPECT_THAT(spanishLayout, IsEmpty());
+}
+
+// Messages the domain builds around names and numbers: translated as a whole, then filled.
+TEST(EnglishTranslation, MessagesBuiltAroundNamesAndNumbersAreTranslatedToo) {
+    const InLanguage inEnglish(UiLanguage::English);
+    ComPort port;
+    SerialSettings overlong = port.Settings();
+    overlong.port = std::string(2000, '/');
+    port.SetSettings(overlong);
+    try {
+        port.Open();
+        ADD_FAILURE() << "a 2000-character name opened";
+    } catch (const PortError& e) {
+        EXPECT_THAT(e.what(), ::testing::HasSubstr(
+                                  "the name is too long: it has 2000 characters, more than"));
+    }
+
+    const std::vector<QString> advice = {
+        Tr(PermissionAdvice("/dev/ttyUSB0", "uucp", "radio")),
+        Tr(PermissionAdvice("/dev/ttyUSB0", "uucp", "")),
+        Tr(PermissionAdvice("/dev/ttyUSB0", "", "radio")),
+        Tr(PermissionAdvice("/dev/ttyUSB0", "", "")),
+    };
+    EXPECT_EQ(advice[0], QStringLiteral("permission denied. The device /dev/ttyUSB0 belongs to "
+                                        "the uucp group: user radio must join that group (sudo "
+                                        "usermod -aG uucp radio) and log in again"));
+    for (const QString& text : advice) {
+        EXPECT_TRUE(text.contains(QStringLiteral("must join that group"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("%"))) << text.toStdString();
+    }
 }
 
 TEST(EnglishTranslation, TheSettingsFileKeepsItsTextsWhateverTheLanguage) {

@@ -24,7 +24,7 @@ TEST_P(TcpNameReads, IntoHostAndPort) {
     ASSERT_TRUE(parsed.address.has_value()) << parsed.reason;
     EXPECT_EQ(*parsed.address, GetParam().address);
     EXPECT_TRUE(IsTcpPortName(GetParam().name));
-    EXPECT_EQ(PortNameProblem(GetParam().name), "");
+    EXPECT_TRUE(PortNameProblem(GetParam().name).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TcpNameReads,
@@ -50,7 +50,7 @@ TEST_P(TcpNameRefused, WithAReasonForTheOperator) {
     const TcpParse parsed = ParseTcpPortName(GetParam().name);
     EXPECT_FALSE(parsed.address.has_value());
     EXPECT_THAT(parsed.reason, HasSubstr(GetParam().reason));
-    EXPECT_THAT(PortNameProblem(GetParam().name), HasSubstr(GetParam().reason));
+    EXPECT_THAT(Spelled(PortNameProblem(GetParam().name)), HasSubstr(GetParam().reason));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -69,11 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadTcp{"tcp://" + std::string(5000, 'a') + ":1", "demasiado largo"}));
 
 TEST(PortNameProblem, OnlyEmptyOverlongAndUnreadableNetworkNamesAreRefusedBeforeTrying) {
-    EXPECT_THAT(PortNameProblem(""), HasSubstr("ningún puerto"));
-    EXPECT_THAT(PortNameProblem(std::string(5000, '/')), HasSubstr("5000 caracteres"));
+    EXPECT_THAT(Spelled(PortNameProblem("")), HasSubstr("ningún puerto"));
+    EXPECT_THAT(Spelled(PortNameProblem(std::string(5000, '/'))), HasSubstr("5000 caracteres"));
     for (const char* fine : {"ttyUSB0", "COM3", "/dev/serial/by-id/usb-FTDI_A1-if00-port0",
                              "/tmp/encoder-tty", "tcpip", "tcp:/host:1"}) {
-        EXPECT_EQ(PortNameProblem(fine), "") << fine;
+        EXPECT_TRUE(PortNameProblem(fine).empty()) << fine;
     }
 }
 
@@ -133,13 +133,46 @@ TEST(PortChoices, SpeakTheWordsTheyAreGiven) {
                                "/dev/serial/by-id/usb-FTDI-port0 (stable name of ttyUSB0)"}));
 }
 
-TEST(PermissionAdvice, NamesTheGroupAndSaysToJoinItAndLogInAgain) {
-    const std::string advice = PermissionAdvice("/dev/ttyUSB0", "dialout", "radio");
-    EXPECT_THAT(advice, HasSubstr("pertenece al grupo dialout"));
-    EXPECT_THAT(advice, HasSubstr("sudo usermod -aG dialout radio"));
-    EXPECT_THAT(advice, HasSubstr("volver a iniciar la sesión"));
-    // Without a group to name, the usual one is.
-    EXPECT_THAT(PermissionAdvice("/dev/ttyUSB0", "", ""), HasSubstr("grupo dialout"));
+struct Advice {
+    const char* group;
+    const char* user;
+    const char* expected;
+};
+
+class PermissionAdviceSays : public ::testing::TestWithParam<Advice> {};
+
+// The group to join (the usual one when the system does not say), who must join it, the
+// command that does it, and that a new session is needed.
+TEST_P(PermissionAdviceSays, WhoMustJoinWhichGroupAndHow) {
+    EXPECT_EQ(Spelled(PermissionAdvice("/dev/ttyUSB0", GetParam().group, GetParam().user)),
+              GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PermissionAdviceSays,
+    ::testing::Values(
+        Advice{"uucp", "radio",
+               "no hay permiso para usarlo. El dispositivo /dev/ttyUSB0 pertenece al grupo "
+               "uucp: el usuario radio debe pertenecer a ese grupo (sudo usermod -aG uucp "
+               "radio) y volver a iniciar la sesión"},
+        Advice{"uucp", "",
+               "no hay permiso para usarlo. El dispositivo /dev/ttyUSB0 pertenece al grupo "
+               "uucp: este usuario debe pertenecer a ese grupo (sudo usermod -aG uucp $USER) y "
+               "volver a iniciar la sesión"},
+        Advice{"", "radio",
+               "no hay permiso para usarlo. Normalmente el dispositivo pertenece al grupo "
+               "dialout: el usuario radio debe pertenecer a ese grupo (sudo usermod -aG dialout "
+               "radio) y volver a iniciar la sesión"},
+        Advice{"", "",
+               "no hay permiso para usarlo. Normalmente el dispositivo pertenece al grupo "
+               "dialout: este usuario debe pertenecer a ese grupo (sudo usermod -aG dialout "
+               "$USER) y volver a iniciar la sesión"}));
+
+TEST(Phrase, FillsEachNumberWithItsArgumentAndLeavesTheRest) {
+    EXPECT_EQ(FillIn("%2 y %1, otra vez %1", {"uno", "dos"}), "dos y uno, otra vez uno");
+    EXPECT_EQ(FillIn("%1", {"100%1"}), "100%1") << "an argument is not read again";
+    EXPECT_EQ(FillIn("100% de %3%", {"a"}), "100% de %3%") << "no argument for it";
+    EXPECT_EQ(FillIn("fin %", {"a"}), "fin %");
 }
 
 }  // namespace
