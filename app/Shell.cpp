@@ -6,6 +6,7 @@
 
 #include "app/AboutUnit.h"
 #include "app/Application.h"
+#include "app/Language.h"
 #include "app/MainUnit.h"
 #include "app/QtText.h"
 
@@ -49,8 +50,8 @@ void TVexaRDSMainForm::ApplicationEventsMinimize() {
     setWindowState(windowState() | Qt::WindowMinimized);
     if (TrayIcon1Tag == 0) {
         TrayIcon1Tag = 1;
-        TrayIcon1->showMessage(ProgramName(), QString::fromUtf8(kBalloonText),
-                               QSystemTrayIcon::Information, kBalloonMs);
+        TrayIcon1->showMessage(ProgramName(), Tr(kBalloonText), QSystemTrayIcon::Information,
+                               kBalloonMs);
     }
 }
 

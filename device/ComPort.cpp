@@ -451,7 +451,7 @@ void ComPort::ClearBuffers() {
 
 int ComPort::Write(const std::string& data) {
     if (!Connected()) {
-        throw PortError("El puerto serie no está abierto.");
+        throw PortError(Tr("El puerto serie no está abierto.").toStdString());
     }
     const qint64 written = line_->write(data.data(), static_cast<qint64>(data.size()));
     if (!line_) {

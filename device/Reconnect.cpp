@@ -30,19 +30,19 @@ void TVexaRDSMainForm::ComPortLost(const QString& message) {
     FDevicePresent = false;
     FSyncPending = false;
     ShowWaitingForPort();
-    ShowLinkBalloon(QString::fromUtf8(kLostBalloon));
+    ShowLinkBalloon(Tr(kLostBalloon));
 }
 
 void TVexaRDSMainForm::ComPortBack(qint64 waitedMs) {
     WriteLog("COM port back after " + std::to_string(waitedMs) + " ms.");
-    ShowLinkBalloon(QString::fromUtf8(kBackBalloon));
+    ShowLinkBalloon(Tr(kBackBalloon));
 }
 
 void TVexaRDSMainForm::ShowWaitingForPort() {
     // "Connected" stays 1 in the settings file: a restart during the wait waits too.
     BtnConnect->setText(Tr("Desconectar"));
     BtnOptions->setEnabled(false);
-    SetStatus(QString::fromUtf8(kWaitingStatus));
+    SetStatus(Tr(kWaitingStatus));
 }
 
 void TVexaRDSMainForm::ShowLinkBalloon(const QString& text) {

@@ -592,6 +592,26 @@
         <translation>does not start with tcp://</translation>
     </message>
     <message>
+        <source>Se perdió la conexión con el dispositivo RDS. Se reconectará en cuanto vuelva.</source>
+        <translation>Lost the connection to the RDS encoder. It will reconnect as soon as the encoder is back.</translation>
+    </message>
+    <message>
+        <source>El dispositivo RDS ha vuelto: conexión restablecida.</source>
+        <translation>The RDS encoder is back: connection restored.</translation>
+    </message>
+    <message>
+        <source>Dispositivo desconectado. Esperando a que vuelva...</source>
+        <translation>Encoder disconnected. Waiting for it to come back...</translation>
+    </message>
+    <message>
+        <source>La aplicación continuará ejecutándose en modo oculto. Haga doble clic en el icono del área de notificaciones para restaurarla.</source>
+        <translation>Vexa RDS keeps running in the background. Double-click its icon in the notification area to bring the window back.</translation>
+    </message>
+    <message>
+        <source>El puerto serie no está abierto.</source>
+        <translation>The serial port is not open.</translation>
+    </message>
+    <message>
         <source>el nombre es demasiado largo</source>
         <translation>the name is too long</translation>
     </message>

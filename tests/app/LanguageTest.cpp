@@ -194,8 +194,8 @@ std::vector<PortChoice> SomePorts() {
 
 // Walks the windows the tests open, in the language in use: the main window at rest,
 // editing its text (static and dynamic) and its station, its console and tray menu,
-// the warnings of an edit without a device, the options dialog with a serial and a
-// network port, and the about window. `layout` gathers what does not fit.
+// the warnings of an edit without a device, the wait for a lost device, the options dialog with a
+// serial and a network port, and the about window. `layout` gathers what does not fit.
 Texts Walk(std::vector<std::string>& layout) {
     Texts texts;
     FormHarness h(kDebugIni);
@@ -238,6 +238,11 @@ Texts Walk(std::vector<std::string>& layout) {
     EXPECT_TRUE(Click(button("BtnAdvCancel")));
     h.access->Find<QTabWidget>("PageControl1")->setCurrentIndex(2);
     collect("console");
+
+    // The device lost under the program: the status line says it waits.
+    h.port->Lose(QStringLiteral("EIO"));
+    collect("waiting");
+    check("StatusBar1", "waiting");
 
     auto* menu = form.findChild<QMenu*>(QStringLiteral("PopupMenu1"));
     for (int i = 0; i < menu->actions().size(); ++i) {
