@@ -116,6 +116,11 @@ void MainStates(Shots& shots, QSize size, const QString& suffix) {
     Require(Click(button("BtnAdvEdit")), "station Edit");
     Require(Pick(box("CBoxAdvPTY"), 30), "longest PTY");
     shots.Take(form, QStringLiteral("4-station-editing") + suffix);
+    Require(Click(button("BtnAdvCancel")), "station Cancel");
+
+    h.access->Find<QTabWidget>("PageControl1")->setCurrentIndex(0);
+    h.port->Lose(QStringLiteral("EIO"));
+    shots.Take(form, QStringLiteral("9-device-lost") + suffix);
 }
 
 int Screens(const QString& folder) {
