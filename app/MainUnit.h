@@ -268,7 +268,7 @@ private:
     bool FAwaitingReply = false;
     TRDSTxtOptions FTxtOptions;
     TRDSAdvOptions FAdvOptions;
-    int32_t FShownPTY = 0;  // the PTY the station tab was last given, also one its list lacks
+    TRDSAdvOptions FShownAdv;  // what the station tab was last given, also values its lists lack
     TDateTime FLastBlockTime = 0;
     int32_t FBlockIndex = 0;
     TDateTime FLastFileCheck = 0;

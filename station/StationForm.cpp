@@ -49,8 +49,8 @@ void TVexaRDSMainForm::AdvOptionsToForm(TRDSAdvOptions options) {
     ShowFieldText(EdAdvPI, QString::fromStdString(PiHex(options.PI)), kPiFieldLength);
     SelectIndex(CBoxAdvDI, options.DI);
     SelectIndex(CBoxAdvPTY, options.PTY);
-    FShownPTY = options.PTY;
     SelectIndex(CBoxAdvMS, options.MS);
+    FShownAdv = options;
     ChkAdvTP->setChecked(options.TP);
     ChkAdvTA->setChecked(options.TA);
     for (int n = 0; n < kAfCount; ++n) {
@@ -62,11 +62,14 @@ void TVexaRDSMainForm::AdvOptionsToForm(TRDSAdvOptions options) {
 void TVexaRDSMainForm::StationFormToOptions() {
     // Text that is no PI (only the station tab's OK refuses it) leaves the stored one.
     FAdvOptions.PI = ReadPi(FromQ(EdAdvPI->text()), FAdvOptions.PI);
-    FAdvOptions.DI = CBoxAdvDI->currentIndex();
-    // A PTY the list cannot show, as a device may report, stays as it came until the
-    // operator picks one: the list has no way back to an empty selection.
-    FAdvOptions.PTY = CBoxAdvPTY->currentIndex() >= 0 ? CBoxAdvPTY->currentIndex() : FShownPTY;
-    FAdvOptions.MS = CBoxAdvMS->currentIndex();
+    // A value a list cannot show, as a device may report, stays as it came until the
+    // operator picks one: a list has no way back to an empty selection.
+    const auto picked = [](const QComboBox* box, int32_t shown) {
+        return box->currentIndex() >= 0 ? box->currentIndex() : shown;
+    };
+    FAdvOptions.DI = picked(CBoxAdvDI, FShownAdv.DI);
+    FAdvOptions.PTY = picked(CBoxAdvPTY, FShownAdv.PTY);
+    FAdvOptions.MS = picked(CBoxAdvMS, FShownAdv.MS);
     FAdvOptions.TP = ChkAdvTP->isChecked();
     FAdvOptions.TA = ChkAdvTA->isChecked();
     for (int n = 0; n < kAfCount; ++n) {

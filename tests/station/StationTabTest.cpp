@@ -236,51 +236,79 @@ TEST_F(StationTabTest, TextOkKeepsTheStoredPiWhenTheStationFieldHoldsNoPi) {
     EXPECT_EQ(A().AdvOptions().PI, 0xFFFF) << "not 0, which a later Cancel would show";
 }
 
-// A PTY the list cannot show: OK sends it as the device reported it, not as -1, unless
-// the operator picked another.
-struct UnlistedPty {
-    const char* name;
-    std::function<void(StationTabTest&)> edit;
-    int sent;
+// A DI, PTY or MS its list cannot show: OK sends it as the device reported it, not as
+// -1, unless the operator picked another.
+struct UnlistedField {
+    const char* key;  // as the device reports it and OK sends it
+    const char* box;
+    int32_t TRDSAdvOptions::*member;
+    size_t sentAt;    // its place among the commands OK sends
+    const char* odd;  // a value the list lacks
+    int32_t listed;   // a stored value the list shows
 };
 
-void PrintTo(const UnlistedPty& c, std::ostream* os) {
-    *os << c.name;
+void PrintTo(const UnlistedField& f, std::ostream* os) {
+    *os << f.key << "=" << f.odd;
 }
 
-class StationTabUnlistedPty : public StationTabTest,
-                              public ::testing::WithParamInterface<UnlistedPty> {};
+const UnlistedField kUnlistedFields[] = {
+    {"DI", "CBoxAdvDI", &TRDSAdvOptions::DI, 1, "7", 0},
+    {"PTY", "CBoxAdvPTY", &TRDSAdvOptions::PTY, 2, "40", 3},
+    {"MS", "CBoxAdvMS", &TRDSAdvOptions::MS, 3, "5", 0},
+};
 
-TEST_P(StationTabUnlistedPty, OkSendsTheReportedValueUnlessAnotherWasPicked) {
-    const UnlistedPty& c = GetParam();
-    Start(true, [](ScriptedPort& port) { port.values["PTY"] = "40"; });
-    ASSERT_EQ(Box("CBoxAdvPTY")->currentIndex(), -1);
+struct UnlistedEdit {
+    const char* name;
+    std::function<void(StationTabTest&, const UnlistedField&)> edit;
+    bool picked;  // the operator picked the list's second entry
+};
+
+void PrintTo(const UnlistedEdit& e, std::ostream* os) {
+    *os << e.name;
+}
+
+const UnlistedEdit kUnlistedEdits[] = {
+    {"Untouched",
+     [](StationTabTest& t, const UnlistedField&) { ASSERT_TRUE(Type(t.PI(), "1a2b")); }, false},
+    {"Picked",
+     [](StationTabTest& t, const UnlistedField& f) { ASSERT_TRUE(Pick(t.Box(f.box), 1)); }, true},
+    // Read back while the stored value is a listed one: the device's value goes.
+    {"ReadFromTheDevice",
+     [](StationTabTest& t, const UnlistedField& f) {
+         ASSERT_TRUE(Pick(t.Box(f.box), 1));
+         t.A().AdvOptions().*f.member = f.listed;
+         ASSERT_TRUE(Click(t.Button("BtnAdvReadFromRDS")));
+     },
+     false},
+};
+
+class StationTabUnlisted
+    : public StationTabTest,
+      public ::testing::WithParamInterface<std::tuple<UnlistedField, UnlistedEdit>> {};
+
+TEST_P(StationTabUnlisted, OkSendsTheReportedValueUnlessAnotherWasPicked) {
+    const auto& [field, c] = GetParam();
+    Start(true, [&field](ScriptedPort& port) { port.values[field.key] = field.odd; });
+    ASSERT_EQ(Box(field.box)->currentIndex(), -1);
     ASSERT_TRUE(Click(Button("BtnAdvEdit")));
-    c.edit(*this);
+    c.edit(*this, field);
     const size_t mark = Mark();
 
     ASSERT_TRUE(Click(Button("BtnAdvOk")));
 
     const std::vector<std::string> sent = SentSince(mark);
-    ASSERT_GE(sent.size(), 3u);
-    EXPECT_EQ(sent[2], "PTY=" + std::to_string(c.sent) + "\\r");
+    ASSERT_GT(sent.size(), field.sentAt);
+    EXPECT_EQ(sent[field.sentAt],
+              std::string(field.key) + "=" + (c.picked ? "1" : field.odd) + "\\r");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StationTabUnlistedPty,
-    ::testing::Values(
-        UnlistedPty{"Untouched", [](StationTabTest& t) { ASSERT_TRUE(Type(t.PI(), "1a2b")); }, 40},
-        UnlistedPty{"Picked", [](StationTabTest& t) { ASSERT_TRUE(Pick(t.Box("CBoxAdvPTY"), 5)); },
-                    5},
-        // Read back while the stored value is another listed one: the device's value goes.
-        UnlistedPty{"ReadFromTheDevice",
-                    [](StationTabTest& t) {
-                        ASSERT_TRUE(Pick(t.Box("CBoxAdvPTY"), 5));
-                        t.A().AdvOptions().PTY = 3;
-                        ASSERT_TRUE(Click(t.Button("BtnAdvReadFromRDS")));
-                    },
-                    40}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, StationTabUnlisted,
+                         ::testing::Combine(::testing::ValuesIn(kUnlistedFields),
+                                            ::testing::ValuesIn(kUnlistedEdits)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).key) +
+                                    std::get<1>(info.param).name;
+                         });
 
 // --- accepting -----------------------------------------------------------------------
 
