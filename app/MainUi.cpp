@@ -17,12 +17,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <tuple>
 
 #include "app/AppIcon.h"
 #include "app/Language.h"
 #include "app/MainUnit.h"
-#include "app/QtText.h"
 #include "app/Mnemonics.h"
+#include "app/QtText.h"
 #include "app/Widgets.h"
 #include "station/domain/AfCodes.h"
 
@@ -113,6 +114,20 @@ void Hint(const QString& hint, std::initializer_list<QWidget*> widgets) {
     for (QWidget* w : widgets) {
         w->setToolTip(hint);
     }
+}
+
+// The edit buttons of a tab, named Btn<infix>Ok, Btn<infix>Cancel and Btn<infix>Edit:
+// "Editar" at rest; "Aceptar" and "Cancelar" above it, hidden and off until editing.
+std::tuple<QPushButton*, QPushButton*, QPushButton*> EditButtons(QWidget* tab, const char* infix) {
+    const auto name = [infix](const char* role) { return QByteArray("Btn") + infix + role; };
+    auto* ok = Button(tab, name("Ok").constData(), Tr("Aceptar"), 515, 408, 73);
+    auto* cancel = Button(tab, name("Cancel").constData(), Tr("Cancelar"), 594, 408, 73);
+    auto* edit = Button(tab, name("Edit").constData(), Tr("Editar"), 594, 424, 73);
+    for (QPushButton* b : {ok, cancel}) {
+        b->setEnabled(false);
+        b->setVisible(false);
+    }
+    return {ok, cancel, edit};
 }
 
 template <size_t N>
@@ -331,7 +346,8 @@ void TVexaRDSMainForm::BuildTextTab() {
     for (int s = 4; s <= 30; ++s)
         seconds << QString::number(s);
     CBoxSecsPerBlock = DropDown(tab, "CBoxSecsPerBlock", seconds, 467, 213, 48);
-    CBoxSecsPerBlock->setCurrentIndex(6);  // "10"
+    CBoxSecsPerBlock->setCurrentIndex(CBoxSecsPerBlock->findText(
+        QString::number(TRDSTxtOptions{}.SecsPerBlock), Qt::MatchExactly));
     LblSecsPerBlock->setBuddy(CBoxSecsPerBlock);
     LblCharsPerBlock = RightLabel(tab, "LblCharsPerBlock", Tr("de:"), 545, 216, 28);
     QStringList chars;
@@ -366,13 +382,7 @@ void TVexaRDSMainForm::BuildTextTab() {
     Hint(Tr("Estado actual de los campos PS y RT dentro del dispositivo RDS"),
          {ImgRDSState, LblRDSStatePS, LblRDSStateRT1, LblRDSStateRT2});
 
-    BtnTxtOk = Button(tab, "BtnTxtOk", Tr("Aceptar"), 515, 408, 73);
-    BtnTxtCancel = Button(tab, "BtnTxtCancel", Tr("Cancelar"), 594, 408, 73);
-    BtnTxtEdit = Button(tab, "BtnTxtEdit", Tr("Editar"), 594, 424, 73);
-    for (QPushButton* b : {BtnTxtOk, BtnTxtCancel}) {
-        b->setEnabled(false);
-        b->setVisible(false);
-    }
+    std::tie(BtnTxtOk, BtnTxtCancel, BtnTxtEdit) = EditButtons(tab, "Txt");
 
     Hint(Tr("Modo de emisión de texto del RDS, el modo dinámico requiere una "
             "conexión constante con el equipo RDS para realizar el scroll"),
@@ -496,13 +506,7 @@ void TVexaRDSMainForm::BuildStationTab() {
     BtnAdvRestoreDefault->setGeometry(BtnAdvReadFromRDS->geometry().right() + 7, 296,
                                       maintenanceWidth, BtnAdvRestoreDefault->height());
 
-    BtnAdvOk = Button(tab, "BtnAdvOk", Tr("Aceptar"), 515, 408, 73);
-    BtnAdvCancel = Button(tab, "BtnAdvCancel", Tr("Cancelar"), 594, 408, 73);
-    BtnAdvEdit = Button(tab, "BtnAdvEdit", Tr("Editar"), 594, 424, 73);
-    for (QPushButton* b : {BtnAdvOk, BtnAdvCancel}) {
-        b->setEnabled(false);
-        b->setVisible(false);
-    }
+    std::tie(BtnAdvOk, BtnAdvCancel, BtnAdvEdit) = EditButtons(tab, "Adv");
 
     StationTabAnchors = new AnchorLayout(tab, kTabDesignSize);
     using A = AnchorLayout;
