@@ -131,14 +131,14 @@ struct Place {
     int width;
 };
 
-enum Face { kDesignFace, kFixedPitch };
+enum class Face { Design, FixedPitch };
 
 struct Edit {
     QLineEdit** keep;
     const char* name;
     Place at;
     int maxLength = 0;  // Qt's own limit when 0
-    Face face = kDesignFace;
+    Face face = Face::Design;
     QString text = {};
 };
 
@@ -190,7 +190,7 @@ struct Text {
     Place at;
     int height;
     QString text = {};
-    Face face = kDesignFace;
+    Face face = Face::Design;
 };
 
 // The label of a row, right-aligned with its text ending at `right`; none when name is null.
@@ -202,17 +202,18 @@ struct Label {
     int width = kLabelWidth;
 };
 
-enum RowOptions : unsigned {
-    kHintOnLabelOnly = 1U,  // the control shows a hint of its own, or none
-    kNotBuddy = 2U,         // the control carries its own accessible name instead
+enum class RowOption {
+    HintOnLabelOnly = 0x1,  // the control shows a hint of its own, or none
+    NotBuddy = 0x2,         // the control carries its own accessible name instead
 };
+using RowOptions = QFlags<RowOption>;
 
 struct Row {
     Label label;
     std::variant<Edit, List, Check, Push, Slide, Caption, Text> control;
     QString hint = {};
     QString accessibleName = {};
-    unsigned options = 0;
+    RowOptions options = {};
 };
 
 template <typename W>
@@ -226,7 +227,7 @@ QWidget* Build(QWidget* tab, const Edit& e) {
     QLineEdit* edit = Keep(tab, e.keep, e.name);
     if (e.maxLength > 0)
         edit->setMaxLength(e.maxLength);
-    if (e.face == kFixedPitch)
+    if (e.face == Face::FixedPitch)
         edit->setFont(FixedFont(12));
     edit->setGeometry(e.at.x, e.at.y, e.at.width, kRowHeight);
     if (!e.text.isEmpty())
@@ -273,7 +274,7 @@ QWidget* Build(QWidget* tab, const Caption& c) {
 
 QWidget* Build(QWidget* tab, const Text& t) {
     QLabel* label = Keep(tab, t.keep, t.name);
-    if (t.face == kFixedPitch)
+    if (t.face == Face::FixedPitch)
         label->setFont(FixedFont(12));
     if (!t.text.isEmpty())
         label->setText(t.text);
@@ -303,14 +304,14 @@ void AddRow(QWidget* tab, const Row& row) {
             *row.label.keep = label;
     }
     QWidget* control = std::visit([tab](const auto& c) { return Build(tab, c); }, row.control);
-    if (label != nullptr && (row.options & kNotBuddy) == 0)
+    if (label != nullptr && !row.options.testFlag(RowOption::NotBuddy))
         label->setBuddy(control);
     if (!row.accessibleName.isEmpty())
         control->setAccessibleName(row.accessibleName);
     if (!row.hint.isEmpty()) {
         if (label != nullptr)
             label->setToolTip(row.hint);
-        if ((row.options & kHintOnLabelOnly) == 0)
+        if (!row.options.testFlag(RowOption::HintOnLabelOnly))
             control->setToolTip(row.hint);
     }
 }
@@ -481,26 +482,26 @@ void TVexaRDSMainForm::BuildTextTab() {
          Tr("Modo de emisión de texto del RDS, el modo dinámico requiere una "
             "conexión constante con el equipo RDS para realizar el scroll")},
         {Label{"LblPS", Tr("PS:"), &LblPS},
-         Edit{&EdPS, "EdPS", {kInputLeft, 59, 86}, kPsWidth, kFixedPitch},
+         Edit{&EdPS, "EdPS", {kInputLeft, 59, 86}, kPsWidth, Face::FixedPitch},
          Tr("Texto estático de 8 caracteres que normalmente muestra el nombre de la emisora"),
          {},
-         kHintOnLabelOnly},
+         RowOption::HintOnLabelOnly},
         {Label{"LblDRTS", Tr("DRTS:"), &LblDRTS, 331, 100},
          Slide{&TrkDRTS, "TrkDRTS", {337, 59, 130}, 0, 4}, drtsHint},
         {Label{}, Caption{&LblDRTSValue, "LblDRTSValue", 473, 59, QStringLiteral("0")}, drtsHint},
         {Label{"LblRT", Tr("RT:"), &LblRT},
-         Edit{&EdRT, "EdRT", {kInputLeft, 86, rtWidth}, kRtWidth, kFixedPitch},
+         Edit{&EdRT, "EdRT", {kInputLeft, 86, rtWidth}, kRtWidth, Face::FixedPitch},
          Tr("Text de 64 caracteres que se mostrará en el receptor de forma completa "
             "o en bloques de 8 caracteres según la configuración elegida"),
          {},
-         kHintOnLabelOnly},
+         RowOption::HintOnLabelOnly},
         // Under the edit's text: the edit draws its text a frame and a margin in.
         {Label{}, Text{&LblRTGrid,
                        "LblRTGrid",
                        {kInputLeft + 3, 107, fixedMetrics.horizontalAdvance(rtGrid) + 4},
                        fixedMetrics.height(),
                        rtGrid,
-                       kFixedPitch}},
+                       Face::FixedPitch}},
         {Label{}, Push{&BtnTxtReadFromRDS,
                        "BtnTxtReadFromRDS",
                        {kInputLeft, 130, 150},
@@ -509,7 +510,7 @@ void TVexaRDSMainForm::BuildTextTab() {
          Check{&ChkTextFromFile, "ChkTextFromFile", {kInputLeft, 132, 18}},
          Tr("Esta opción permite reemplazar el campo RT por el contenido de la primer línea de "
             "un archivo de texto"),
-         Tr("Leer desde archivo"), kNotBuddy},
+         Tr("Leer desde archivo"), RowOption::NotBuddy},
         {Label{},
          Edit{&EdTextFromFile, "EdTextFromFile", {145, 132, 494}},
          {},
@@ -524,7 +525,7 @@ void TVexaRDSMainForm::BuildTextTab() {
          Tr("Esta opción permite reemplazar el campo RT por cada línea de texto que "
             "reciba el programa por TCP o UDP en este puerto (por ejemplo, el tema "
             "que está sonando, enviado por el sistema de automatización)"),
-         Tr("Recibir por red"), kNotBuddy},
+         Tr("Recibir por red"), RowOption::NotBuddy},
         // Placed after their captions below.
         {Label{}, Caption{&LblNetworkPort, "LblNetworkPort", 145, 159, Tr("Puerto:")}, portHint},
         {Label{}, Edit{&EdNetworkPort, "EdNetworkPort", {0, 159, 56}, 5}, portHint},
@@ -535,10 +536,10 @@ void TVexaRDSMainForm::BuildTextTab() {
          Tr("Equipos que pueden enviar el texto")},
         {Label{}, Text{&LblNetworkStatus, "LblNetworkStatus", {145, 186, 522}, kRowHeight}},
         {Label{"LblScrollText", Tr("Desplazar texto:"), &LblScrollText},
-         Check{&ChkScrollText, "ChkScrollText", {kInputLeft, 213, 18}, {}, true},
+         Check{&ChkScrollText, "ChkScrollText", {kInputLeft, 213, 18}, {}, /*checked=*/true},
          Tr("Esta opción permite cambiar automáticamente al campo PS / RT y de esta "
             "forma mostrar más de 8 caracteres en los receptores RDS"),
-         Tr("Desplazar texto"), kNotBuddy},
+         Tr("Desplazar texto"), RowOption::NotBuddy},
         {Label{},
          List{&CBoxScrollTextMode,
               "CBoxScrollTextMode",
@@ -615,7 +616,7 @@ void TVexaRDSMainForm::BuildStationTab() {
               "EdAdvPI",
               {kInputLeft, 32, 44},
               kPiFieldLength,
-              kFixedPitch,
+              Face::FixedPitch,
               QStringLiteral("FFFF")},
          Tr("Identificación de la red de emisoras")},
         {Label{"Label5", Tr("DI:"), &diLabel, 325, 60},
