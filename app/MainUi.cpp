@@ -17,12 +17,17 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <span>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 #include "app/AppIcon.h"
 #include "app/Language.h"
 #include "app/MainUnit.h"
-#include "app/QtText.h"
 #include "app/Mnemonics.h"
+#include "app/QtText.h"
 #include "app/Widgets.h"
 #include "station/domain/AfCodes.h"
 
@@ -32,7 +37,8 @@ namespace {
 // to that edge as the window grows.
 constexpr QSize kTabDesignSize(682, 452);
 constexpr int kLabelRight = 117;  // first-column labels end here
-constexpr int kInputLeft = 123;   // first-column inputs start here
+constexpr int kLabelWidth = 117;
+constexpr int kInputLeft = 123;  // first-column inputs start here
 constexpr int kRowHeight = 21;
 
 template <typename W>
@@ -44,7 +50,7 @@ W* Make(QWidget* parent, const char* name) {
 
 // A label whose text ends at x = right, level with a field whose top is y - 3.
 QLabel* RightLabel(QWidget* parent, const char* name, const QString& caption, int right, int y,
-                   int width = 117) {
+                   int width = kLabelWidth) {
     auto* label = Make<QLabel>(parent, name);
     label->setText(caption);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -59,16 +65,6 @@ QLabel* LeftLabel(QWidget* parent, const char* name, const QString& caption, int
     label->adjustSize();
     label->setGeometry(x, y - 3, label->width() + 4, kRowHeight);
     return label;
-}
-
-QComboBox* DropDown(QWidget* parent, const char* name, const QStringList& items, int x, int y,
-                    int width) {
-    auto* box = Make<QComboBox>(parent, name);
-    box->setEditable(false);
-    box->addItems(items);
-    box->setGeometry(x, y, width, kRowHeight + 1);
-    box->setMaxVisibleItems(16);
-    return box;
 }
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption, int x, int y,
@@ -113,6 +109,252 @@ void Hint(const QString& hint, std::initializer_list<QWidget*> widgets) {
     for (QWidget* w : widgets) {
         w->setToolTip(hint);
     }
+}
+
+// A section heading: a first-column label and a sunken line across the tab.
+std::pair<QLabel*, QFrame*> Heading(QWidget* tab, const char* labelName, const QString& caption,
+                                    const char* lineName, int y) {
+    QLabel* label = RightLabel(tab, labelName, caption, kLabelRight, y);
+    return {label, MakeBevelLine(tab, lineName, kInputLeft, y, 544)};
+}
+
+// The rows of a tab as data: a label and the control it names, level with each other, and
+// the hint both show. Texts are already in the shown language. Each kind of control has its
+// own record; the control is kept in the form's field `keep` points to. Rows are made in
+// table order, which is also the order the Tab key follows.
+
+// Where a control sits: its left edge, its top (a label beside it has its text 3 pixels
+// lower) and its width.
+struct Place {
+    int x;
+    int y;
+    int width;
+};
+
+enum class Face { Design, FixedPitch };
+
+struct Edit {
+    QLineEdit** keep;
+    const char* name;
+    Place at;
+    int maxLength = 0;  // Qt's own limit when 0
+    Face face = Face::Design;
+    QString text = {};
+};
+
+struct List {
+    QComboBox** keep;
+    const char* name;
+    Place at;
+    QStringList items = {};  // filled later when empty
+};
+
+struct Check {
+    QCheckBox** keep;
+    const char* name;
+    Place at;
+    QString text = {};
+    bool checked = false;
+};
+
+struct Push {
+    QPushButton** keep;
+    const char* name;
+    Place at;
+    QString text;
+};
+
+// A slider of whole steps from `min` to `max`, a tick at each. It is taller than a row: it
+// starts 3 pixels above it and its ticks hang below.
+struct Slide {
+    QSlider** keep;
+    const char* name;
+    Place at;
+    int min;
+    int max;
+};
+
+// A left-aligned caption as wide as its text, such as a unit after a list.
+struct Caption {
+    QLabel** keep;
+    const char* name;
+    int x;
+    int y;
+    QString text;
+};
+
+// A label that shows a text of the program's, not a caption.
+struct Text {
+    QLabel** keep;
+    const char* name;
+    Place at;
+    int height;
+    QString text = {};
+    Face face = Face::Design;
+};
+
+// The label of a row, right-aligned with its text ending at `right`; none when name is null.
+struct Label {
+    const char* name = nullptr;
+    QString caption = {};
+    QLabel** keep = nullptr;
+    int right = kLabelRight;
+    int width = kLabelWidth;
+};
+
+enum class RowOption {
+    HintOnLabelOnly = 0x1,  // the control shows a hint of its own, or none
+    NotBuddy = 0x2,         // the control carries its own accessible name instead
+};
+using RowOptions = QFlags<RowOption>;
+
+struct Row {
+    Label label;
+    std::variant<Edit, List, Check, Push, Slide, Caption, Text> control;
+    QString hint = {};
+    QString accessibleName = {};
+    RowOptions options = {};
+};
+
+template <typename W>
+W* Keep(QWidget* tab, W** keep, const char* name) {
+    auto* w = Make<W>(tab, name);
+    *keep = w;
+    return w;
+}
+
+QWidget* Build(QWidget* tab, const Edit& e) {
+    QLineEdit* edit = Keep(tab, e.keep, e.name);
+    if (e.maxLength > 0)
+        edit->setMaxLength(e.maxLength);
+    if (e.face == Face::FixedPitch)
+        edit->setFont(FixedFont(12));
+    edit->setGeometry(e.at.x, e.at.y, e.at.width, kRowHeight);
+    if (!e.text.isEmpty())
+        edit->setText(e.text);
+    return edit;
+}
+
+QWidget* Build(QWidget* tab, const List& l) {
+    QComboBox* box = Keep(tab, l.keep, l.name);
+    box->setEditable(false);
+    box->addItems(l.items);
+    box->setGeometry(l.at.x, l.at.y, l.at.width, kRowHeight + 1);
+    box->setMaxVisibleItems(16);
+    return box;
+}
+
+QWidget* Build(QWidget* tab, const Check& c) {
+    QCheckBox* check = Keep(tab, c.keep, c.name);
+    if (!c.text.isEmpty())
+        check->setText(c.text);
+    check->setGeometry(c.at.x, c.at.y, c.at.width, kRowHeight);
+    check->setChecked(c.checked);
+    return check;
+}
+
+QWidget* Build(QWidget* tab, const Push& p) {
+    return *p.keep = Button(tab, p.name, p.text, p.at.x, p.at.y, p.at.width);
+}
+
+QWidget* Build(QWidget* tab, const Slide& s) {
+    QSlider* slider = Keep(tab, s.keep, s.name);
+    slider->setOrientation(Qt::Horizontal);
+    slider->setRange(s.min, s.max);
+    slider->setPageStep(1);
+    slider->setTickPosition(QSlider::TicksBelow);
+    slider->setTickInterval(1);
+    slider->setGeometry(s.at.x, s.at.y - 3, s.at.width, 27);
+    return slider;
+}
+
+QWidget* Build(QWidget* tab, const Caption& c) {
+    return *c.keep = LeftLabel(tab, c.name, c.text, c.x, c.y + 3);
+}
+
+QWidget* Build(QWidget* tab, const Text& t) {
+    QLabel* label = Keep(tab, t.keep, t.name);
+    if (t.face == Face::FixedPitch)
+        label->setFont(FixedFont(12));
+    if (!t.text.isEmpty())
+        label->setText(t.text);
+    label->setGeometry(t.at.x, t.at.y, t.at.width, t.height);
+    return label;
+}
+
+// The top of a row's control, for its label.
+int Top(const Row& row) {
+    return std::visit(
+        [](const auto& c) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(c)>, Caption>) {
+                return c.y;
+            } else {
+                return c.at.y;
+            }
+        },
+        row.control);
+}
+
+void AddRow(QWidget* tab, const Row& row) {
+    QLabel* label = nullptr;
+    if (row.label.name != nullptr) {
+        label = RightLabel(tab, row.label.name, row.label.caption, row.label.right, Top(row) + 3,
+                           row.label.width);
+        if (row.label.keep != nullptr)
+            *row.label.keep = label;
+    }
+    QWidget* control = std::visit([tab](const auto& c) { return Build(tab, c); }, row.control);
+    if (label != nullptr && !row.options.testFlag(RowOption::NotBuddy))
+        label->setBuddy(control);
+    if (!row.accessibleName.isEmpty())
+        control->setAccessibleName(row.accessibleName);
+    if (!row.hint.isEmpty()) {
+        if (label != nullptr)
+            label->setToolTip(row.hint);
+        if (!row.options.testFlag(RowOption::HintOnLabelOnly))
+            control->setToolTip(row.hint);
+    }
+}
+
+void AddRows(QWidget* tab, std::span<const Row> rows) {
+    for (const Row& row : rows) {
+        AddRow(tab, row);
+    }
+}
+
+// The network row's fields follow each other from the port's caption; the senders' field
+// reaches the right edge of the design.
+void PlaceNetworkRow(QLabel* portCaption, QLineEdit* port, QCheckBox* open, QLineEdit* allowed) {
+    portCaption->setBuddy(port);
+    port->move(portCaption->geometry().right() + 4, port->y());
+    constexpr int kCheckIndicatorRoom = 32;  // the box, its spacing and the frame
+    open->setGeometry(port->geometry().right() + 14, open->y(),
+                      open->fontMetrics().horizontalAdvance(open->text()) + kCheckIndicatorRoom,
+                      kRowHeight);
+    allowed->setGeometry(open->geometry().right() + 6, allowed->y(),
+                         667 - open->geometry().right() - 6, kRowHeight);
+}
+
+QStringList Numbers(int from, int to) {
+    QStringList numbers;
+    for (int n = from; n <= to; ++n) {
+        numbers << QString::number(n);
+    }
+    return numbers;
+}
+
+// The edit buttons of a tab, named Btn<infix>Ok, Btn<infix>Cancel and Btn<infix>Edit:
+// "Editar" at rest; "Aceptar" and "Cancelar" above it, hidden and off until editing.
+std::tuple<QPushButton*, QPushButton*, QPushButton*> EditButtons(QWidget* tab, const char* infix) {
+    const auto name = [infix](const char* role) { return QByteArray("Btn") + infix + role; };
+    auto* ok = Button(tab, name("Ok").constData(), Tr("Aceptar"), 515, 408, 73);
+    auto* cancel = Button(tab, name("Cancel").constData(), Tr("Cancelar"), 594, 408, 73);
+    auto* edit = Button(tab, name("Edit").constData(), Tr("Editar"), 594, 424, 73);
+    for (QPushButton* b : {ok, cancel}) {
+        b->setEnabled(false);
+        b->setVisible(false);
+    }
+    return {ok, cancel, edit};
 }
 
 template <size_t N>
@@ -215,134 +457,129 @@ void TVexaRDSMainForm::BuildUi() {
 
 void TVexaRDSMainForm::BuildTextTab() {
     QWidget* tab = TBBasic;
-    const QFont fixed = FixedFont(12);
-
-    Label24 = RightLabel(tab, "Label24", Tr("Texto:"), kLabelRight, 10);
-    Bevel5 = MakeBevelLine(tab, "Bevel5", kInputLeft, 10, 544);
-
-    Label23 = RightLabel(tab, "Label23", Tr("Modo:"), kLabelRight, 35);
-    CBoxTextMode = DropDown(tab, "CBoxTextMode",
-                            {Tr("Estático (no requiere conexión continua con el equipo)"),
-                             Tr("Dinámico (requiere conexión continua con el equipo)")},
-                            kInputLeft, 32, 360);
-    Label23->setBuddy(CBoxTextMode);
-
-    LblPS = RightLabel(tab, "LblPS", Tr("PS:"), kLabelRight, 62);
-    EdPS = Make<QLineEdit>(tab, "EdPS");
-    EdPS->setMaxLength(kPsWidth);
-    EdPS->setFont(fixed);
-    EdPS->setGeometry(kInputLeft, 59, 86, kRowHeight);
-    LblPS->setBuddy(EdPS);
-    LblDRTS = RightLabel(tab, "LblDRTS", Tr("DRTS:"), 331, 62, 100);
-    TrkDRTS = Make<QSlider>(tab, "TrkDRTS");
-    TrkDRTS->setOrientation(Qt::Horizontal);
-    TrkDRTS->setRange(0, 4);
-    TrkDRTS->setPageStep(1);
-    TrkDRTS->setTickPosition(QSlider::TicksBelow);
-    TrkDRTS->setTickInterval(1);
-    TrkDRTS->setGeometry(337, 56, 130, 27);
-    LblDRTS->setBuddy(TrkDRTS);
-    LblDRTSValue = LeftLabel(tab, "LblDRTSValue", QStringLiteral("0"), 473, 62);
-
-    LblRT = RightLabel(tab, "LblRT", Tr("RT:"), kLabelRight, 89);
-    EdRT = Make<QLineEdit>(tab, "EdRT");
-    EdRT->setMaxLength(kRtWidth);
-    EdRT->setFont(fixed);
+    const QFontMetrics fixedMetrics(FixedFont(12));
     // Advances are fractional: measure whole runs, not one character times the count.
-    const QFontMetrics fixedMetrics(fixed);
-    EdRT->setGeometry(kInputLeft, 86,
-                      fixedMetrics.horizontalAdvance(QString(64, QLatin1Char('M'))) + 14,
-                      kRowHeight);
-    LblRT->setBuddy(EdRT);
-    LblRTGrid = Make<QLabel>(tab, "LblRTGrid");
-    LblRTGrid->setFont(fixed);
-    LblRTGrid->setText(
-        QStringLiteral("|.......|.......|.......|.......|.......|.......|.......|.......|"));
-    // Under the edit's text: the edit draws its text a frame and a margin in.
-    LblRTGrid->setGeometry(kInputLeft + 3, 107,
-                           fixedMetrics.horizontalAdvance(LblRTGrid->text()) + 4,
-                           fixedMetrics.height());
+    const int rtWidth = fixedMetrics.horizontalAdvance(QString(kRtWidth, QLatin1Char('M'))) + 14;
+    const QString rtGrid =
+        QStringLiteral("|.......|.......|.......|.......|.......|.......|.......|.......|");
+    const QString drtsHint =
+        Tr("Velocidad de texto dinámico (0 deshabbilitado, 4 más rápido), esta "
+           "opción permite hacer dinámico el campo PS, mostrar el campo TEXT en el "
+           "campo PS en bloques de 8 caractres.");
+    const QString portHint = Tr("Puerto TCP y UDP en el que se recibe el texto (1 a 65535)");
+    const QString openHint =
+        Tr("Sin marcar, solo se recibe texto de este mismo equipo. Marcado, también "
+           "de los equipos indicados: direcciones o redes separadas por comas");
 
-    BtnTxtReadFromRDS =
-        Button(tab, "BtnTxtReadFromRDS", Tr("Leer desde RDS"), kInputLeft, 130, 150);
-
-    const QString fileHint =
-        Tr("Esta opción permite reemplazar el campo RT por el contenido de la primer línea de un "
-           "archivo de texto");
-    LblTextFromFile =
-        RightLabel(tab, "LblTextFromFile", Tr("Leer desde archivo:"), kLabelRight, 135);
-    ChkTextFromFile = Make<QCheckBox>(tab, "ChkTextFromFile");
-    ChkTextFromFile->setGeometry(kInputLeft, 132, 18, kRowHeight);
-    ChkTextFromFile->setAccessibleName(Tr("Leer desde archivo"));
-    EdTextFromFile = Make<QLineEdit>(tab, "EdTextFromFile");
-    EdTextFromFile->setGeometry(145, 132, 494, kRowHeight);
-    EdTextFromFile->setAccessibleName(Tr("Archivo de texto"));
-    BtnTextFromFile = Button(tab, "BtnTextFromFile", QStringLiteral("..."), 643, 131, 24);
-    BtnTextFromFile->setAccessibleName(Tr("Elegir archivo de texto"));
-    Hint(fileHint, {LblTextFromFile, ChkTextFromFile});
-
-    // The network input: a source beside the text file, and what it received last.
-    LblTextFromNetwork =
-        RightLabel(tab, "LblTextFromNetwork", Tr("Recibir por red:"), kLabelRight, 162);
-    ChkTextFromNetwork = Make<QCheckBox>(tab, "ChkTextFromNetwork");
-    ChkTextFromNetwork->setGeometry(kInputLeft, 159, 18, kRowHeight);
-    ChkTextFromNetwork->setAccessibleName(Tr("Recibir por red"));
-    LblNetworkPort = LeftLabel(tab, "LblNetworkPort", Tr("Puerto:"), 145, 162);
-    EdNetworkPort = Make<QLineEdit>(tab, "EdNetworkPort");
-    EdNetworkPort->setGeometry(LblNetworkPort->geometry().right() + 4, 159, 56, kRowHeight);
-    EdNetworkPort->setMaxLength(5);
-    LblNetworkPort->setBuddy(EdNetworkPort);
-    ChkNetworkOpen = Make<QCheckBox>(tab, "ChkNetworkOpen");
-    ChkNetworkOpen->setText(Tr("Aceptar también desde:"));
-    constexpr int kCheckIndicatorRoom = 32;  // the box, its spacing and the frame
-    ChkNetworkOpen->setGeometry(
-        EdNetworkPort->geometry().right() + 14, 159,
-        ChkNetworkOpen->fontMetrics().horizontalAdvance(ChkNetworkOpen->text()) +
-            kCheckIndicatorRoom,
-        kRowHeight);
-    EdNetworkAllowed = Make<QLineEdit>(tab, "EdNetworkAllowed");
-    EdNetworkAllowed->setGeometry(ChkNetworkOpen->geometry().right() + 6, 159,
-                                  667 - ChkNetworkOpen->geometry().right() - 6, kRowHeight);
-    EdNetworkAllowed->setAccessibleName(Tr("Equipos que pueden enviar el texto"));
-    LblNetworkStatus = Make<QLabel>(tab, "LblNetworkStatus");
-    LblNetworkStatus->setGeometry(145, 186, 522, kRowHeight);
-    LblNetworkStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Hint(Tr("Esta opción permite reemplazar el campo RT por cada línea de texto que "
+    std::tie(Label24, Bevel5) = Heading(tab, "Label24", Tr("Texto:"), "Bevel5", 10);
+    const Row rows[] = {
+        {Label{"Label23", Tr("Modo:"), &Label23},
+         List{&CBoxTextMode,
+              "CBoxTextMode",
+              {kInputLeft, 32, 360},
+              {Tr("Estático (no requiere conexión continua con el equipo)"),
+               Tr("Dinámico (requiere conexión continua con el equipo)")}},
+         Tr("Modo de emisión de texto del RDS, el modo dinámico requiere una "
+            "conexión constante con el equipo RDS para realizar el scroll")},
+        {Label{"LblPS", Tr("PS:"), &LblPS},
+         Edit{&EdPS, "EdPS", {kInputLeft, 59, 86}, kPsWidth, Face::FixedPitch},
+         Tr("Texto estático de 8 caracteres que normalmente muestra el nombre de la emisora"),
+         {},
+         RowOption::HintOnLabelOnly},
+        {Label{"LblDRTS", Tr("DRTS:"), &LblDRTS, 331, 100},
+         Slide{&TrkDRTS, "TrkDRTS", {337, 59, 130}, 0, 4}, drtsHint},
+        {Label{}, Caption{&LblDRTSValue, "LblDRTSValue", 473, 59, QStringLiteral("0")}, drtsHint},
+        {Label{"LblRT", Tr("RT:"), &LblRT},
+         Edit{&EdRT, "EdRT", {kInputLeft, 86, rtWidth}, kRtWidth, Face::FixedPitch},
+         Tr("Text de 64 caracteres que se mostrará en el receptor de forma completa "
+            "o en bloques de 8 caracteres según la configuración elegida"),
+         {},
+         RowOption::HintOnLabelOnly},
+        // Under the edit's text: the edit draws its text a frame and a margin in.
+        {Label{}, Text{&LblRTGrid,
+                       "LblRTGrid",
+                       {kInputLeft + 3, 107, fixedMetrics.horizontalAdvance(rtGrid) + 4},
+                       fixedMetrics.height(),
+                       rtGrid,
+                       Face::FixedPitch}},
+        {Label{}, Push{&BtnTxtReadFromRDS,
+                       "BtnTxtReadFromRDS",
+                       {kInputLeft, 130, 150},
+                       Tr("Leer desde RDS")}},
+        {Label{"LblTextFromFile", Tr("Leer desde archivo:"), &LblTextFromFile},
+         Check{&ChkTextFromFile, "ChkTextFromFile", {kInputLeft, 132, 18}},
+         Tr("Esta opción permite reemplazar el campo RT por el contenido de la primer línea de "
+            "un archivo de texto"),
+         Tr("Leer desde archivo"), RowOption::NotBuddy},
+        {Label{},
+         Edit{&EdTextFromFile, "EdTextFromFile", {145, 132, 494}},
+         {},
+         Tr("Archivo de texto")},
+        {Label{},
+         Push{&BtnTextFromFile, "BtnTextFromFile", {643, 131, 24}, QStringLiteral("...")},
+         {},
+         Tr("Elegir archivo de texto")},
+        // The network input: a source beside the text file, and what it received last.
+        {Label{"LblTextFromNetwork", Tr("Recibir por red:"), &LblTextFromNetwork},
+         Check{&ChkTextFromNetwork, "ChkTextFromNetwork", {kInputLeft, 159, 18}},
+         Tr("Esta opción permite reemplazar el campo RT por cada línea de texto que "
             "reciba el programa por TCP o UDP en este puerto (por ejemplo, el tema "
             "que está sonando, enviado por el sistema de automatización)"),
-         {LblTextFromNetwork, ChkTextFromNetwork});
-    Hint(Tr("Puerto TCP y UDP en el que se recibe el texto (1 a 65535)"),
-         {LblNetworkPort, EdNetworkPort});
-    Hint(Tr("Sin marcar, solo se recibe texto de este mismo equipo. Marcado, también "
-            "de los equipos indicados: direcciones o redes separadas por comas"),
-         {ChkNetworkOpen, EdNetworkAllowed});
+         Tr("Recibir por red"), RowOption::NotBuddy},
+        // Placed after their captions below.
+        {Label{}, Caption{&LblNetworkPort, "LblNetworkPort", 145, 159, Tr("Puerto:")}, portHint},
+        {Label{}, Edit{&EdNetworkPort, "EdNetworkPort", {0, 159, 56}, 5}, portHint},
+        {Label{},
+         Check{&ChkNetworkOpen, "ChkNetworkOpen", {0, 159, 0}, Tr("Aceptar también desde:")},
+         openHint},
+        {Label{}, Edit{&EdNetworkAllowed, "EdNetworkAllowed", {0, 159, 0}}, openHint,
+         Tr("Equipos que pueden enviar el texto")},
+        {Label{}, Text{&LblNetworkStatus, "LblNetworkStatus", {145, 186, 522}, kRowHeight}},
+        {Label{"LblScrollText", Tr("Desplazar texto:"), &LblScrollText},
+         Check{&ChkScrollText, "ChkScrollText", {kInputLeft, 213, 18}, {}, /*checked=*/true},
+         Tr("Esta opción permite cambiar automáticamente al campo PS / RT y de esta "
+            "forma mostrar más de 8 caracteres en los receptores RDS"),
+         Tr("Desplazar texto"), RowOption::NotBuddy},
+        {Label{},
+         List{&CBoxScrollTextMode,
+              "CBoxScrollTextMode",
+              {145, 213, 180},
+              {Tr("Por bloques formateados"), Tr("Por bloques no formateados"),
+               Tr("Por caracteres")}},
+         Tr("Tipo de formato que se le dará al campo RT al distribuirse en los 8 "
+            "caracteres del campo PS")},
+        {Label{"LblSecsPerBlock", Tr("Segundos por bloque:"), &LblSecsPerBlock, 461, 130},
+         List{&CBoxSecsPerBlock, "CBoxSecsPerBlock", {467, 213, 48}, Numbers(4, 30)}},
+        {Label{"LblCharsPerBlock", Tr("de:"), &LblCharsPerBlock, 545, 28},
+         List{&CBoxCharsPerBlock, "CBoxCharsPerBlock", {551, 213, 40}, Numbers(1, 8)}},
+        {Label{}, Caption{&LblCharsPerBlock2, "LblCharsPerBlock2", 597, 213, Tr("caracteres")}},
+    };
+    AddRows(tab, rows);
 
-    LblScrollText = RightLabel(tab, "LblScrollText", Tr("Desplazar texto:"), kLabelRight, 216);
-    ChkScrollText = Make<QCheckBox>(tab, "ChkScrollText");
-    ChkScrollText->setGeometry(kInputLeft, 213, 18, kRowHeight);
-    ChkScrollText->setChecked(true);
-    ChkScrollText->setAccessibleName(Tr("Desplazar texto"));
-    CBoxScrollTextMode = DropDown(
-        tab, "CBoxScrollTextMode",
-        {Tr("Por bloques formateados"), Tr("Por bloques no formateados"), Tr("Por caracteres")},
-        145, 213, 180);
-    LblSecsPerBlock = RightLabel(tab, "LblSecsPerBlock", Tr("Segundos por bloque:"), 461, 216, 130);
-    QStringList seconds;
-    for (int s = 4; s <= 30; ++s)
-        seconds << QString::number(s);
-    CBoxSecsPerBlock = DropDown(tab, "CBoxSecsPerBlock", seconds, 467, 213, 48);
-    CBoxSecsPerBlock->setCurrentIndex(6);  // "10"
-    LblSecsPerBlock->setBuddy(CBoxSecsPerBlock);
-    LblCharsPerBlock = RightLabel(tab, "LblCharsPerBlock", Tr("de:"), 545, 216, 28);
-    QStringList chars;
-    for (int c = 1; c <= 8; ++c)
-        chars << QString::number(c);
-    CBoxCharsPerBlock = DropDown(tab, "CBoxCharsPerBlock", chars, 551, 213, 40);
-    LblCharsPerBlock->setBuddy(CBoxCharsPerBlock);
-    LblCharsPerBlock2 = LeftLabel(tab, "LblCharsPerBlock2", Tr("caracteres"), 597, 216);
+    PlaceNetworkRow(LblNetworkPort, EdNetworkPort, ChkNetworkOpen, EdNetworkAllowed);
+    CBoxSecsPerBlock->setCurrentIndex(CBoxSecsPerBlock->findText(
+        QString::number(TRDSTxtOptions{}.SecsPerBlock), Qt::MatchExactly));
 
-    LblRDSState = RightLabel(tab, "LblRDSState", Tr("Estado RDS:"), kLabelRight, 169);
-    BvbRDSState = MakeBevelLine(tab, "BvbRDSState", kInputLeft, 169, 544);
+    BuildRdsStatePanel(tab);
+    std::tie(BtnTxtOk, BtnTxtCancel, BtnTxtEdit) = EditButtons(tab, "Txt");
+
+    TextTabAnchors = new AnchorLayout(tab, kTabDesignSize);
+    using A = AnchorLayout;
+    TextTabAnchors->Add(Bevel5, A::StretchX);
+    TextTabAnchors->Add(BvbRDSState, A::StretchX);
+    TextTabAnchors->Add(EdTextFromFile, A::StretchX);
+    TextTabAnchors->Add(BtnTextFromFile, A::Right);
+    TextTabAnchors->Add(EdNetworkAllowed, A::StretchX);
+    TextTabAnchors->Add(LblNetworkStatus, A::StretchX);
+    for (QPushButton* b : {BtnTxtOk, BtnTxtCancel, BtnTxtEdit}) {
+        TextTabAnchors->Add(b, A::Right | A::Bottom);
+    }
+}
+
+// The device's PS and RT as a receiver's display shows them.
+void TVexaRDSMainForm::BuildRdsStatePanel(QWidget* tab) {
+    std::tie(LblRDSState, BvbRDSState) =
+        Heading(tab, "LblRDSState", Tr("Estado RDS:"), "BvbRDSState", 169);
     ImgRDSState = Make<RdsStatePicture>(tab, "ImgRDSState");
     ImgRDSState->setGeometry(kInputLeft + (544 - 494) / 2, 192, 494, 139);
     ImgRDSState->setAccessibleName(Tr("Estado RDS"));
@@ -365,126 +602,65 @@ void TVexaRDSMainForm::BuildTextTab() {
     LblRDSStateRT2->setGeometry(display.left() + 4, display.top() + 70, display.width() - 8, 19);
     Hint(Tr("Estado actual de los campos PS y RT dentro del dispositivo RDS"),
          {ImgRDSState, LblRDSStatePS, LblRDSStateRT1, LblRDSStateRT2});
-
-    BtnTxtOk = Button(tab, "BtnTxtOk", Tr("Aceptar"), 515, 408, 73);
-    BtnTxtCancel = Button(tab, "BtnTxtCancel", Tr("Cancelar"), 594, 408, 73);
-    BtnTxtEdit = Button(tab, "BtnTxtEdit", Tr("Editar"), 594, 424, 73);
-    for (QPushButton* b : {BtnTxtOk, BtnTxtCancel}) {
-        b->setEnabled(false);
-        b->setVisible(false);
-    }
-
-    Hint(Tr("Modo de emisión de texto del RDS, el modo dinámico requiere una "
-            "conexión constante con el equipo RDS para realizar el scroll"),
-         {Label23, CBoxTextMode});
-    Hint(Tr("Texto estático de 8 caracteres que normalmente muestra el nombre de la emisora"),
-         {LblPS});
-    Hint(Tr("Text de 64 caracteres que se mostrará en el receptor de forma completa "
-            "o en bloques de 8 caracteres según la configuración elegida"),
-         {LblRT});
-    Hint(Tr("Velocidad de texto dinámico (0 deshabbilitado, 4 más rápido), esta "
-            "opción permite hacer dinámico el campo PS, mostrar el campo TEXT en el "
-            "campo PS en bloques de 8 caractres."),
-         {LblDRTS, TrkDRTS, LblDRTSValue});
-    Hint(Tr("Esta opción permite cambiar automáticamente al campo PS / RT y de esta "
-            "forma mostrar más de 8 caracteres en los receptores RDS"),
-         {LblScrollText, ChkScrollText});
-    Hint(Tr("Tipo de formato que se le dará al campo RT al distribuirse en los 8 "
-            "caracteres del campo PS"),
-         {CBoxScrollTextMode});
-
-    TextTabAnchors = new AnchorLayout(tab, kTabDesignSize);
-    using A = AnchorLayout;
-    TextTabAnchors->Add(Bevel5, A::StretchX);
-    TextTabAnchors->Add(BvbRDSState, A::StretchX);
-    TextTabAnchors->Add(EdTextFromFile, A::StretchX);
-    TextTabAnchors->Add(BtnTextFromFile, A::Right);
-    TextTabAnchors->Add(EdNetworkAllowed, A::StretchX);
-    TextTabAnchors->Add(LblNetworkStatus, A::StretchX);
-    for (QPushButton* b : {BtnTxtOk, BtnTxtCancel, BtnTxtEdit}) {
-        TextTabAnchors->Add(b, A::Right | A::Bottom);
-    }
 }
 
 void TVexaRDSMainForm::BuildStationTab() {
     QWidget* tab = TBAdvanced;
 
-    RightLabel(tab, "Label2", Tr("General:"), kLabelRight, 10);
-    auto* bevel1 = MakeBevelLine(tab, "Bevel1", kInputLeft, 10, 544);
-
-    const QString piHint = Tr("Identificación de la red de emisoras");
-    auto* label1 = RightLabel(tab, "Label1", Tr("PI:"), kLabelRight, 35);
-    EdAdvPI = Make<QLineEdit>(tab, "EdAdvPI");
-    EdAdvPI->setGeometry(kInputLeft, 32, 44, kRowHeight);
-    EdAdvPI->setMaxLength(kPiFieldLength);
-    QFont courier = FixedFont(12);
-    EdAdvPI->setFont(courier);
-    EdAdvPI->setText(QStringLiteral("FFFF"));
-    label1->setBuddy(EdAdvPI);
-    Hint(piHint, {label1, EdAdvPI});
-
-    const QString diHint = Tr("Tipo de señal estereo");
-    auto* label5 = RightLabel(tab, "Label5", Tr("DI:"), 325, 35, 60);
-    CBoxAdvDI = DropDown(tab, "CBoxAdvDI", FromUtf8List(kDiItems), 331, 32, 154);
-    label5->setBuddy(CBoxAdvDI);
-    Hint(diHint, {label5, CBoxAdvDI});
-
-    const QString ptyHint = Tr("Tipo de programación");
-    auto* label4 = RightLabel(tab, "Label4", Tr("PTY:"), kLabelRight, 62);
-    CBoxAdvPTY = DropDown(tab, "CBoxAdvPTY", FromUtf8List(kPtyItems), kInputLeft, 59, 154);
-    label4->setBuddy(CBoxAdvPTY);
-    Hint(ptyHint, {label4, CBoxAdvPTY});
-
-    const QString msHint = Tr("Tipo de emisión (música / conversación)");
-    auto* label6 = RightLabel(tab, "Label6", Tr("MS:"), 325, 62, 60);
-    CBoxAdvMS = DropDown(tab, "CBoxAdvMS", FromUtf8List(kMsItems), 331, 59, 154);
-    label6->setBuddy(CBoxAdvMS);
-    Hint(msHint, {label6, CBoxAdvMS});
-
+    QFrame* bevel1 = Heading(tab, "Label2", Tr("General:"), "Bevel1", 10).second;
+    QLabel* diLabel = nullptr;
+    QLabel* msLabel = nullptr;
+    const Row general[] = {
+        {Label{"Label1", Tr("PI:")},
+         Edit{&EdAdvPI,
+              "EdAdvPI",
+              {kInputLeft, 32, 44},
+              kPiFieldLength,
+              Face::FixedPitch,
+              QStringLiteral("FFFF")},
+         Tr("Identificación de la red de emisoras")},
+        {Label{"Label5", Tr("DI:"), &diLabel, 325, 60},
+         List{&CBoxAdvDI, "CBoxAdvDI", {331, 32, 154}, FromUtf8List(kDiItems)},
+         Tr("Tipo de señal estereo")},
+        {Label{"Label4", Tr("PTY:")},
+         List{&CBoxAdvPTY, "CBoxAdvPTY", {kInputLeft, 59, 154}, FromUtf8List(kPtyItems)},
+         Tr("Tipo de programación")},
+        {Label{"Label6", Tr("MS:"), &msLabel, 325, 60},
+         List{&CBoxAdvMS, "CBoxAdvMS", {331, 59, 154}, FromUtf8List(kMsItems)},
+         Tr("Tipo de emisión (música / conversación)")}};
+    AddRows(tab, general);
     // The PTY list grows to its longest programme type; the DI and MS column moves with it.
     const int ptyGrowth = FittingWidth(CBoxAdvPTY) - CBoxAdvPTY->width();
     CBoxAdvPTY->resize(CBoxAdvPTY->width() + ptyGrowth, CBoxAdvPTY->height());
-    for (QWidget* w : std::initializer_list<QWidget*>{label5, CBoxAdvDI, label6, CBoxAdvMS}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{diLabel, CBoxAdvDI, msLabel, CBoxAdvMS}) {
         w->move(w->x() + ptyGrowth, w->y());
     }
 
-    RightLabel(tab, "Label7", Tr("Info de Tráfico:"), kLabelRight, 97);
-    auto* bevel2 = MakeBevelLine(tab, "Bevel2", kInputLeft, 97, 544);
-    const QString tpHint = Tr("La emisora brinda información de tráfico");
-    auto* label8 = RightLabel(tab, "Label8", Tr("TP:"), kLabelRight, 122);
-    ChkAdvTP = Make<QCheckBox>(tab, "ChkAdvTP");
-    ChkAdvTP->setGeometry(kInputLeft, 119, 18, kRowHeight);
-    ChkAdvTP->setAccessibleName(QStringLiteral("TP"));
-    label8->setBuddy(ChkAdvTP);
-    Hint(tpHint, {label8, ChkAdvTP});
-    const QString taHint = Tr("La emisora brinda alertas de tráfico");
-    auto* label10 = RightLabel(tab, "Label10", Tr("TA:"), 179, 122, 40);
-    ChkAdvTA = Make<QCheckBox>(tab, "ChkAdvTA");
-    ChkAdvTA->setGeometry(185, 119, 18, kRowHeight);
-    ChkAdvTA->setAccessibleName(QStringLiteral("TA"));
-    label10->setBuddy(ChkAdvTA);
-    Hint(taHint, {label10, ChkAdvTA});
+    QFrame* bevel2 = Heading(tab, "Label7", Tr("Info de Tráfico:"), "Bevel2", 97).second;
+    const Row traffic[] = {
+        {Label{"Label8", Tr("TP:")}, Check{&ChkAdvTP, "ChkAdvTP", {kInputLeft, 119, 18}},
+         Tr("La emisora brinda información de tráfico"), QStringLiteral("TP")},
+        {Label{"Label10", Tr("TA:"), nullptr, 179, 40},
+         Check{&ChkAdvTA, "ChkAdvTA", {185, 119, 18}}, Tr("La emisora brinda alertas de tráfico"),
+         QStringLiteral("TA")}};
+    AddRows(tab, traffic);
 
-    RightLabel(tab, "Label3", Tr("Frec. Alternativas:"), kLabelRight, 157);
-    auto* bevel4 = MakeBevelLine(tab, "Bevel4", kInputLeft, 157, 544);
+    QFrame* bevel4 = Heading(tab, "Label3", Tr("Frec. Alternativas:"), "Bevel4", 157).second;
+    // Three rows of three, numbered along each row.
     const QString afHint = Tr("Frecuencia alternativa dentro de la red de emisoras");
-    const int rows[] = {182, 209, 236};
+    const int tops[] = {179, 206, 233};
     const int labelRights[] = {117, 253, 389};
     const int boxLefts[] = {123, 259, 395};
     for (int n = 0; n < kAfCount; ++n) {
-        const int row = n / 3;
-        const int col = n % 3;
         const QByteArray labelName = "LblAF" + QByteArray::number(n + 1);
         const QByteArray boxName = "CBoxAdvAF" + QByteArray::number(n + 1);
-        auto* label = RightLabel(tab, labelName.constData(), Tr("AF %1:").arg(n + 1),
-                                 labelRights[col], rows[row], 60);
-        CBoxAdvAF[n] = DropDown(tab, boxName.constData(), {}, boxLefts[col], rows[row] - 3, 90);
-        label->setBuddy(CBoxAdvAF[n]);
-        Hint(afHint, {label, CBoxAdvAF[n]});
+        AddRow(
+            tab,
+            {Label{labelName.constData(), Tr("AF %1:").arg(n + 1), nullptr, labelRights[n % 3], 60},
+             List{&CBoxAdvAF[n], boxName.constData(), {boxLefts[n % 3], tops[n / 3], 90}}, afHint});
     }
 
-    RightLabel(tab, "Label9", Tr("Mantenimiento:"), kLabelRight, 271);
-    auto* bevel6 = MakeBevelLine(tab, "Bevel6", kInputLeft, 271, 544);
+    QFrame* bevel6 = Heading(tab, "Label9", Tr("Mantenimiento:"), "Bevel6", 271).second;
     BtnAdvReadFromRDS =
         Button(tab, "BtnAdvReadFromRDS", Tr("Leer desde RDS"), kInputLeft, 296, 150);
     BtnAdvRestoreDefault =
@@ -496,13 +672,7 @@ void TVexaRDSMainForm::BuildStationTab() {
     BtnAdvRestoreDefault->setGeometry(BtnAdvReadFromRDS->geometry().right() + 7, 296,
                                       maintenanceWidth, BtnAdvRestoreDefault->height());
 
-    BtnAdvOk = Button(tab, "BtnAdvOk", Tr("Aceptar"), 515, 408, 73);
-    BtnAdvCancel = Button(tab, "BtnAdvCancel", Tr("Cancelar"), 594, 408, 73);
-    BtnAdvEdit = Button(tab, "BtnAdvEdit", Tr("Editar"), 594, 424, 73);
-    for (QPushButton* b : {BtnAdvOk, BtnAdvCancel}) {
-        b->setEnabled(false);
-        b->setVisible(false);
-    }
+    std::tie(BtnAdvOk, BtnAdvCancel, BtnAdvEdit) = EditButtons(tab, "Adv");
 
     StationTabAnchors = new AnchorLayout(tab, kTabDesignSize);
     using A = AnchorLayout;
@@ -516,16 +686,14 @@ void TVexaRDSMainForm::BuildStationTab() {
 
 void TVexaRDSMainForm::BuildConsoleTab() {
     QWidget* tab = TBTest;
-    RightLabel(tab, "Label11", Tr("General:"), kLabelRight, 10);
-    auto* bevel3 = MakeBevelLine(tab, "Bevel3", kInputLeft, 10, 544);
+    QFrame* bevel3 = Heading(tab, "Label11", Tr("General:"), "Bevel3", 10).second;
     auto* label12 = RightLabel(tab, "Label12", Tr("Comando:"), kLabelRight, 35);
     EdTestCmd = Make<QLineEdit>(tab, "EdTestCmd");
     EdTestCmd->setGeometry(kInputLeft, 32, 544, kRowHeight);
     EdTestCmd->setText(QStringLiteral("PS?"));
     label12->setBuddy(EdTestCmd);
     BtnTestSend = Button(tab, "BtnTestSend", Tr("Enviar"), kInputLeft, 59, 73);
-    auto* label25 = RightLabel(tab, "Label25", Tr("Log:"), kLabelRight, 97);
-    auto* bevel7 = MakeBevelLine(tab, "Bevel7", kInputLeft, 97, 544);
+    auto [label25, bevel7] = Heading(tab, "Label25", Tr("Log:"), "Bevel7", 97);
     LogMemo = Make<QPlainTextEdit>(tab, "LogMemo");
     LogMemo->setGeometry(kInputLeft, 121, 544, 315);
     LogMemo->setLineWrapMode(QPlainTextEdit::NoWrap);

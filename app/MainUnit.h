@@ -80,6 +80,7 @@ private:
     // --- app/: shell ---------------------------------------------------------
     void BuildUi();
     void BuildTextTab();
+    void BuildRdsStatePanel(QWidget* tab);
     void BuildStationTab();
     void BuildConsoleTab();
     void FormCreate();
