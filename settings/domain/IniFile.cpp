@@ -332,7 +332,8 @@ struct IniFile::Impl {
     bool switched = false;
     std::vector<Section> sections;  // the lines before any header first ("" section)
     size_t tailAt = 0;  // new sections go before the comments and blank lines that end the file
-    std::map<size_t, std::optional<std::string>> edits;  // line start -> new line, or removed
+    using Edits = std::map<size_t, std::optional<std::string>>;
+    Edits edits;  // line start -> new line, or removed
 
     explicit Impl(IniEncoding newEncoding) : newFileEncoding(newEncoding), encoding(newEncoding) {}
 
@@ -472,25 +473,28 @@ struct IniFile::Impl {
         return valid && !ascii;
     }
 
+    // Writes lines to a sink, each with its line end, and remembers whether the last one
+    // was blank.
     template <typename Sink>
-    // Over the complexity limit (one pass over kept lines, changed keys and new sections);
-    // left whole for now, to be split.
-    // NOLINTNEXTLINE(readability-function-cognitive-complexity)
-    void EmitAsStored(Sink& sink, bool withSignature) const {
-        if (signature && withSignature) {
-            sink(kUtf8Bom);
-        }
+    struct LineSink {
+        Sink& sink;
         bool lastBlank = true;  // nothing written yet counts as a blank line before
-        const auto line = [&](std::string_view l) {
+
+        void operator()(std::string_view l) {
             sink(l);
             sink(kLineEnd);
             lastBlank = IsBlankLine(l);
-        };
-        // What writing added, in the order of the places it goes to.
-        struct Insert {
-            size_t at;
-            const Section* section;
-        };
+        }
+    };
+
+    // What writing added to a section, and the place in the text it goes before.
+    struct Insert {
+        size_t at;
+        const Section* section;
+    };
+
+    // What writing added, in the order of the places it goes to.
+    [[nodiscard]] std::vector<Insert> InsertsInOrder() const {
         std::vector<Insert> inserts;
         for (const Section& s : sections) {
             if (!s.added.empty() || !s.fromFile) {
@@ -499,35 +503,58 @@ struct IniFile::Impl {
         }
         std::stable_sort(inserts.begin(), inserts.end(),
                          [](const Insert& a, const Insert& b) { return a.at < b.at; });
+        return inserts;
+    }
+
+    // The lines writing added to a section; a new section also gets its header, after a
+    // blank line.
+    template <typename Sink>
+    static void EmitAdded(LineSink<Sink>& line, const Section& s) {
+        if (!s.fromFile) {
+            if (!line.lastBlank) {
+                line({});
+            }
+            line("[" + s.ownName + "]");
+        }
+        for (const std::string& added : s.added) {
+            line(added);
+        }
+    }
+
+    // The line of the text in [pos, end) as writing left it: changed, removed or kept.
+    // `edit` walks the edits along with the lines.
+    template <typename Sink>
+    void EmitKept(LineSink<Sink>& line, Edits::const_iterator& edit, size_t pos, size_t end) const {
+        while (edit != edits.end() && edit->first < pos) {
+            ++edit;
+        }
+        if (edit == edits.end() || edit->first != pos) {
+            line(std::string_view(text).substr(pos, end - pos));
+        } else if (edit->second) {
+            line(*edit->second);
+        }
+    }
+
+    // One pass over the lines of the text, with what writing added in its places.
+    template <typename Sink>
+    void EmitAsStored(Sink& sink, bool withSignature) const {
+        if (signature && withSignature) {
+            sink(kUtf8Bom);
+        }
+        LineSink<Sink> line{sink};
+        const std::vector<Insert> inserts = InsertsInOrder();
         auto insert = inserts.begin();
         auto edit = edits.begin();
         size_t pos = 0;
         for (;;) {
             for (; insert != inserts.end() && insert->at == pos; ++insert) {
-                if (!insert->section->fromFile) {
-                    if (!lastBlank) {
-                        line({});
-                    }
-                    line("[" + insert->section->ownName + "]");
-                }
-                for (const std::string& added : insert->section->added) {
-                    line(added);
-                }
+                EmitAdded(line, *insert->section);
             }
             if (pos >= text.size()) {
                 break;
             }
             const size_t end = LineEndAt(text, pos);
-            while (edit != edits.end() && edit->first < pos) {
-                ++edit;
-            }
-            if (edit != edits.end() && edit->first == pos) {
-                if (edit->second) {
-                    line(*edit->second);
-                }
-            } else {
-                line(std::string_view(text).substr(pos, end - pos));
-            }
+            EmitKept(line, edit, pos, end);
             pos = NextLineAt(text, end);
         }
     }
