@@ -269,6 +269,57 @@ void RemoveStaleTempFiles(const fs::path& target) {
     ::closedir(dir);
 }
 
+// Save through a symbolic link into the file it names, keeping the link.
+[[nodiscard]] fs::path SaveTarget(const fs::path& path) {
+    std::error_code ec;
+    fs::path target = fs::canonical(path, ec);
+    if (ec) {
+        target = path;
+    }
+    return target;
+}
+
+// A new temporary file beside `target`, under a name nobody else uses; -1 when none could
+// be made, with the reason in `openError`.
+[[nodiscard]] int CreateTempFile(const fs::path& target, fs::path& temp, int& openError) {
+    int fd = -1;
+    for (int attempt = 0; attempt < kTempNameAttempts && fd < 0; ++attempt) {
+        temp = TempPathFor(target);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        openError = errno;
+        if (fd < 0 && openError != EEXIST) {
+            break;
+        }
+    }
+    return fd;
+}
+
+// Writes what `emit` gives to `fd`, flushes it to the disk and closes it; false when any
+// of that failed.
+template <typename Emit>
+[[nodiscard]] bool WriteAndClose(int fd, const Emit& emit) {
+    ChunkWriter writer(fd);
+    emit(writer);
+    bool ok = writer.Finish() && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    return ok;
+}
+
+// Writes what `emit` gives over the file `target` itself, cutting off what is left of the
+// old text; false when it could not be opened or written.
+template <typename Emit>
+[[nodiscard]] bool SaveInPlace(const fs::path& target, const Emit& emit) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return false;
+    }
+    ChunkWriter writer(fd);
+    emit(writer);
+    const bool ok = writer.Finish() && ::ftruncate(fd, static_cast<off_t>(writer.Written())) == 0 &&
+                    ::fsync(fd) == 0;
+    return (::close(fd) == 0) && ok;
+}
+
 }  // namespace
 
 std::optional<int32_t> ParseIniInteger(std::string_view text) {
@@ -675,8 +726,6 @@ std::uintmax_t IniFile::SavedSize() const {
     return size;
 }
 
-// Over the complexity limit (the steps of the atomic replace and the clean-up of each failure); left whole for now, to be split.
-// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 void IniFile::Save(const fs::path& path) const {
     const std::uintmax_t size = SavedSize();
     if (size > kMaxIniFileBytes) {
@@ -685,13 +734,7 @@ void IniFile::Save(const fs::path& path) const {
                                size);
     }
 
-    // Save through a symbolic link into the file it names, keeping the link.
-    std::error_code ec;
-    fs::path target = fs::canonical(path, ec);
-    if (ec) {
-        target = path;
-    }
-
+    const fs::path target = SaveTarget(path);
     struct stat st {};
     const bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists && (!S_ISREG(st.st_mode) || !IsWritableFile(target, st))) {
@@ -699,32 +742,15 @@ void IniFile::Save(const fs::path& path) const {
     }
     RemoveStaleTempFiles(target);
 
+    const auto emit = [this](ChunkWriter& writer) { impl_->Emit(writer); };
     fs::path temp;
-    int fd = -1;
     int openError = 0;
-    for (int attempt = 0; attempt < kTempNameAttempts && fd < 0; ++attempt) {
-        temp = TempPathFor(target);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        openError = errno;
-        if (fd < 0 && openError != EEXIST) {
-            break;
-        }
-    }
+    const int fd = CreateTempFile(target, temp, openError);
     if (fd < 0) {
         // The folder refuses new files but the file itself may be written: not
         // crash-safe, but the operator's settings still get saved.
-        if (exists && (openError == EACCES || openError == EPERM)) {
-            const int inPlace = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-            if (inPlace >= 0) {
-                ChunkWriter writer(inPlace);
-                impl_->Emit(writer);
-                const bool ok = writer.Finish() &&
-                                ::ftruncate(inPlace, static_cast<off_t>(writer.Written())) == 0 &&
-                                ::fsync(inPlace) == 0;
-                if ((::close(inPlace) == 0) && ok) {
-                    return;
-                }
-            }
+        if (exists && (openError == EACCES || openError == EPERM) && SaveInPlace(target, emit)) {
+            return;
         }
         throw WriteError(path);
     }
@@ -734,11 +760,7 @@ void IniFile::Save(const fs::path& path) const {
         (void)::fchown(fd, st.st_uid, st.st_gid);
         (void)::fchmod(fd, st.st_mode & 07777);
     }
-    ChunkWriter writer(fd);
-    impl_->Emit(writer);
-    bool ok = writer.Finish() && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
+    if (!WriteAndClose(fd, emit) || ::rename(temp.c_str(), target.c_str()) != 0) {
         ::unlink(temp.c_str());
         throw WriteError(path);
     }
