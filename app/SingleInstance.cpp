@@ -6,6 +6,42 @@
 #include <QStandardPaths>
 #include <memory>
 
+namespace {
+
+// One message on its connection, as it arrives. It ends at its line feed, when the sender
+// hangs up, or once it is longer than a message may be.
+class IncomingMessage {
+public:
+    // Takes what `peer` has sent. True once, when the message has ended.
+    [[nodiscard]] bool Arrive(QLocalSocket& peer) {
+        if (done_) {
+            return false;
+        }
+        bytes_ += peer.readAll();
+        end_ = bytes_.indexOf('\n');
+        if (end_ < 0 && peer.state() == QLocalSocket::ConnectedState &&
+            bytes_.size() <= SingleInstance::kMaxMessageBytes) {
+            return false;
+        }
+        done_ = true;
+        if (end_ < 0) {
+            end_ = bytes_.size();
+        }
+        return true;
+    }
+    // Longer than a message may be: such a message is dropped unanswered.
+    [[nodiscard]] bool TooLong() const { return end_ > SingleInstance::kMaxMessageBytes; }
+    // The message, without its line feed.
+    [[nodiscard]] QByteArray Text() const { return bytes_.left(end_); }
+
+private:
+    QByteArray bytes_;
+    qsizetype end_ = -1;
+    bool done_ = false;
+};
+
+}  // namespace
+
 SingleInstance::SingleInstance(const QString& folder, const QString& key, QObject* parent)
     : QObject(parent), folder_(folder), key_(key) {}
 
@@ -36,8 +72,6 @@ QString SingleInstance::SocketPath() const {
     return QDir(folder_).filePath(QStringLiteral("VexaRDS-%1.socket").arg(key_));
 }
 
-// Over the complexity limit (the claim, the stale-socket recovery and the hand-over are one sequence of tries); left whole for now, to be split.
-// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 bool SingleInstance::Acquire() {
     QDir().mkpath(folder_);
     lock_ = std::make_unique<QLockFile>(LockPath());
@@ -52,43 +86,29 @@ bool SingleInstance::Acquire() {
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     if (server_->listen(socketPath)) {
-        connect(server_, &QLocalServer::newConnection, this, [this] {
-            while (QLocalSocket* peer = server_->nextPendingConnection()) {
-                connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-                // The message ends at its line feed, or when the sender hangs up.
-                struct Pending {
-                    QByteArray bytes;
-                    bool done = false;
-                };
-                auto pending = std::make_shared<Pending>();
-                auto finish = [this, peer, pending] {
-                    if (pending->done) {
-                        return;
-                    }
-                    pending->bytes += peer->readAll();
-                    qsizetype end = pending->bytes.indexOf('\n');
-                    if (end < 0 && peer->state() == QLocalSocket::ConnectedState &&
-                        pending->bytes.size() <= kMaxMessageBytes) {
-                        return;
-                    }
-                    pending->done = true;
-                    if (end < 0) {
-                        end = pending->bytes.size();
-                    }
-                    if (end <= kMaxMessageBytes) {
-                        if (const QByteArray answer = Dispatch(pending->bytes.left(end));
-                            !answer.isEmpty()) {
-                            peer->write(answer + '\n');  // sent before the close below
-                        }
-                    }
-                    peer->disconnectFromServer();
-                };
-                connect(peer, &QLocalSocket::readyRead, this, finish);
-                connect(peer, &QLocalSocket::disconnected, this, finish);
-            }
-        });
+        connect(server_, &QLocalServer::newConnection, this, &SingleInstance::ServeNewConnections);
     }
     return true;
+}
+
+void SingleInstance::ServeNewConnections() {
+    while (QLocalSocket* peer = server_->nextPendingConnection()) {
+        connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+        auto message = std::make_shared<IncomingMessage>();
+        auto finish = [this, peer, message] {
+            if (!message->Arrive(*peer)) {
+                return;
+            }
+            if (!message->TooLong()) {
+                if (const QByteArray answer = Dispatch(message->Text()); !answer.isEmpty()) {
+                    peer->write(answer + '\n');  // sent before the close below
+                }
+            }
+            peer->disconnectFromServer();
+        };
+        connect(peer, &QLocalSocket::readyRead, this, finish);
+        connect(peer, &QLocalSocket::disconnected, this, finish);
+    }
 }
 
 QByteArray SingleInstance::Dispatch(const QByteArray& message) {

@@ -59,6 +59,8 @@ signals:
     void MessageReceived(const QByteArray& type, const QByteArray& payload);
 
 private:
+    // Reads each new connection's message and answers it.
+    void ServeNewConnections();
     // Emits the message; returns the answer for its type, empty when it has none.
     QByteArray Dispatch(const QByteArray& message);
 

@@ -269,6 +269,57 @@ void RemoveStaleTempFiles(const fs::path& target) {
     ::closedir(dir);
 }
 
+// Save through a symbolic link into the file it names, keeping the link.
+[[nodiscard]] fs::path SaveTarget(const fs::path& path) {
+    std::error_code ec;
+    fs::path target = fs::canonical(path, ec);
+    if (ec) {
+        target = path;
+    }
+    return target;
+}
+
+// A new temporary file beside `target`, under a name nobody else uses; -1 when none could
+// be made, with the reason in `openError`.
+[[nodiscard]] int CreateTempFile(const fs::path& target, fs::path& temp, int& openError) {
+    int fd = -1;
+    for (int attempt = 0; attempt < kTempNameAttempts && fd < 0; ++attempt) {
+        temp = TempPathFor(target);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        openError = errno;
+        if (fd < 0 && openError != EEXIST) {
+            break;
+        }
+    }
+    return fd;
+}
+
+// Writes what `emit` gives to `fd`, flushes it to the disk and closes it; false when any
+// of that failed.
+template <typename Emit>
+[[nodiscard]] bool WriteAndClose(int fd, const Emit& emit) {
+    ChunkWriter writer(fd);
+    emit(writer);
+    bool ok = writer.Finish() && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    return ok;
+}
+
+// Writes what `emit` gives over the file `target` itself, cutting off what is left of the
+// old text; false when it could not be opened or written.
+template <typename Emit>
+[[nodiscard]] bool SaveInPlace(const fs::path& target, const Emit& emit) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return false;
+    }
+    ChunkWriter writer(fd);
+    emit(writer);
+    const bool ok = writer.Finish() && ::ftruncate(fd, static_cast<off_t>(writer.Written())) == 0 &&
+                    ::fsync(fd) == 0;
+    return (::close(fd) == 0) && ok;
+}
+
 }  // namespace
 
 std::optional<int32_t> ParseIniInteger(std::string_view text) {
@@ -332,7 +383,8 @@ struct IniFile::Impl {
     bool switched = false;
     std::vector<Section> sections;  // the lines before any header first ("" section)
     size_t tailAt = 0;  // new sections go before the comments and blank lines that end the file
-    std::map<size_t, std::optional<std::string>> edits;  // line start -> new line, or removed
+    using Edits = std::map<size_t, std::optional<std::string>>;
+    Edits edits;  // line start -> new line, or removed
 
     explicit Impl(IniEncoding newEncoding) : newFileEncoding(newEncoding), encoding(newEncoding) {}
 
@@ -472,25 +524,28 @@ struct IniFile::Impl {
         return valid && !ascii;
     }
 
+    // Writes lines to a sink, each with its line end, and remembers whether the last one
+    // was blank.
     template <typename Sink>
-    // Over the complexity limit (one pass over kept lines, changed keys and new sections);
-    // left whole for now, to be split.
-    // NOLINTNEXTLINE(readability-function-cognitive-complexity)
-    void EmitAsStored(Sink& sink, bool withSignature) const {
-        if (signature && withSignature) {
-            sink(kUtf8Bom);
-        }
+    struct LineSink {
+        Sink& sink;
         bool lastBlank = true;  // nothing written yet counts as a blank line before
-        const auto line = [&](std::string_view l) {
+
+        void operator()(std::string_view l) {
             sink(l);
             sink(kLineEnd);
             lastBlank = IsBlankLine(l);
-        };
-        // What writing added, in the order of the places it goes to.
-        struct Insert {
-            size_t at;
-            const Section* section;
-        };
+        }
+    };
+
+    // What writing added to a section, and the place in the text it goes before.
+    struct Insert {
+        size_t at;
+        const Section* section;
+    };
+
+    // What writing added, in the order of the places it goes to.
+    [[nodiscard]] std::vector<Insert> InsertsInOrder() const {
         std::vector<Insert> inserts;
         for (const Section& s : sections) {
             if (!s.added.empty() || !s.fromFile) {
@@ -499,35 +554,58 @@ struct IniFile::Impl {
         }
         std::stable_sort(inserts.begin(), inserts.end(),
                          [](const Insert& a, const Insert& b) { return a.at < b.at; });
+        return inserts;
+    }
+
+    // The lines writing added to a section; a new section also gets its header, after a
+    // blank line.
+    template <typename Sink>
+    static void EmitAdded(LineSink<Sink>& line, const Section& s) {
+        if (!s.fromFile) {
+            if (!line.lastBlank) {
+                line({});
+            }
+            line("[" + s.ownName + "]");
+        }
+        for (const std::string& added : s.added) {
+            line(added);
+        }
+    }
+
+    // The line of the text in [pos, end) as writing left it: changed, removed or kept.
+    // `edit` walks the edits along with the lines.
+    template <typename Sink>
+    void EmitKept(LineSink<Sink>& line, Edits::const_iterator& edit, size_t pos, size_t end) const {
+        while (edit != edits.end() && edit->first < pos) {
+            ++edit;
+        }
+        if (edit == edits.end() || edit->first != pos) {
+            line(std::string_view(text).substr(pos, end - pos));
+        } else if (edit->second) {
+            line(*edit->second);
+        }
+    }
+
+    // One pass over the lines of the text, with what writing added in its places.
+    template <typename Sink>
+    void EmitAsStored(Sink& sink, bool withSignature) const {
+        if (signature && withSignature) {
+            sink(kUtf8Bom);
+        }
+        LineSink<Sink> line{sink};
+        const std::vector<Insert> inserts = InsertsInOrder();
         auto insert = inserts.begin();
         auto edit = edits.begin();
         size_t pos = 0;
         for (;;) {
             for (; insert != inserts.end() && insert->at == pos; ++insert) {
-                if (!insert->section->fromFile) {
-                    if (!lastBlank) {
-                        line({});
-                    }
-                    line("[" + insert->section->ownName + "]");
-                }
-                for (const std::string& added : insert->section->added) {
-                    line(added);
-                }
+                EmitAdded(line, *insert->section);
             }
             if (pos >= text.size()) {
                 break;
             }
             const size_t end = LineEndAt(text, pos);
-            while (edit != edits.end() && edit->first < pos) {
-                ++edit;
-            }
-            if (edit != edits.end() && edit->first == pos) {
-                if (edit->second) {
-                    line(*edit->second);
-                }
-            } else {
-                line(std::string_view(text).substr(pos, end - pos));
-            }
+            EmitKept(line, edit, pos, end);
             pos = NextLineAt(text, end);
         }
     }
@@ -648,8 +726,6 @@ std::uintmax_t IniFile::SavedSize() const {
     return size;
 }
 
-// Over the complexity limit (the steps of the atomic replace and the clean-up of each failure); left whole for now, to be split.
-// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 void IniFile::Save(const fs::path& path) const {
     const std::uintmax_t size = SavedSize();
     if (size > kMaxIniFileBytes) {
@@ -658,13 +734,7 @@ void IniFile::Save(const fs::path& path) const {
                                size);
     }
 
-    // Save through a symbolic link into the file it names, keeping the link.
-    std::error_code ec;
-    fs::path target = fs::canonical(path, ec);
-    if (ec) {
-        target = path;
-    }
-
+    const fs::path target = SaveTarget(path);
     struct stat st {};
     const bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists && (!S_ISREG(st.st_mode) || !IsWritableFile(target, st))) {
@@ -672,32 +742,15 @@ void IniFile::Save(const fs::path& path) const {
     }
     RemoveStaleTempFiles(target);
 
+    const auto emit = [this](ChunkWriter& writer) { impl_->Emit(writer); };
     fs::path temp;
-    int fd = -1;
     int openError = 0;
-    for (int attempt = 0; attempt < kTempNameAttempts && fd < 0; ++attempt) {
-        temp = TempPathFor(target);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        openError = errno;
-        if (fd < 0 && openError != EEXIST) {
-            break;
-        }
-    }
+    const int fd = CreateTempFile(target, temp, openError);
     if (fd < 0) {
         // The folder refuses new files but the file itself may be written: not
         // crash-safe, but the operator's settings still get saved.
-        if (exists && (openError == EACCES || openError == EPERM)) {
-            const int inPlace = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-            if (inPlace >= 0) {
-                ChunkWriter writer(inPlace);
-                impl_->Emit(writer);
-                const bool ok = writer.Finish() &&
-                                ::ftruncate(inPlace, static_cast<off_t>(writer.Written())) == 0 &&
-                                ::fsync(inPlace) == 0;
-                if ((::close(inPlace) == 0) && ok) {
-                    return;
-                }
-            }
+        if (exists && (openError == EACCES || openError == EPERM) && SaveInPlace(target, emit)) {
+            return;
         }
         throw WriteError(path);
     }
@@ -707,11 +760,7 @@ void IniFile::Save(const fs::path& path) const {
         (void)::fchown(fd, st.st_uid, st.st_gid);
         (void)::fchmod(fd, st.st_mode & 07777);
     }
-    ChunkWriter writer(fd);
-    impl_->Emit(writer);
-    bool ok = writer.Finish() && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
+    if (!WriteAndClose(fd, emit) || ::rename(temp.c_str(), target.c_str()) != 0) {
         ::unlink(temp.c_str());
         throw WriteError(path);
     }

@@ -24,80 +24,110 @@ std::optional<int> ParseCount(std::string_view text, int min, int max) {
     return value;
 }
 
-}  // namespace
-
-// Over the complexity limit (one branch an option); left whole for now, to be split.
-// NOLINTNEXTLINE(readability-function-cognitive-complexity)
-ParseResult ParseOptions(const std::vector<std::string>& args) {
-    Options o;
-    const std::map<std::string_view, bool*> flags = {
-        {"--show", &o.show},       {"--silent", &o.silent},
-        {"--garbage", &o.garbage}, {"--never-silent", &o.neverSilent},
-        {"--help", &o.help},       {"-h", &o.help},
-        {"--renamed", &o.renamed},
-    };
-    const std::map<std::string_view, std::string*> paths = {
-        {"--link", &o.link}, {"--state", &o.state}, {"--traffic", &o.traffic}};
+// The options by kind, each bound to its field of one Options.
+struct OptionTable {
     struct Number {
         int* field;
         int min;
         int max;
     };
-    const std::map<std::string_view, Number> numbers = {
-        {"--baud", {&o.baud, 0, kMaxBaud}},
-        {"--slow", {&o.slowMs, 0, kMaxPauseMs}},
-        {"--cut", {&o.cutMs, 0, kMaxPauseMs}},
-        {"--hangup-after", {&o.hangupAfter, 1, kMaxCommands}},
-        {"--tcp", {&o.tcpPort, 0, kMaxTcpPort}},
-        {"--unplug-after", {&o.unplugAfterMs, 1, kMaxPauseMs}},
-        {"--unplug-for", {&o.unplugForMs, 1, kMaxPauseMs}},
-        {"--faults", {&o.faultSeed, 0, kMaxSeed}},
-        {"--fault-every", {&o.faultEveryMs, 1, kMaxPauseMs}},
-    };
+    std::map<std::string_view, bool*> flags;
+    std::map<std::string_view, std::string*> paths;
+    std::map<std::string_view, Number> numbers;
 
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string_view arg = args[i];
-        std::optional<std::string_view> inlineValue;
-        if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
-            inlineValue = arg.substr(eq + 1);
-            arg = arg.substr(0, eq);
-        }
-        if (const auto it = flags.find(arg); it != flags.end()) {
-            if (inlineValue) {
-                return {std::nullopt, std::string(arg) + " takes no value"};
-            }
-            *it->second = true;
-            continue;
-        }
-        const bool takesValue = paths.contains(arg) || numbers.contains(arg);
-        if (!takesValue) {
-            return {std::nullopt, "unknown option: " + args[i]};
-        }
-        if (!inlineValue && i + 1 >= args.size()) {
-            return {std::nullopt, std::string(arg) + " needs a value"};
-        }
-        const std::string_view value = inlineValue ? *inlineValue : std::string_view(args[++i]);
+    explicit OptionTable(Options& o)
+        : flags{
+              {"--show", &o.show},       {"--silent", &o.silent},
+              {"--garbage", &o.garbage}, {"--never-silent", &o.neverSilent},
+              {"--help", &o.help},       {"-h", &o.help},
+              {"--renamed", &o.renamed},
+          },
+          paths{{"--link", &o.link}, {"--state", &o.state}, {"--traffic", &o.traffic}},
+          numbers{
+              {"--baud", {&o.baud, 0, kMaxBaud}},
+              {"--slow", {&o.slowMs, 0, kMaxPauseMs}},
+              {"--cut", {&o.cutMs, 0, kMaxPauseMs}},
+              {"--hangup-after", {&o.hangupAfter, 1, kMaxCommands}},
+              {"--tcp", {&o.tcpPort, 0, kMaxTcpPort}},
+              {"--unplug-after", {&o.unplugAfterMs, 1, kMaxPauseMs}},
+              {"--unplug-for", {&o.unplugForMs, 1, kMaxPauseMs}},
+              {"--faults", {&o.faultSeed, 0, kMaxSeed}},
+              {"--fault-every", {&o.faultEveryMs, 1, kMaxPauseMs}},
+          } {}
+
+    [[nodiscard]] bool TakesValue(std::string_view arg) const {
+        return paths.contains(arg) || numbers.contains(arg);
+    }
+
+    // Sets the path or number option `arg` to `value`; the mistake, or empty.
+    [[nodiscard]] std::string Set(std::string_view arg, std::string_view value) const {
         if (const auto it = paths.find(arg); it != paths.end()) {
             if (value.empty()) {
-                return {std::nullopt, std::string(arg) + " needs a path"};
+                return std::string(arg) + " needs a path";
             }
             *it->second = std::string(value);
-            continue;
+            return {};
         }
         const Number& n = numbers.at(arg);
         const auto parsed = ParseCount(value, n.min, n.max);
         if (!parsed) {
-            return {std::nullopt, std::string(arg) + " needs a whole number from " +
-                                      std::to_string(n.min) + " to " + std::to_string(n.max) +
-                                      ", not \"" + std::string(value) + "\""};
+            return std::string(arg) + " needs a whole number from " + std::to_string(n.min) +
+                   " to " + std::to_string(n.max) + ", not \"" + std::string(value) + "\"";
         }
         *n.field = *parsed;
+        return {};
     }
+};
+
+// Takes the option at args[i] and its value, if it has one (moving i past it); the
+// mistake, or empty.
+std::string TakeOption(const OptionTable& table, const std::vector<std::string>& args,
+                       std::size_t& i) {
+    std::string_view arg = args[i];
+    std::optional<std::string_view> inlineValue;
+    if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+        inlineValue = arg.substr(eq + 1);
+        arg = arg.substr(0, eq);
+    }
+    if (const auto it = table.flags.find(arg); it != table.flags.end()) {
+        if (inlineValue) {
+            return std::string(arg) + " takes no value";
+        }
+        *it->second = true;
+        return {};
+    }
+    if (!table.TakesValue(arg)) {
+        return "unknown option: " + args[i];
+    }
+    if (!inlineValue && i + 1 >= args.size()) {
+        return std::string(arg) + " needs a value";
+    }
+    return table.Set(arg, inlineValue ? *inlineValue : std::string_view(args[++i]));
+}
+
+// Options that do not go together; the mistake, or empty.
+std::string CheckTogether(const Options& o) {
     if (o.tcpPort != kNoTcp && !o.link.empty()) {
-        return {std::nullopt, "--link is for the terminal; --tcp has none"};
+        return "--link is for the terminal; --tcp has none";
     }
     if (o.renamed && (o.tcpPort != kNoTcp || o.link.empty())) {
-        return {std::nullopt, "--renamed needs --link (the name a client keeps using)"};
+        return "--renamed needs --link (the name a client keeps using)";
+    }
+    return {};
+}
+
+}  // namespace
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+    Options o;
+    const OptionTable table(o);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (std::string error = TakeOption(table, args, i); !error.empty()) {
+            return {std::nullopt, std::move(error)};
+        }
+    }
+    if (std::string error = CheckTogether(o); !error.empty()) {
+        return {std::nullopt, std::move(error)};
     }
     return {o, {}};
 }

@@ -137,10 +137,40 @@ bool Session::Plug() {
     return true;
 }
 
-// Over the complexity limit (the event loop of the virtual encoder); left whole for now, to be split.
-// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 int Session::Run(const volatile std::sig_atomic_t& stop, volatile std::sig_atomic_t& unplug,
                  const sigset_t& waitMask) {
+    Begin();
+    while (stop == 0) {
+        const auto now = Clock::now();
+        if (!StepTimers(now, unplug)) {
+            return 1;
+        }
+        const int dataFd = line_.DataFd();
+        Wakeup wakeup = NextWakeup(now, dataFd);
+        if (HangUpDone(now, dataFd, wakeup.timer)) {
+            line_.Close();
+            return 0;
+        }
+        Ready ready;
+        if (Wait(now, wakeup, dataFd, waitMask, ready) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            std::cerr << "rds-encoder-emulator: poll: " << std::strerror(errno) << "\n";
+            return 1;
+        }
+        if (!OnData(ready.data, dataFd)) {
+            return 1;
+        }
+        if ((ready.listener & POLLIN) != 0) {
+            OnListener();
+        }
+        Transmit();
+    }
+    return 0;
+}
+
+void Session::Begin() {
     if (options_.show) {
         Show("PS", interpreter_.State().ps);
         Show("RT", interpreter_.State().text);
@@ -151,102 +181,125 @@ int Session::Run(const volatile std::sig_atomic_t& stop, volatile std::sig_atomi
     if (schedule_) {
         faultAt_ = Clock::now() + fault_.after;
     }
-    std::optional<Clock::time_point> drainStart;
-    std::array<char, kReadChunk> buffer{};
-    while (stop == 0) {
-        auto now = Clock::now();
-        if (!hangingUp_ && (unplug != 0 || now >= unplugAt_)) {
-            unplug = 0;
-            unplugAt_ = Clock::time_point::max();
-            if (!line_.Unplugged() &&
-                !Unplug(now, std::chrono::milliseconds(options_.unplugForMs))) {
-                return 1;
-            }
+    drainStart_.reset();
+}
+
+bool Session::StepTimers(Clock::time_point now, volatile std::sig_atomic_t& unplug) {
+    if (!hangingUp_ && (unplug != 0 || now >= unplugAt_)) {
+        unplug = 0;
+        unplugAt_ = Clock::time_point::max();
+        if (!line_.Unplugged() && !Unplug(now, std::chrono::milliseconds(options_.unplugForMs))) {
+            return false;
         }
-        if (now >= plugAt_ && !Plug()) {
-            return 1;
-        }
-        if (!hangingUp_ && now >= faultAt_ && !StepFault(now)) {
-            return 1;
-        }
-        const int dataFd = line_.DataFd();
-        const std::optional<Clock::time_point> wake =
-            dataFd >= 0 ? transmitter_.NextWakeup(now) : std::nullopt;
-        const bool wantWrite = wake && *wake <= now;
-        Clock::time_point timer = wake && !wantWrite ? *wake : kNoTimer;
-        timer = std::min({timer, unplugAt_, plugAt_, faultAt_});
-        if (hangingUp_) {
-            if (!transmitter_.HasPending() && !drainStart) {
-                drainStart = now;
-            }
-            const bool read = drainStart && now - *drainStart >= kDrainSettle && line_.Drained();
-            if (read || now >= hangupDeadline_ || dataFd < 0) {
-                line_.Close();
-                return 0;
-            }
-            timer = std::min(timer, now + kDrainStep);
-        }
-        std::array<pollfd, 2> pfds{};
-        nfds_t count = 0;
-        const pollfd* data = nullptr;
-        const pollfd* listener = nullptr;
-        if (dataFd >= 0) {
-            pfds[count] = {dataFd, static_cast<short>(POLLIN | (wantWrite ? POLLOUT : 0)), 0};
-            data = &pfds[count++];
-        }
-        if (line_.ListenFd() >= 0) {
-            pfds[count] = {line_.ListenFd(), POLLIN, 0};
-            listener = &pfds[count++];
-        }
-        timespec timeout{};
-        const timespec* timeoutPtr = nullptr;
-        if (timer != kNoTimer) {
-            timeout = ToTimespec(std::max(timer - now, Clock::duration::zero()));
-            timeoutPtr = &timeout;
-        }
-        const int rc = ppoll(pfds.data(), count, timeoutPtr, &waitMask);
-        if (rc < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            std::cerr << "rds-encoder-emulator: poll: " << std::strerror(errno) << "\n";
-            return 1;
-        }
-        if (data != nullptr && (data->revents & POLLIN) != 0) {
-            const ssize_t n = read(dataFd, buffer.data(), buffer.size());
-            if (n > 0) {
-                OnInput(std::string_view(buffer.data(), static_cast<std::size_t>(n)), Clock::now());
-            } else if (line_.IsTcp() && (n == 0 || (errno != EAGAIN && errno != EINTR))) {
-                line_.DropClient();
-                Restart();
-                Note("client gone");
-            } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-                std::cerr << "rds-encoder-emulator: terminal closed\n";
-                return 1;
-            }
-        } else if (data != nullptr && (data->revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-            if (line_.IsTcp()) {
-                line_.DropClient();
-                Restart();
-                Note("client gone");
-            } else {
-                // Cannot happen while the port end is held open; ending beats spinning.
-                std::cerr << "rds-encoder-emulator: terminal hung up\n";
-                return 1;
-            }
-        }
-        if (listener != nullptr && (listener->revents & POLLIN) != 0) {
-            std::string note;
-            if (line_.Accept(note)) {
-                Restart();
-                Note("client connected");
-            } else if (!note.empty()) {
-                Note(note);
-            }
-        }
-        Transmit();
     }
-    return 0;
+    if (now >= plugAt_ && !Plug()) {
+        return false;
+    }
+    if (!hangingUp_ && now >= faultAt_ && !StepFault(now)) {
+        return false;
+    }
+    return true;
+}
+
+Session::Wakeup Session::NextWakeup(Clock::time_point now, int dataFd) const {
+    const std::optional<Clock::time_point> wake =
+        dataFd >= 0 ? transmitter_.NextWakeup(now) : std::nullopt;
+    Wakeup next;
+    next.write = wake && *wake <= now;
+    const Clock::time_point replies = wake && !next.write ? *wake : kNoTimer;
+    next.timer = std::min({replies, unplugAt_, plugAt_, faultAt_});
+    return next;
+}
+
+bool Session::HangUpDone(Clock::time_point now, int dataFd, Clock::time_point& timer) {
+    if (!hangingUp_) {
+        return false;
+    }
+    if (!transmitter_.HasPending() && !drainStart_) {
+        drainStart_ = now;
+    }
+    const bool read = drainStart_ && now - *drainStart_ >= kDrainSettle && line_.Drained();
+    if (read || now >= hangupDeadline_ || dataFd < 0) {
+        return true;
+    }
+    timer = std::min(timer, now + kDrainStep);
+    return false;
+}
+
+int Session::Wait(Clock::time_point now, const Wakeup& wakeup, int dataFd, const sigset_t& waitMask,
+                  Ready& ready) const {
+    std::array<pollfd, 2> pfds{};
+    nfds_t count = 0;
+    const pollfd* data = nullptr;
+    const pollfd* listener = nullptr;
+    if (dataFd >= 0) {
+        pfds[count] = {dataFd, static_cast<short>(POLLIN | (wakeup.write ? POLLOUT : 0)), 0};
+        data = &pfds[count++];
+    }
+    if (line_.ListenFd() >= 0) {
+        pfds[count] = {line_.ListenFd(), POLLIN, 0};
+        listener = &pfds[count++];
+    }
+    timespec timeout{};
+    const timespec* timeoutPtr = nullptr;
+    if (wakeup.timer != kNoTimer) {
+        timeout = ToTimespec(std::max(wakeup.timer - now, Clock::duration::zero()));
+        timeoutPtr = &timeout;
+    }
+    const int rc = ppoll(pfds.data(), count, timeoutPtr, &waitMask);
+    ready.data = data != nullptr ? data->revents : short{0};
+    ready.listener = listener != nullptr ? listener->revents : short{0};
+    return rc;
+}
+
+bool Session::OnData(short events, int dataFd) {
+    if ((events & POLLIN) != 0) {
+        return ReadInput(dataFd);
+    }
+    if ((events & (POLLHUP | POLLERR | POLLNVAL)) == 0) {
+        return true;
+    }
+    if (line_.IsTcp()) {
+        ClientGone();
+        return true;
+    }
+    // Cannot happen while the port end is held open; ending beats spinning.
+    std::cerr << "rds-encoder-emulator: terminal hung up\n";
+    return false;
+}
+
+bool Session::ReadInput(int dataFd) {
+    std::array<char, kReadChunk> buffer{};
+    const ssize_t n = read(dataFd, buffer.data(), buffer.size());
+    if (n > 0) {
+        OnInput(std::string_view(buffer.data(), static_cast<std::size_t>(n)), Clock::now());
+        return true;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+        return true;  // nothing to read after all
+    }
+    if (line_.IsTcp()) {
+        ClientGone();
+        return true;
+    }
+    std::cerr << "rds-encoder-emulator: terminal closed\n";
+    return false;
+}
+
+void Session::OnListener() {
+    std::string note;
+    if (line_.Accept(note)) {
+        Restart();
+        Note("client connected");
+    } else if (!note.empty()) {
+        Note(note);
+    }
+}
+
+void Session::ClientGone() {
+    line_.DropClient();
+    Restart();
+    Note("client gone");
 }
 
 void Session::OnInput(std::string_view bytes, Clock::time_point now) {
@@ -312,9 +365,7 @@ void Session::Transmit() {
         }
         const ssize_t n = write(fd, ready.data(), ready.size());
         if (n < 0 && line_.IsTcp() && errno != EAGAIN && errno != EINTR) {
-            line_.DropClient();
-            Restart();
-            Note("client gone");
+            ClientGone();
             return;
         }
         if (n <= 0) {

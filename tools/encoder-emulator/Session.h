@@ -38,6 +38,39 @@ public:
                           volatile std::sig_atomic_t& unplug, const sigset_t& waitMask);
 
 private:
+    // When the loop next wakes up: to write replies that are due (`write`), or at `timer`,
+    // the first of the next reply's time, an unplug, a plug and a fault.
+    struct Wakeup {
+        bool write = false;
+        Clock::time_point timer = Clock::time_point::max();
+    };
+    // The events of the line's descriptors that the wait found (0 for one not waited on).
+    struct Ready {
+        short data = 0;
+        short listener = 0;
+    };
+
+    // The steps of Run: the start, the timers due, the wait, and what it found.
+    void Begin();
+    // Unplugs, plugs back and starts or ends a random fault when due. False when the line
+    // could not be unplugged or plugged, which ends the run.
+    [[nodiscard]] bool StepTimers(Clock::time_point now, volatile std::sig_atomic_t& unplug);
+    [[nodiscard]] Wakeup NextWakeup(Clock::time_point now, int dataFd) const;
+    // While hanging up: true once the client has read the last reply, its time is up or the
+    // line is gone; until then, the wait is cut short to look again soon.
+    [[nodiscard]] bool HangUpDone(Clock::time_point now, int dataFd, Clock::time_point& timer);
+    // Waits for the line, the next wake-up or a signal of waitMask; ppoll's result.
+    [[nodiscard]] int Wait(Clock::time_point now, const Wakeup& wakeup, int dataFd,
+                           const sigset_t& waitMask, Ready& ready) const;
+    // Reads what the client sent, or notices that it has gone. False when the terminal
+    // itself has failed, which ends the run.
+    [[nodiscard]] bool OnData(short events, int dataFd);
+    [[nodiscard]] bool ReadInput(int dataFd);
+    // A client has knocked: it is taken, or sent away while another one is connected.
+    void OnListener();
+    // The network client has gone: its connection is closed, and the next one starts anew.
+    void ClientGone();
+
     void OnInput(std::string_view bytes, Clock::time_point now);
     void Answer(const Exchange& ex, Clock::time_point now);
     void Transmit();
@@ -60,6 +93,7 @@ private:
     long commands_ = 0;
     bool hangingUp_ = false;
     Clock::time_point hangupDeadline_{};
+    std::optional<Clock::time_point> drainStart_;  // since when nothing is left to send
     bool overflowReported_ = false;
     Clock::time_point unplugAt_ = Clock::time_point::max();
     Clock::time_point plugAt_ = Clock::time_point::max();

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -175,38 +176,48 @@ int Flood(const Options& o, int udp) {
     return 0;
 }
 
-}  // namespace
+// Sets the option `arg` that takes `value`; false when `arg` is no such option or the
+// value does not fit it.
+bool SetOption(Options& o, std::string_view arg, std::string_view value) {
+    int port = 0;
+    double number = 0;
+    if ((arg == "--tcp" || arg == "--udp") && ParsePort(value, port)) {
+        o.ways.push_back({arg == "--tcp" ? Way::Tcp : Way::Udp, port, {}});
+        return true;
+    }
+    if (arg == "--command") {
+        o.ways.push_back({Way::Command, 0, std::string(value)});
+        return true;
+    }
+    if (arg == "--every" && ParseNumber(value, number)) {
+        o.everySeconds = number;
+        return true;
+    }
+    if (arg == "--count" && ParseNumber(value, number)) {
+        o.count = static_cast<long>(number);
+        return true;
+    }
+    if (arg == "--flood" && ParseNumber(value, number) && number >= 1) {
+        o.floodRate = static_cast<long>(number);
+        return true;
+    }
+    if (arg == "--for" && ParseNumber(value, number)) {
+        o.floodSeconds = number;
+        return true;
+    }
+    return false;
+}
 
-// Over the complexity limit (one branch an option); left whole for now, to be split.
-// NOLINTNEXTLINE(readability-function-cognitive-complexity)
-int main(int argc, char** argv) {
-    Options o;
+// Reads the command line into `o`. The exit status when the program ends here: after
+// --help, or on a mistake.
+std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        const std::string_view value = hasValue ? argv[i + 1] : "";
-        int port = 0;
-        double number = 0;
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
-        } else if ((arg == "--tcp" || arg == "--udp") && hasValue && ParsePort(value, port)) {
-            o.ways.push_back({arg == "--tcp" ? Way::Tcp : Way::Udp, port, {}});
-            ++i;
-        } else if (arg == "--command" && hasValue) {
-            o.ways.push_back({Way::Command, 0, std::string(value)});
-            ++i;
-        } else if (arg == "--every" && hasValue && ParseNumber(value, number)) {
-            o.everySeconds = number;
-            ++i;
-        } else if (arg == "--count" && hasValue && ParseNumber(value, number)) {
-            o.count = static_cast<long>(number);
-            ++i;
-        } else if (arg == "--flood" && hasValue && ParseNumber(value, number) && number >= 1) {
-            o.floodRate = static_cast<long>(number);
-            ++i;
-        } else if (arg == "--for" && hasValue && ParseNumber(value, number)) {
-            o.floodSeconds = number;
+        }
+        if (i + 1 < argc && SetOption(o, arg, argv[i + 1])) {
             ++i;
         } else if (arg.starts_with("--")) {
             std::fprintf(stderr, "now-playing-sender: bad option or value: %s\n%s", argv[i],
@@ -220,14 +231,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "now-playing-sender: say how: --tcp, --udp or --command\n%s", kUsage);
         return 2;
     }
-    const int udp = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (o.floodRate > 0) {
-        if (o.ways.size() != 1 || o.ways.front().kind != Way::Udp) {
-            std::fprintf(stderr, "now-playing-sender: --flood goes with one --udp PORT\n");
-            return 2;
-        }
-        return Flood(o, udp);
-    }
+    return std::nullopt;
+}
+
+// Sends the texts (or the playlist) in turn over the ways in turn; 0 when every line was
+// sent, 1 otherwise.
+int SendLines(const Options& o, int udp) {
     const std::vector<std::string>& texts = o.texts.empty() ? kPlaylist : o.texts;
     const long lines = o.count >= 0         ? o.count
                        : o.everySeconds > 0 ? -1
@@ -246,4 +255,22 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (const std::optional<int> status = ParseCommandLine(argc, argv, o)) {
+        return *status;
+    }
+    const int udp = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (o.floodRate > 0) {
+        if (o.ways.size() != 1 || o.ways.front().kind != Way::Udp) {
+            std::fprintf(stderr, "now-playing-sender: --flood goes with one --udp PORT\n");
+            return 2;
+        }
+        return Flood(o, udp);
+    }
+    return SendLines(o, udp);
 }
