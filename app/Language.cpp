@@ -57,7 +57,10 @@ void UseLanguage(UiLanguage language) {
     current.qt = english ? nullptr
                          : Load(QStringLiteral("qtbase_es"),
                                 QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-    current.program = english ? Load(QStringLiteral("vexa_en"), QStringLiteral(":/i18n")) : nullptr;
+    // The program's texts are Spanish: only English needs its catalogue. Spanish gets the
+    // few texts of Qt's own windows that Qt's catalogue lacks.
+    current.program = Load(english ? QStringLiteral("vexa_en") : QStringLiteral("qt_gaps_es"),
+                           QStringLiteral(":/i18n"));
     for (auto* t : {current.qt.get(), current.program.get()}) {
         if (t != nullptr) {
             QCoreApplication::installTranslator(t);

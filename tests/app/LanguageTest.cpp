@@ -7,7 +7,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -98,6 +101,9 @@ TEST(QtOwnTexts, StandardDialogsSpeakSpanishUnderASpanishProgram) {
         buttons << b->text();
     }
     EXPECT_TRUE(buttons.contains(QStringLiteral("Cancelar"))) << buttons.join(u',').toStdString();
+    // The "Tipo" column, which Qt's own catalogue leaves English.
+    const QFileIconProvider icons;
+    EXPECT_EQ(icons.type(QFileInfo(QDir::tempPath())), QStringLiteral("Carpeta"));
 
     // The Yes/No question keeps the program's own texts.
     WidgetPrompts prompts;
@@ -117,6 +123,7 @@ TEST(QtOwnTexts, StandardDialogsSpeakEnglishUnderAnEnglishProgram) {
     const auto box =
         NewMessageBox(QMessageBox::Warning, QStringLiteral("x"), QMessageBox::Ok, nullptr);
     EXPECT_EQ(box->button(QMessageBox::Ok)->text(), QStringLiteral("OK"));
+    EXPECT_EQ(QFileIconProvider().type(QFileInfo(QDir::tempPath())), QStringLiteral("Folder"));
     WidgetPrompts prompts;
     QStringList answers;
     CloseNextModal([&](QWidget& w) {

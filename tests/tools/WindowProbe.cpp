@@ -182,7 +182,9 @@ int Screens(const QString& folder) {
     (void)prompts.Confirm(nullptr,
                           Tr("¿Desea guardar los cambios y actualizar el dispositivo RDS?"));
     takeModal(QStringLiteral("8-file-dialog"));
-    (void)prompts.OpenFile(nullptr, QString(), QStringLiteral("*.txt"), QStringLiteral("txt"));
+    (void)prompts.OpenFile(nullptr, QString(),
+                           Tr("Archivos de text (*.txt);;Todos los archivos (*)"),
+                           QStringLiteral("txt"));
     return failures == 0 ? 0 : 1;
 }
 
