@@ -584,22 +584,19 @@ void TVexaRDSMainForm::BuildRdsStatePanel(QWidget* tab) {
     ImgRDSState->setGeometry(kInputLeft + (544 - 494) / 2, 192, 494, 139);
     ImgRDSState->setAccessibleName(Tr("Estado RDS"));
     const QRect display = ImgRDSState->DisplayRect().translated(ImgRDSState->pos());
-    const QString stateStyle = QStringLiteral("color: #A7A7A7; background-color: #0B0C0E;");
-    LblRDSStatePS = Make<QLabel>(tab, "LblRDSStatePS");
-    LblRDSStatePS->setFont(FixedFont(32, true));
-    LblRDSStatePS->setStyleSheet(stateStyle);
-    LblRDSStatePS->setAlignment(Qt::AlignCenter);
-    LblRDSStatePS->setGeometry(display.left() + 4, display.top() + 6, display.width() - 8, 40);
-    LblRDSStateRT1 = Make<QLabel>(tab, "LblRDSStateRT1");
-    LblRDSStateRT1->setFont(FixedFont(19 * 2 / 3 + 1, true));
-    LblRDSStateRT1->setStyleSheet(stateStyle);
-    LblRDSStateRT1->setAlignment(Qt::AlignCenter);
-    LblRDSStateRT1->setGeometry(display.left() + 4, display.top() + 50, display.width() - 8, 19);
-    LblRDSStateRT2 = Make<QLabel>(tab, "LblRDSStateRT2");
-    LblRDSStateRT2->setFont(LblRDSStateRT1->font());
-    LblRDSStateRT2->setStyleSheet(stateStyle);
-    LblRDSStateRT2->setAlignment(Qt::AlignCenter);
-    LblRDSStateRT2->setGeometry(display.left() + 4, display.top() + 70, display.width() - 8, 19);
+    // One line of the display: light text on its dark glass, centred.
+    const auto line = [tab, display](const char* name, const QFont& font, int top, int height) {
+        auto* label = Make<QLabel>(tab, name);
+        label->setFont(font);
+        label->setStyleSheet(QStringLiteral("color: #A7A7A7; background-color: #0B0C0E;"));
+        label->setAlignment(Qt::AlignCenter);
+        label->setGeometry(display.left() + 4, display.top() + top, display.width() - 8, height);
+        return label;
+    };
+    const QFont rtFont = FixedFont(19 * 2 / 3 + 1, true);
+    LblRDSStatePS = line("LblRDSStatePS", FixedFont(32, true), 6, 40);
+    LblRDSStateRT1 = line("LblRDSStateRT1", rtFont, 50, 19);
+    LblRDSStateRT2 = line("LblRDSStateRT2", rtFont, 70, 19);
     Hint(Tr("Estado actual de los campos PS y RT dentro del dispositivo RDS"),
          {ImgRDSState, LblRDSStatePS, LblRDSStateRT1, LblRDSStateRT2});
 }

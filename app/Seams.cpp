@@ -25,10 +25,6 @@ void SystemClock::Sleep(int ms) {
 
 namespace {
 
-QString Title() {
-    return ProgramName();
-}
-
 // A run without spaces gets a zero-width space every kBreakEvery characters once it is
 // longer than kLongRun; a run longer than kMaxRun, or a text longer than kMaxText, is
 // shortened in the middle.
@@ -106,7 +102,7 @@ QString BoxText(const QString& text) {
 
 std::unique_ptr<QMessageBox> NewMessageBox(QMessageBox::Icon icon, const QString& text,
                                            QMessageBox::StandardButtons buttons, QWidget* parent) {
-    return std::make_unique<QMessageBox>(icon, Title(), BoxText(text), buttons, parent);
+    return std::make_unique<QMessageBox>(icon, ProgramName(), BoxText(text), buttons, parent);
 }
 
 // The OK button speaks the language through Qt's own translation ("Aceptar"); Yes and

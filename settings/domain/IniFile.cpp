@@ -294,30 +294,28 @@ void RemoveStaleTempFiles(const fs::path& target) {
     return fd;
 }
 
-// Writes what `emit` gives to `fd`, flushes it to the disk and closes it; false when any
-// of that failed.
+enum class OldTail { None, CutOff };
+
+// Writes what `emit` gives to `fd` (over an old text, cutting off what is left of it),
+// flushes it to the disk and closes it; false when any of that failed.
 template <typename Emit>
-[[nodiscard]] bool WriteAndClose(int fd, const Emit& emit) {
+[[nodiscard]] bool WriteAndClose(int fd, const Emit& emit, OldTail tail = OldTail::None) {
     ChunkWriter writer(fd);
     emit(writer);
-    bool ok = writer.Finish() && ::fsync(fd) == 0;
+    bool ok =
+        writer.Finish() &&
+        (tail == OldTail::None || ::ftruncate(fd, static_cast<off_t>(writer.Written())) == 0) &&
+        ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     return ok;
 }
 
-// Writes what `emit` gives over the file `target` itself, cutting off what is left of the
-// old text; false when it could not be opened or written.
+// Writes what `emit` gives over the file `target` itself; false when it could not be
+// opened or written.
 template <typename Emit>
 [[nodiscard]] bool SaveInPlace(const fs::path& target, const Emit& emit) {
     const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        return false;
-    }
-    ChunkWriter writer(fd);
-    emit(writer);
-    const bool ok = writer.Finish() && ::ftruncate(fd, static_cast<off_t>(writer.Written())) == 0 &&
-                    ::fsync(fd) == 0;
-    return (::close(fd) == 0) && ok;
+    return fd >= 0 && WriteAndClose(fd, emit, OldTail::CutOff);
 }
 
 }  // namespace

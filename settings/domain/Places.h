@@ -27,10 +27,10 @@ struct SettingsPlaces {
 
 // The marker file that keeps a folder portable before it holds a settings file.
 constexpr std::string_view kPortableMarker = ".portable";
-// The program's folder under the XDG base folders, and its settings file there.
 // The program's name as the operator sees it: window and box titles, the tray, the
 // login entry.
 constexpr std::string_view kProgramName = "Vexa RDS";
+// The program's folder under the XDG base folders, and its settings file there.
 constexpr std::string_view kProgramFolderName = "vexa-rds";
 constexpr std::string_view kSettingsFileName = "vexa-rds.ini";
 
