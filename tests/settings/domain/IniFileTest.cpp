@@ -553,6 +553,29 @@ TEST_F(IniFileOnDiskTest, AWritableFileInAReadOnlyFolderIsStillSaved) {
     EXPECT_EQ(ReadBytes(path_), "[S]\r\nk=2\r\n");
 }
 
+// Written over in place, a shorter text leaves nothing of the longer one behind it.
+TEST_F(IniFileOnDiskTest, AShorterTextSavedInPlaceCutsOffTheOldTail) {
+    WriteBytes(path_, "[S]\r\nk=1000000\r\n; old comment\r\n");
+    ::chmod(path_.c_str(), 0666);
+    ::chmod(dir_.path().c_str(), 0555);
+    const std::optional<int> result = RunUnprivileged([&] {
+        IniFile ini;
+        ini.Load(path_);
+        ini.WriteInteger("S", "k", 2);
+        try {
+            ini.Save(path_);
+        } catch (const IniError&) {
+            return 1;
+        }
+        return 0;
+    });
+    if (!result) {
+        GTEST_SKIP() << "the tests cannot drop root rights here";
+    }
+    EXPECT_EQ(*result, 0);
+    EXPECT_EQ(ReadBytes(path_), "[S]\r\nk=2\r\n; old comment\r\n");
+}
+
 TEST_F(IniFileOnDiskTest, ANewFileInAReadOnlyFolderFails) {
     ::chmod(dir_.path().c_str(), 0555);
     const std::optional<int> result = RunUnprivileged([&] {
