@@ -72,3 +72,18 @@ int64_t FirstInstantAt(int64_t dayCount, int minuteOfDay) {
     }
     return high * kMsPerSecond;
 }
+
+LocalDay::LocalDay(int64_t dayCount)
+    : dayCount_(dayCount),
+      wallMidnight_((dayCount - kUnixEpochDayCount) * kSecondsPerDay),
+      steady_(false),
+      offset_(UtcOffsetSeconds(wallMidnight_ - kSecondsPerDay)) {
+    steady_ = UtcOffsetSeconds(wallMidnight_ + 3 * kSecondsPerDay) == offset_;
+}
+
+int64_t LocalDay::FirstInstantAt(int minute) const {
+    if (steady_) {
+        return (wallMidnight_ + int64_t{minute} * 60 - offset_) * kMsPerSecond;
+    }
+    return ::FirstInstantAt(dayCount_ + minute / kMinutesPerDay, minute % kMinutesPerDay);
+}

@@ -28,5 +28,20 @@ struct LocalMoment {
 // repeated in autumn) gives its first showing.
 [[nodiscard]] int64_t FirstInstantAt(int64_t dayCount, int minuteOfDay);
 
+// The instants of one local day's times: two looks at the zone rules for the day, then
+// arithmetic, unless a change of offset lies near; the same results as FirstInstantAt.
+class LocalDay {
+public:
+    explicit LocalDay(int64_t dayCount);
+    // `minute` from 0 to 2880: the day and the next.
+    [[nodiscard]] int64_t FirstInstantAt(int minute) const;
+
+private:
+    int64_t dayCount_;
+    int64_t wallMidnight_;  // the day's midnight read as if it were UTC, in seconds
+    bool steady_;           // one offset from a day before to a day after the next
+    int64_t offset_;
+};
+
 // The UTC offset in force at an instant, in seconds east of Greenwich.
 [[nodiscard]] int64_t UtcOffsetSeconds(int64_t utcSeconds);

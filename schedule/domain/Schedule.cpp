@@ -19,15 +19,15 @@ void ForEachOccurrence(const Schedule& entries, int64_t firstDay, int64_t lastDa
                        const Visit& visit) {
     for (int64_t day = firstDay; day <= lastDay; ++day) {
         const Weekday weekday = WeekdayOfDayCount(day);
+        const LocalDay local(day);
         for (size_t i = 0; i < entries.size(); ++i) {
             const ScheduleEntry& e = entries[i];
             const int span = SpanMinutes(e);
             if (!HasDay(e.Days, weekday) || span <= 0) {
                 continue;
             }
-            const int64_t start = FirstInstantAt(day, e.Start);
-            const int end = e.Start + span;
-            const int64_t stop = FirstInstantAt(day + end / kMinutesPerDay, end % kMinutesPerDay);
+            const int64_t start = local.FirstInstantAt(e.Start);
+            const int64_t stop = local.FirstInstantAt(e.Start + span);
             // A run inside the hour skipped in spring does not happen that day.
             if (stop > start) {
                 visit(Occurrence{i, day, start, stop});
@@ -179,24 +179,24 @@ std::vector<Boundary> NextBoundaries(const Schedule& entries, int64_t utcMs, siz
     return merged;
 }
 
+// One pass over the runs from a week back to a week ahead: the one on air, the last
+// boundary at or before the instant and the first after it.
 ScheduleState StateAt(const Schedule& entries, int64_t utcMs) {
     ScheduleState state;
-    state.onAir = OccurrenceAt(entries, utcMs);
-    const std::vector<Boundary> next = NextBoundaries(entries, utcMs, 1);
-    if (!next.empty()) {
-        state.until = next.front().atMs;
-    }
-    if (state.onAir) {
-        state.from = state.onAir->startMs;
-        return state;
-    }
-    // Off the air since the last run that ended, within the past week.
     const int64_t today = ToLocal(utcMs).dayCount;
-    ForEachOccurrence(entries, today - kDaysLookedAhead, today, [&](const Occurrence& o) {
-        if (o.endMs <= utcMs) {
-            state.from = std::max(state.from, o.endMs);
-        }
-    });
+    ForEachOccurrence(entries, today - kDaysLookedAhead, today + kDaysLookedAhead,
+                      [&](const Occurrence& o) {
+                          if (!state.onAir && o.startMs <= utcMs && utcMs < o.endMs) {
+                              state.onAir = o;
+                          }
+                          for (const int64_t at : {o.startMs, o.endMs}) {
+                              if (at <= utcMs) {
+                                  state.from = std::max(state.from, at);
+                              } else {
+                                  state.until = std::min(state.until, at);
+                              }
+                          }
+                      });
     return state;
 }
 
