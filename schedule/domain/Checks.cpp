@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "rdstext/domain/Cp1252.h"
 #include "rdstext/domain/TextShaping.h"
 
 namespace {
@@ -14,15 +15,9 @@ constexpr std::array<std::string_view, 3> kFields = {kNowPlayingField, kTimeFiel
     rest.reserve(text.size());
     size_t i = 0;
     while (i < text.size()) {
-        bool field = false;
-        for (const std::string_view f : kFields) {
-            if (text.substr(i).starts_with(f)) {
-                i += f.size();
-                field = true;
-                break;
-            }
-        }
-        if (!field) {
+        if (const std::optional<std::string_view> field = FieldAt(text.substr(i))) {
+            i += field->size();
+        } else {
             rest += text[i++];
         }
     }
@@ -51,6 +46,15 @@ constexpr std::array<std::string_view, 3> kFields = {kNowPlayingField, kTimeFiel
 
 }  // namespace
 
+std::optional<std::string_view> FieldAt(std::string_view text) {
+    for (const std::string_view f : kFields) {
+        if (text.size() >= f.size() && AsciiEqualsNoCase(text.substr(0, f.size()), f)) {
+            return f;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> UnknownPlaceholder(std::string_view text) {
     size_t open = text.find('{');
     while (open != std::string_view::npos) {
@@ -59,11 +63,7 @@ std::optional<std::string> UnknownPlaceholder(std::string_view text) {
             return std::string(text.substr(open));
         }
         const std::string_view token = text.substr(open, close - open + 1);
-        bool known = false;
-        for (const std::string_view f : kFields) {
-            known = known || token == f;
-        }
-        if (!known) {
+        if (!FieldAt(token)) {
             return std::string(token);
         }
         open = text.find('{', close);

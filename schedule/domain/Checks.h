@@ -52,11 +52,14 @@ constexpr size_t kMaxNameChars = 40;
 constexpr size_t kMaxPsChars = 8;
 constexpr size_t kMaxRtChars = 64;
 
-// The fields a message or a main text may hold; they are filled when the text goes out.
+// The fields a message or a main text may hold, in any case; they are filled when the
+// text goes out.
 constexpr std::string_view kNowPlayingField = "{nowplaying}";
 constexpr std::string_view kTimeField = "{time}";
 constexpr std::string_view kDateField = "{date}";
 
+// The field that opens the text, in any case ("{NowPlaying}"), or nothing.
+[[nodiscard]] std::optional<std::string_view> FieldAt(std::string_view text);
 // The first "{...}" of the text that names no field, or nothing.
 [[nodiscard]] std::optional<std::string> UnknownPlaceholder(std::string_view text);
 // Whether the text holds a field that is filled when it goes out.

@@ -62,19 +62,19 @@ std::string FillPlaceholders(std::string_view text, const MessageContext& contex
     out.reserve(text.size());
     size_t i = 0;
     while (i < text.size() && out.size() < kMaxFilledChars) {
-        const std::string_view rest = text.substr(i);
-        if (rest.starts_with(kNowPlayingField)) {
-            out += context.nowPlaying;
-            i += kNowPlayingField.size();
-        } else if (rest.starts_with(kTimeField)) {
-            out += TimeText(context.now);
-            i += kTimeField.size();
-        } else if (rest.starts_with(kDateField)) {
-            out += DateText(context.now);
-            i += kDateField.size();
-        } else {
+        const std::optional<std::string_view> field = FieldAt(text.substr(i));
+        if (!field) {
             out += text[i++];
+            continue;
         }
+        if (*field == kNowPlayingField) {
+            out += context.nowPlaying;
+        } else if (*field == kTimeField) {
+            out += TimeText(context.now);
+        } else {
+            out += DateText(context.now);
+        }
+        i += field->size();
     }
     if (out.size() > kMaxFilledChars) {
         out.resize(kMaxFilledChars);

@@ -49,6 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Only characters the encoder's alphabet lacks: it would send blanks.
         MessageCase{"OutsideTheAlphabet", [](RotationMessage& m) { m.Text = "\xA1\xBF!?*"; },
                     FaultKind::SendsBlanks},
+        MessageCase{"FieldInCapitals", [](RotationMessage& m) { m.Text = "{NOWPLAYING}"; },
+                    std::nullopt},
         MessageCase{"OnlyAField", [](RotationMessage& m) { m.Text = "{nowplaying}"; },
                     std::nullopt},
         MessageCase{"UnknownField", [](RotationMessage& m) { m.Text = "SON LAS {hora}"; },
@@ -76,6 +78,8 @@ TEST(FillPlaceholders, NowPlayingTimeAndDateInTheEncodersAlphabet) {
         FillPlaceholders("{nowplaying}{nowplaying}", {std::string(800, 'X'), Monday(0)}).size(),
         kMaxFilledChars);
     EXPECT_EQ(FillPlaceholders("{x} {time", context), "{x} {time");
+    EXPECT_EQ(FillPlaceholders("{NowPlaying} {TIME}", context), "ARTISTA - TEMA 07.05");
+    EXPECT_EQ(FillPlaceholders("{NowPlaying} {TIME}", context), "ARTISTA - TEMA 07.05");
 }
 
 // The rotation driven pass by pass: each letter is what the scroller shows for one pass,
