@@ -93,7 +93,7 @@ TVexaRDSMainForm::TVexaRDSMainForm(MainFormSeams seams, QWidget* parent)
     Wire(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated,
          [this] { ImgAboutClick(); });
     Wire(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, [this] {
-        for (QPushButton* cancel : {BtnTxtCancel, BtnAdvCancel}) {
+        for (QPushButton* cancel : {BtnTxtCancel, BtnAdvCancel, BtnSchedCancel}) {
             if (cancel->isVisible() && cancel->isEnabled()) {
                 cancel->click();
                 return;
@@ -147,6 +147,7 @@ TVexaRDSMainForm::TVexaRDSMainForm(MainFormSeams seams, QWidget* parent)
     });
     EdAdvPI->installEventFilter(this);
 
+    WireScheduleTab();
     Wire(BtnTestSend, &QPushButton::clicked, [this] { BtnTestSendClick(); });
     EdTestCmd->installEventFilter(this);
     WireNowPlaying();
@@ -195,6 +196,7 @@ void TVexaRDSMainForm::FormCreate() {
     PageControl1->setTabVisible(PageControl1->indexOf(TBTest), FDebugMode);
     TxtOptionsToForm(FTxtOptions, true);
     AdvOptionsToForm(FAdvOptions);
+    ScheduleToForm();
 
     WriteLog(kLogSeparator);
     WriteLog("Application started v" + GetVersionString() + ".");
@@ -299,6 +301,14 @@ void TVexaRDSMainForm::SetEditState(bool textTabEditing, bool stationTabEditing)
         b->move(b->x(), BtnAdvEdit->y());
         StationTabAnchors->Moved(b);
     }
+    // Only its own "Editar" opens the schedule tab; anything else leaves it, unsaved.
+    BtnSchedEdit->setEnabled(true);
+    BtnSchedEdit->setVisible(true);
+    for (QPushButton* b : {BtnSchedOk, BtnSchedCancel}) {
+        b->setEnabled(false);
+        b->setVisible(false);
+    }
+    ScheduleToForm();
 }
 
 void TVexaRDSMainForm::LeaveEditing() {

@@ -14,6 +14,9 @@
 #include "rdstext/domain/TextFile.h"
 #include "rdstext/domain/TextShaping.h"
 #include "rdstext/domain/TxtOptions.h"
+#include "schedule/domain/Messages.h"
+#include "schedule/domain/Schedule.h"
+#include "schedule/domain/ScheduleStore.h"
 #include "station/domain/AdvOptions.h"
 
 class QCheckBox;
@@ -29,7 +32,9 @@ class QStandardItemModel;
 class QStatusBar;
 class QSystemTrayIcon;
 class QTabWidget;
+class QTableWidget;
 class QTimer;
+class QToolButton;
 class QAction;
 class TProgressForm;
 class RdsStatePicture;
@@ -83,6 +88,7 @@ private:
     void BuildRdsStatePanel(QWidget* tab);
     void BuildStationTab();
     void BuildConsoleTab();
+    void BuildScheduleTab();
     void FormCreate();
     void FormCloseQuery(bool& canClose);
     void FormDestroy();
@@ -163,7 +169,9 @@ private:
     void WriteTextValues();
     void ReadTextValues(TRDSTxtOptions& options);
     void RefreshRDSState();
-    void SendScrollText(const std::string& text, bool changed);
+    // False when nothing could be sent (the port is closed).
+    bool SendScrollText(const std::string& text, bool changed,
+                        const std::optional<std::string>& heldRt = std::nullopt);
     void SendPS(ScrollMode mode, const std::string& text);
     std::string ReadTextFile();
     // One look at the text file: the text to use from now on.
@@ -186,6 +194,17 @@ private:
     [[nodiscard]] QList<QWidget*> FileAndScrollWidgets() const;
     void ArrangeTextRows(int rtTop, QWidget* stateAnchor, int stateGap);
     void DynamicTextStep();
+    // The main text of this tick, normalised: the chosen source's, the typed one, or the
+    // text of the programme on the air. A change tells the rotation.
+    std::string MainScrollText();
+    // What the scroller is on: the main text or the message between two of its passes.
+    [[nodiscard]] std::string ScrollItemText() const;
+    // The RT that stays while the PS scrolls (a programme's RT, or "RT fijo" with
+    // messages), normalised; nothing when the RT follows the scrolled text.
+    [[nodiscard]] std::optional<std::string> HeldRT() const;
+    // The pass of what was scrolled has ended: the rotation moves on.
+    void ScrollPassEnded();
+    [[nodiscard]] int32_t BlockCount(const std::string& text) const;
     // "DRTS=0" and "SAVE" with plain pauses: the program, not the encoder, scrolls.
     void TurnDeviceTextScrollOff();
 
@@ -220,6 +239,42 @@ private:
     // The network fields on OK: a warning and false when they cannot be used.
     bool NetworkFieldsValid();
     void ShowNowPlayingStatus();
+
+    // --- schedule/: messages between passes, the weekly schedule, its tab ------
+    // schedule/ScheduleRun.cpp: the schedule followed tick by tick.
+    void ReadScheduleSettings(const IniFile& ini);
+    // Writes the messages and the schedule to the settings file; false when it failed.
+    bool SaveScheduleSettings();
+    // Puts the record of what is on the air into the settings file (removed with none).
+    void SaveOnAirRecord();
+    // The schedule's part of the tick: a boundary passed, the clock stepped, a device
+    // back: what applies now is sent, once the port is open, the device answers and no
+    // tab is being edited.
+    void ScheduleStep();
+    void WriteScheduleValues(const ProgrammeValues& writes);
+    // The tabs' own values of the fields a programme may set.
+    [[nodiscard]] ProgrammeValues TabValues() const;
+    // After the first synchronisation read the device: the tabs keep the values a
+    // programme covers, and the device gets what applies now.
+    void KeepScheduleBase();
+    // After a tab wrote its own values: they become the base, and the programme on the
+    // air is sent again over them.
+    void ScheduleAfterTabWrite();
+    [[nodiscard]] const ProgrammeValues* ProgrammeOnAir() const;
+    [[nodiscard]] MessageContext MessageContextNow(const std::string& nowPlaying) const;
+    void ShowScheduleOnAir();
+    // schedule/ScheduleTab.cpp: the "Programación" tab.
+    void WireScheduleTab();
+    void ScheduleToForm();
+    void ShowNextChanges();
+    void ShowScheduleButtons();
+    void BtnSchedEditClick();
+    void BtnSchedOkClick();
+    void BtnSchedCancelClick();
+    void AddScheduleRow(bool message);
+    void EditScheduleRow(bool message);
+    void RemoveScheduleRow(bool message);
+    void MoveScheduleRow(bool message, int by);
 
     // --- settings/: settings file, debug log, options dialog ------------------
     [[nodiscard]] std::string IniPath() const;
@@ -296,6 +351,33 @@ private:
     std::vector<DeferredAction> FDeferredActions;  // put off while an exchange waits
     bool FDeferredRunQueued = false;
     bool FSettingsNotSavedReported = false;  // the operator was told once
+
+    // The schedule and the messages as stored, and what the tab shows while it is edited.
+    ScheduleSettings FSchedule;
+    ScheduleSettings FScheduleEdit;
+    ScheduleRunner FScheduleRunner;
+    MessageRotation FRotation;
+    // What the program put on the air last (a programme's run and its values), and the
+    // tabs' values of the fields that programme covers. After a restart the values are
+    // not known: the next application sends everything.
+    struct ScheduleApplied {
+        std::string name;
+        int64_t startMs = 0;
+        int64_t endMs = 0;
+        std::optional<ProgrammeValues> values;
+        bool operator==(const ScheduleApplied&) const = default;
+    };
+    std::optional<ScheduleApplied> FScheduleApplied;
+    // What the schedule wants on the air now, as the runner last saw it.
+    [[nodiscard]] std::optional<ScheduleApplied> WantedOnAir() const;
+    void ApplySchedule(const std::optional<ScheduleApplied>& wanted);
+    ProgrammeValues FScheduleBase;
+    bool FScheduleFull = true;      // the next application sends everything
+    std::string FScheduleWaitNote;  // the wait logged last, logged once
+    std::string FLastMainText;      // the main text the rotation saw last
+    std::string FLastSentRT;        // the RT sent last in dynamic mode
+    std::string FProgrammeTextKey;  // a programme's main text as filled last, and from what
+    std::string FProgrammeText;
 
     // --- components ------------------------------------------------------------
     ComPort* Port = nullptr;  // the component named ComPort
@@ -376,6 +458,28 @@ private:
     QPushButton* BtnAdvOk = nullptr;
     QPushButton* BtnAdvCancel = nullptr;
     QPushButton* BtnAdvEdit = nullptr;
+
+    // Schedule tab.
+    QWidget* TBSchedule = nullptr;
+    QCheckBox* ChkRTFixed = nullptr;
+    QTableWidget* TblMessages = nullptr;
+    QTableWidget* TblSchedule = nullptr;
+    QToolButton* BtnMsgAdd = nullptr;
+    QToolButton* BtnMsgEdit = nullptr;
+    QToolButton* BtnMsgRemove = nullptr;
+    QToolButton* BtnMsgUp = nullptr;
+    QToolButton* BtnMsgDown = nullptr;
+    QToolButton* BtnProgAdd = nullptr;
+    QToolButton* BtnProgEdit = nullptr;
+    QToolButton* BtnProgRemove = nullptr;
+    QToolButton* BtnProgUp = nullptr;
+    QToolButton* BtnProgDown = nullptr;
+    QLabel* LblNextChange[3] = {};
+    QPushButton* BtnSchedOk = nullptr;
+    QPushButton* BtnSchedCancel = nullptr;
+    QPushButton* BtnSchedEdit = nullptr;
+    QLabel* LblScheduleOnAir = nullptr;  // in the status bar
+    AnchorLayout* ScheduleTabAnchors = nullptr;
 
     // Console tab.
     QLineEdit* EdTestCmd = nullptr;

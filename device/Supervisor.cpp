@@ -22,6 +22,7 @@ void TVexaRDSMainForm::MainTimerTimer() {
     const auto release = qScopeGuard([this] { FTimerBusy = false; });
 
     if (!Port->Connected()) {
+        ScheduleStep();  // it notes a change that waits for the device
         return;
     }
     if (ElapsedMs(FLastPollTime, Now()) > kPollIntervalMs) {
@@ -32,6 +33,10 @@ void TVexaRDSMainForm::MainTimerTimer() {
             FirstSynchronisation();
         }
     }
+    if (!Port->Connected()) {
+        return;
+    }
+    ScheduleStep();
     if (!Port->Connected()) {
         return;
     }
@@ -69,10 +74,12 @@ void TVexaRDSMainForm::FirstSynchronisation() {
     RefreshRDSState();
     if (staticMode) {
         ReadAllValues(FTxtOptions, FAdvOptions);
+        KeepScheduleBase();
         TxtOptionsToForm(FTxtOptions, false);
         AdvOptionsToForm(FAdvOptions);
     } else {
         ReadAdvValues(FAdvOptions);
+        KeepScheduleBase();
         AdvOptionsToForm(FAdvOptions);
         TurnDeviceTextScrollOff();
     }

@@ -877,5 +877,393 @@ soporte@vexa-rds.example
 
 v[VERSION]</translation>
     </message>
+    <message>
+        <source>Programas:</source>
+        <translation>Programmes:</translation>
+    </message>
+    <message>
+        <source>ninguno: rigen los valores de las otras pestañas.</source>
+        <translation>none: the other tabs' values apply.</translation>
+    </message>
+    <message>
+        <source>Ahora: %1, hasta las %2</source>
+        <translation>Now: %1, until %2</translation>
+    </message>
+    <message>
+        <source>Ahora: ningún programa; rigen los valores de las otras pestañas.</source>
+        <translation>Now: no programme; the other tabs' values apply.</translation>
+    </message>
+    <message>
+        <source>Próximos cambios:</source>
+        <translation>Next changes:</translation>
+    </message>
+    <message>
+        <source>Mensajes:</source>
+        <translation>Messages:</translation>
+    </message>
+    <message>
+        <source>ninguno.</source>
+        <translation>none.</translation>
+    </message>
+    <message>
+        <source>activado</source>
+        <translation>on</translation>
+    </message>
+    <message>
+        <source>desactivado</source>
+        <translation>off</translation>
+    </message>
+    <message>
+        <source>RT fijo: el RT muestra el texto principal.</source>
+        <translation>Fixed RT: the RT shows the main text.</translation>
+    </message>
+    <message>
+        <source>El RT sigue al mensaje que se muestra.</source>
+        <translation>The RT follows the message shown.</translation>
+    </message>
+    <message>
+        <source>Programación de %1 (ahora: %2 %3)</source>
+        <translation>Schedule of %1 (now: %2 %3)</translation>
+    </message>
+    <message>
+        <source>El mensaje</source>
+        <translation>The message</translation>
+    </message>
+    <message>
+        <source>El nombre</source>
+        <translation>The name</translation>
+    </message>
+    <message>
+        <source>El PS</source>
+        <translation>The PS</translation>
+    </message>
+    <message>
+        <source>El RT</source>
+        <translation>The RT</translation>
+    </message>
+    <message>
+        <source>El texto principal</source>
+        <translation>The main text</translation>
+    </message>
+    <message>
+        <source>Escriba el texto del mensaje.</source>
+        <translation>Type the text of the message.</translation>
+    </message>
+    <message>
+        <source>Escriba el nombre del programa.</source>
+        <translation>Type the name of the programme.</translation>
+    </message>
+    <message>
+        <source>%1 está vacío.</source>
+        <translation>%1 is empty.</translation>
+    </message>
+    <message>
+        <source>sí</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <source>todos los días</source>
+        <translation>every day</translation>
+    </message>
+    <message>
+        <source>todo el día</source>
+        <translation>all day</translation>
+    </message>
+    <message>
+        <source>texto %1</source>
+        <translation>text %1</translation>
+    </message>
+    <message>
+        <source>cada pasada</source>
+        <translation>every pass</translation>
+    </message>
+    <message>
+        <source>cada %1 pasadas</source>
+        <translation>every %1 passes</translation>
+    </message>
+    <message>
+        <source>%1 tiene %2 caracteres; el máximo es %3.</source>
+        <translation>%1 has %2 characters; at most %3 fit.</translation>
+    </message>
+    <message>
+        <source>%1 no tiene ningún carácter que el codificador pueda mostrar (letras sin tilde, cifras, espacio y ' - . /): saldría en blanco.</source>
+        <translation>%1 has no character the encoder can show (letters without accents, digits, space and ' - . /): it would go out blank.</translation>
+    </message>
+    <message>
+        <source>%1 contiene «%2», que no es un campo conocido: use {nowplaying}, {time} o {date}.</source>
+        <translation>%1 holds “%2”, which is not a known field: use {nowplaying}, {time} or {date}.</translation>
+    </message>
+    <message>
+        <source>Elija al menos un día de la semana.</source>
+        <translation>Choose at least one day of the week.</translation>
+    </message>
+    <message>
+        <source>«%1» no es una hora válida: escriba HH:MM, de 00:00 a 23:59.</source>
+        <translation>“%1” is not a valid time: type HH:MM, from 00:00 to 23:59.</translation>
+    </message>
+    <message>
+        <source>El programa termina a la misma hora a la que empieza.</source>
+        <translation>The programme ends at the time it starts.</translation>
+    </message>
+    <message>
+        <source>El horario del mensaje termina antes de empezar.</source>
+        <translation>The message's hours end before they start.</translation>
+    </message>
+    <message>
+        <source>Indique las dos horas del horario del mensaje, o ninguna.</source>
+        <translation>Give both times of the message's hours, or neither.</translation>
+    </message>
+    <message>
+        <source>El mensaje sale cada 1 a 10 pasadas del texto principal.</source>
+        <translation>A message goes out every 1 to 10 passes of the main text.</translation>
+    </message>
+    <message>
+        <source>El PTY debe estar entre 0 y 31.</source>
+        <translation>The PTY must lie between 0 and 31.</translation>
+    </message>
+    <message>
+        <source>No se puede leer «%1».</source>
+        <translation>Cannot read “%1”.</translation>
+    </message>
+    <message>
+        <source>«%1» coincide con «%2» el %3 de %4 a %5: los programas no pueden solaparse.</source>
+        <translation>“%1” overlaps “%2” on %3 from %4 to %5: programmes cannot overlap.</translation>
+    </message>
+    <message>
+        <source>%1, fin de %2</source>
+        <translation>%1, end of %2</translation>
+    </message>
+    <message>
+        <source>Próximo cambio: %1</source>
+        <translation>Next change: %1</translation>
+    </message>
+    <message>
+        <source>RT fijo: el RT muestra el texto principal mientras salen los mensajes</source>
+        <translation>Fixed RT: the RT shows the main text while the messages go out</translation>
+    </message>
+    <message>
+        <source>Texto</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Cuándo</source>
+        <translation>When</translation>
+    </message>
+    <message>
+        <source>Activo</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>Mensajes</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>Añadir mensaje</source>
+        <translation>Add a message</translation>
+    </message>
+    <message>
+        <source>Modificar mensaje</source>
+        <translation>Edit the message</translation>
+    </message>
+    <message>
+        <source>Quitar mensaje</source>
+        <translation>Remove the message</translation>
+    </message>
+    <message>
+        <source>Subir mensaje</source>
+        <translation>Move the message up</translation>
+    </message>
+    <message>
+        <source>Bajar mensaje</source>
+        <translation>Move the message down</translation>
+    </message>
+    <message>
+        <source>Nombre</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Días</source>
+        <translation>Days</translation>
+    </message>
+    <message>
+        <source>Horario</source>
+        <translation>Hours</translation>
+    </message>
+    <message>
+        <source>Cambia</source>
+        <translation>Sets</translation>
+    </message>
+    <message>
+        <source>Programas</source>
+        <translation>Programmes</translation>
+    </message>
+    <message>
+        <source>Añadir programa</source>
+        <translation>Add a programme</translation>
+    </message>
+    <message>
+        <source>Modificar programa</source>
+        <translation>Edit the programme</translation>
+    </message>
+    <message>
+        <source>Quitar programa</source>
+        <translation>Remove the programme</translation>
+    </message>
+    <message>
+        <source>Subir programa</source>
+        <translation>Move the programme up</translation>
+    </message>
+    <message>
+        <source>Bajar programa</source>
+        <translation>Move the programme down</translation>
+    </message>
+    <message>
+        <source>Sin programas: rigen los valores de las otras pestañas.</source>
+        <translation>No programmes: the other tabs' values apply.</translation>
+    </message>
+    <message>
+        <source>¿Desea guardar la programación?</source>
+        <translation>Do you want to save the schedule?</translation>
+    </message>
+    <message>
+        <source>Mensaje</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Campos que se rellenan al salir el mensaje: {nowplaying} (lo que suena), {time} (la hora) y {date} (la fecha)</source>
+        <translation>Fields filled in when the message goes out: {nowplaying} (what is playing), {time} (the time) and {date} (the date)</translation>
+    </message>
+    <message>
+        <source>pasadas del texto principal</source>
+        <translation>passes of the main text</translation>
+    </message>
+    <message>
+        <source>Cada:</source>
+        <translation>Every:</translation>
+    </message>
+    <message>
+        <source>Días:</source>
+        <translation>Days:</translation>
+    </message>
+    <message>
+        <source>Solo de</source>
+        <translation>Only from</translation>
+    </message>
+    <message>
+        <source>Desde</source>
+        <translation>From</translation>
+    </message>
+    <message>
+        <source>Hasta</source>
+        <translation>To</translation>
+    </message>
+    <message>
+        <source>a</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>Horario:</source>
+        <translation>Hours:</translation>
+    </message>
+    <message>
+        <source>Programa</source>
+        <translation>Programme</translation>
+    </message>
+    <message>
+        <source>(sin cambio)</source>
+        <translation>(unchanged)</translation>
+    </message>
+    <message>
+        <source>Nombre:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Una hora de fin anterior a la de inicio es del día siguiente; 24:00 es medianoche</source>
+        <translation>An end before the start falls on the next day; 24:00 is midnight</translation>
+    </message>
+    <message>
+        <source>El PS en modo Estático (el nombre del programa)</source>
+        <translation>The PS in static mode (the programme's name)</translation>
+    </message>
+    <message>
+        <source>El texto principal en modo Dinámico mientras dura el programa; admite {nowplaying}, {time} y {date}</source>
+        <translation>The main text in dynamic mode while the programme runs; {nowplaying}, {time} and {date} are filled in</translation>
+    </message>
+    <message>
+        <source>Texto principal:</source>
+        <translation>Main text:</translation>
+    </message>
+    <message>
+        <source>Programa: %1, hasta las %2</source>
+        <translation>Programme: %1, until %2</translation>
+    </message>
+    <message>
+        <source>Programación</source>
+        <translation>Schedule</translation>
+    </message>
+    <message>
+        <source>Muestra los mensajes y la programación de este archivo de configuración, el programa en el aire y los próximos cambios, y termina.</source>
+        <translation>Prints the messages and the schedule of this settings file, the programme on the air and the next changes, and exits.</translation>
+    </message>
+    <message>
+        <source>lunes</source>
+        <translation>Monday</translation>
+    </message>
+    <message>
+        <source>martes</source>
+        <translation>Tuesday</translation>
+    </message>
+    <message>
+        <source>miércoles</source>
+        <translation>Wednesday</translation>
+    </message>
+    <message>
+        <source>jueves</source>
+        <translation>Thursday</translation>
+    </message>
+    <message>
+        <source>viernes</source>
+        <translation>Friday</translation>
+    </message>
+    <message>
+        <source>sábado</source>
+        <translation>Saturday</translation>
+    </message>
+    <message>
+        <source>domingo</source>
+        <translation>Sunday</translation>
+    </message>
+    <message>
+        <source>lun</source>
+        <translation>Mon</translation>
+    </message>
+    <message>
+        <source>mar</source>
+        <translation>Tue</translation>
+    </message>
+    <message>
+        <source>mié</source>
+        <translation>Wed</translation>
+    </message>
+    <message>
+        <source>jue</source>
+        <translation>Thu</translation>
+    </message>
+    <message>
+        <source>vie</source>
+        <translation>Fri</translation>
+    </message>
+    <message>
+        <source>sáb</source>
+        <translation>Sat</translation>
+    </message>
+    <message>
+        <source>dom</source>
+        <translation>Sun</translation>
+    </message>
 </context>
 </TS>

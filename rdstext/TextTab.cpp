@@ -45,6 +45,7 @@ void TVexaRDSMainForm::BtnTxtOkClick() {
         ReadTextValues(FTxtOptions);
         TxtOptionsToForm(FTxtOptions, true);
     }
+    ScheduleAfterTabWrite();
     LeaveEditing();
 }
 

@@ -88,6 +88,7 @@ void TVexaRDSMainForm::LoadSettings() {
             (void)MakePrivateFolders(Places().logFolder.parent_path());
         }
         LoadTxtOptions(ini, FTxtOptions);
+        ReadScheduleSettings(ini);
     } else {
         WriteLog("Exception loading application settings from ini file: " + failure);
     }

@@ -37,6 +37,7 @@ void TVexaRDSMainForm::BtnAdvOkClick() {
     WriteAdvValues();
     ReadAdvValues(FAdvOptions);
     AdvOptionsToForm(FAdvOptions);
+    ScheduleAfterTabWrite();
     LeaveEditing();
 }
 
