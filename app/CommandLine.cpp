@@ -87,9 +87,14 @@ std::optional<int> ParseCommandLine(const QStringList& arguments, CommandLineOpt
            "de texto, y termina: 0 si lo tomó, 1 si no. Con «-» lee una línea de la "
            "entrada estándar."),
         Tr("texto"));
+    const QCommandLineOption schedule(
+        QStringLiteral("schedule"),
+        Tr("Muestra los mensajes y la programación de este archivo de configuración, el "
+           "programa en el aire y los próximos cambios, y termina."));
     parser.addOption(config);
     parser.addOption(minimized);
     parser.addOption(nowPlaying);
+    parser.addOption(schedule);
     for (const char* name : kQtValueOptions) {
         QCommandLineOption qt(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         qt.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -140,6 +145,7 @@ std::optional<int> ParseCommandLine(const QStringList& arguments, CommandLineOpt
     if (parser.isSet(nowPlaying)) {
         options.nowPlaying = parser.value(nowPlaying);
     }
+    options.schedule = parser.isSet(schedule);
     return std::nullopt;
 }
 

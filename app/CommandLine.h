@@ -14,6 +14,8 @@ struct CommandLineOptions {
     // --now-playing TEXT ("-": a line from standard input): hand the text to the
     // running copy and end.
     std::optional<QString> nowPlaying;
+    // --schedule: print the messages, the schedule and its next changes, and end.
+    bool schedule = false;
 };
 
 // Reads the program's arguments (the first is the program). Needs an application

@@ -3,6 +3,7 @@
 // SIGINT, the session manager).
 #include <sys/socket.h>
 #include <unistd.h>
+#include <QDateTime>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTextStream>
@@ -16,6 +17,7 @@
 #include "app/NowPlayingCommand.h"
 #include "app/QtText.h"
 #include "app/SingleInstance.h"
+#include "schedule/ScheduleCommand.h"
 #include "settings/domain/Autostart.h"
 
 #ifndef VEXA_APP_ID
@@ -67,6 +69,10 @@ std::optional<int> PlanStart(int argc, char** argv, StartPlan& plan) {
     plan.places = places.places;
     if (!places.exitCode && plan.options.nowPlaying) {
         return RunNowPlayingCommand(*plan.options.nowPlaying, plan.places.settingsFile, err);
+    }
+    if (!places.exitCode && plan.options.schedule) {
+        return RunScheduleCommand(plan.places.settingsFile, QDateTime::currentMSecsSinceEpoch(),
+                                  out, err);
     }
     return places.exitCode;
 }
