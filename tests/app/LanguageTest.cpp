@@ -19,7 +19,9 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <map>
 
 #include "app/AboutUnit.h"
@@ -185,6 +187,10 @@ void Collect(QWidget* top, const std::string& scene, Texts& texts) {
             }
         } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
             add("placeholder", edit->placeholderText());
+        } else if (auto* table = qobject_cast<QTableWidget*>(w)) {
+            for (int n = 0; n < table->columnCount(); ++n) {
+                add("column" + std::to_string(n), table->horizontalHeaderItem(n)->text());
+            }
         } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
             for (int n = 0; n < tabs->count(); ++n) {
                 if (tabs->isTabVisible(n)) {
@@ -203,9 +209,26 @@ std::vector<PortChoice> SomePorts() {
 // editing its text (static and dynamic) and its station, its console and tray menu,
 // the warnings of an edit without a device, the wait for a lost device, the options dialog with a
 // serial and a network port, and the about window. `layout` gathers what does not fit.
+// Collects a dialog of the schedule tab once it is up, and closes it.
+void CollectNextDialog(Texts& texts, std::vector<std::string>& layout, const std::string& scene) {
+    CloseNextModal([&texts, &layout, scene](QWidget& dialog) {
+        Collect(&dialog, scene, texts);
+        for (const std::string& p : LayoutProblems(&dialog)) {
+            layout.push_back(scene + ": " + p);
+        }
+    });
+}
+
+// A programme on the air all day and a message, so that the schedule tab's tables and
+// the status line have something to show.
+const std::string kWalkIni = std::string(kDebugIni) +
+                             "[Message1]\r\nText=LLAMA AL 555\r\nEvery=2\r\n"
+                             "[Schedule1]\r\nName=TODO EL DIA\r\nStart=00:00\r\nEnd=24:00\r\n"
+                             "PTY=1\r\nTA=1\r\n";
+
 Texts Walk(std::vector<std::string>& layout) {
     Texts texts;
-    FormHarness h(kDebugIni);
+    FormHarness h(kWalkIni);
     TVexaRDSMainForm& form = *h.form;
     form.show();
     const auto button = [&](const char* name) { return h.access->Find<QPushButton>(name); };
@@ -243,7 +266,24 @@ Texts Walk(std::vector<std::string>& layout) {
     collect("station-editing");
     check("TBAdvanced", "station-editing");
     EXPECT_TRUE(Click(button("BtnAdvCancel")));
-    h.access->Find<QTabWidget>("PageControl1")->setCurrentIndex(2);
+
+    auto* pages = h.access->Find<QTabWidget>("PageControl1");
+    pages->setCurrentWidget(h.access->Find("TBSchedule"));
+    collect("schedule");
+    check("TBSchedule", "schedule");
+    check("StatusBar1", "on-air");
+    EXPECT_TRUE(Click(button("BtnSchedEdit")));
+    h.access->Find<QTableWidget>("TblSchedule")->selectRow(0);
+    h.access->Find<QTableWidget>("TblMessages")->selectRow(0);
+    collect("schedule-editing");
+    check("TBSchedule", "schedule-editing");
+    CollectNextDialog(texts, layout, "message-dialog");
+    EXPECT_TRUE(Click(h.access->Find<QToolButton>("BtnMsgEdit")));
+    CollectNextDialog(texts, layout, "programme-dialog");
+    EXPECT_TRUE(Click(h.access->Find<QToolButton>("BtnProgEdit")));
+    EXPECT_TRUE(Click(button("BtnSchedCancel")));
+
+    pages->setCurrentWidget(h.access->Find("TBTest"));
     collect("console");
 
     // The device lost under the program: the status line says it waits.
@@ -436,7 +476,7 @@ TEST_P(Keyboard, LettersAreUniqueAndLeaveTheCaptionsAlone) {
     const InLanguage language(GetParam());
     FormHarness h(kDebugIni);
     QList<QWidget*> pages;
-    for (const char* page : {"TBBasic", "TBAdvanced", "TBTest"}) {
+    for (const char* page : {"TBBasic", "TBAdvanced", "TBSchedule", "TBTest"}) {
         pages << h.access->Find(page);
     }
     EXPECT_THAT(LetterProblems(h.form.get(), pages), IsEmpty());
