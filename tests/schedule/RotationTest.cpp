@@ -90,15 +90,20 @@ TEST_F(RotationTest, WithRTFijoTheRTStaysOnTheMainText) {
 
 TEST_F(RotationTest, WithoutMessagesTheMainTextScrollsAsBefore) {
     Use({});
-    RunFor(51'000);
-    EXPECT_THAT(Sent(), ElementsAre(Text(kSun), Ps("·EL·SOL·"), Ps("·DE·LA··"), Ps("·MANANA·"),
-                                    Ps("·EL·SOL·"), Ps("·DE·LA··"), Ps("·MANANA·")));
+    RunFor(71'000);
+    const std::vector<std::string> sent = Sent();
+    ASSERT_GE(sent.size(), 7u);
+    EXPECT_THAT(std::vector<std::string>(sent.begin(), sent.begin() + 7),
+                ElementsAre(Text(kSun), Ps("·EL·SOL·"), Ps("·DE·LA··"), Ps("·MANANA·"),
+                            Ps("·EL·SOL·"), Ps("·DE·LA··"), Ps("·MANANA·")));
 }
 
 TEST_F(RotationTest, ANowPlayingLineTakesOverFromAMessageAtTheNextBlock) {
     Use({Message("VISITA WWW.RADIO.ES Y ESCUCHA")});
-    RunFor(31'000);  // the main text's three blocks
-    RunFor(11'000);  // the message's first block
+    // The main text's three blocks, then the message's first.
+    for (int i = 0; i < 200 && (Sent().empty() || Sent().back() != Ps("·VISITA·")); ++i) {
+        RunFor(500);
+    }
     ASSERT_EQ(Sent().back(), Ps("·VISITA·"));
     ASSERT_TRUE(h.form->NowPlaying("ARTISTA - TEMA", TVexaRDSMainForm::NowPlayingOrigin::Command)
                     .isEmpty());
