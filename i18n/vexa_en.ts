@@ -1265,5 +1265,9 @@ v[VERSION]</translation>
         <source>dom</source>
         <translation>Sun</translation>
     </message>
+    <message>
+        <source>Hora del día, HH:MM</source>
+        <translation>Time of day, HH:MM</translation>
+    </message>
 </context>
 </TS>

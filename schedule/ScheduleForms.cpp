@@ -34,8 +34,8 @@ W* Named(QWidget* parent, const char* name) {
 QLineEdit* ClockField(QWidget* parent, const char* name) {
     auto* edit = Named<QLineEdit>(parent, name);
     edit->setMaxLength(kClockChars);
-    edit->setPlaceholderText(QStringLiteral("HH:MM"));
-    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("HH:MM")) + 24);
+    edit->setToolTip(Tr("Hora del día, HH:MM"));
+    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QString(kClockChars, u'M')) + 16);
     return edit;
 }
 
@@ -190,6 +190,9 @@ TMessageForm::TMessageForm(QWidget* owner, Prompts& prompts) : QDialog(owner), p
 
     ChkMsgHours = Named<QCheckBox>(this, "ChkMsgHours");
     ChkMsgHours->setText(Tr("Solo de"));
+    // Room for the box, its spacing and the caption in either language.
+    ChkMsgHours->setMinimumWidth(ChkMsgHours->fontMetrics().horizontalAdvance(ChkMsgHours->text()) +
+                                 32);
     EdMsgFrom = ClockField(this, "EdMsgFrom");
     EdMsgFrom->setAccessibleName(Tr("Desde"));
     EdMsgTo = ClockField(this, "EdMsgTo");

@@ -26,7 +26,8 @@ constexpr int kLabelRight = 117;
 constexpr int kInputLeft = 123;
 constexpr int kTableWidth = 516;
 constexpr int kToolLeft = 644;
-constexpr int kToolSize = 23;
+constexpr int kToolSize = 22;
+constexpr int kToolStep = 23;
 constexpr int kNextChanges = 3;
 
 template <typename W>
@@ -153,23 +154,28 @@ void TVexaRDSMainForm::BuildScheduleTab() {
         Tr("RT fijo: el RT muestra el texto principal mientras salen los mensajes"));
     ChkRTFixed->setGeometry(kInputLeft, 30, 544, 21);
     TblMessages = Table(tab, "TblMessages", {Tr("Texto"), Tr("Cuándo"), Tr("Activo")},
-                        QRect(kInputLeft, 54, kTableWidth, 112));
+                        QRect(kInputLeft, 54, kTableWidth, 116));
     TblMessages->setAccessibleName(Tr("Mensajes"));
     BtnMsgAdd = RowButton(tab, "BtnMsgAdd", Glyph::Add, Tr("Añadir mensaje"), 54);
-    BtnMsgEdit = RowButton(tab, "BtnMsgEdit", Glyph::Edit, Tr("Modificar mensaje"), 54 + 22);
-    BtnMsgRemove = RowButton(tab, "BtnMsgRemove", Glyph::Remove, Tr("Quitar mensaje"), 54 + 44);
-    BtnMsgUp = RowButton(tab, "BtnMsgUp", Glyph::Up, Tr("Subir mensaje"), 54 + 66);
-    BtnMsgDown = RowButton(tab, "BtnMsgDown", Glyph::Down, Tr("Bajar mensaje"), 54 + 88);
+    BtnMsgEdit =
+        RowButton(tab, "BtnMsgEdit", Glyph::Edit, Tr("Modificar mensaje"), 54 + kToolStep * 1);
+    BtnMsgRemove =
+        RowButton(tab, "BtnMsgRemove", Glyph::Remove, Tr("Quitar mensaje"), 54 + kToolStep * 2);
+    BtnMsgUp = RowButton(tab, "BtnMsgUp", Glyph::Up, Tr("Subir mensaje"), 54 + kToolStep * 3);
+    BtnMsgDown = RowButton(tab, "BtnMsgDown", Glyph::Down, Tr("Bajar mensaje"), 54 + kToolStep * 4);
 
     Heading(tab, "LblProgrammes", Tr("Programas:"), 180, &programmesLine);
     TblSchedule = Table(tab, "TblSchedule", {Tr("Nombre"), Tr("Días"), Tr("Horario"), Tr("Cambia")},
                         QRect(kInputLeft, 200, kTableWidth, 140));
     TblSchedule->setAccessibleName(Tr("Programas"));
     BtnProgAdd = RowButton(tab, "BtnProgAdd", Glyph::Add, Tr("Añadir programa"), 200);
-    BtnProgEdit = RowButton(tab, "BtnProgEdit", Glyph::Edit, Tr("Modificar programa"), 200 + 22);
-    BtnProgRemove = RowButton(tab, "BtnProgRemove", Glyph::Remove, Tr("Quitar programa"), 200 + 44);
-    BtnProgUp = RowButton(tab, "BtnProgUp", Glyph::Up, Tr("Subir programa"), 200 + 66);
-    BtnProgDown = RowButton(tab, "BtnProgDown", Glyph::Down, Tr("Bajar programa"), 200 + 88);
+    BtnProgEdit =
+        RowButton(tab, "BtnProgEdit", Glyph::Edit, Tr("Modificar programa"), 200 + kToolStep * 1);
+    BtnProgRemove =
+        RowButton(tab, "BtnProgRemove", Glyph::Remove, Tr("Quitar programa"), 200 + kToolStep * 2);
+    BtnProgUp = RowButton(tab, "BtnProgUp", Glyph::Up, Tr("Subir programa"), 200 + kToolStep * 3);
+    BtnProgDown =
+        RowButton(tab, "BtnProgDown", Glyph::Down, Tr("Bajar programa"), 200 + kToolStep * 4);
 
     for (int i = 0; i < kNextChanges; ++i) {
         const QByteArray name = "LblNextChange" + QByteArray::number(i + 1);

@@ -1,7 +1,8 @@
 // Drives the real main window on an X display, for what an offscreen test cannot see.
 //
-//   vexa-window-probe screens FOLDER   PNG pictures of the window's main states, at the
-//                                      design size and enlarged, and of its dialogs
+//   vexa-window-probe screens FOLDER   PNG pictures of the window's main states and its
+//                                      schedule tab, at the design size and enlarged, and
+//                                      of its dialogs
 //   vexa-window-probe tray             minimise to a real notification area and back
 //
 // The window runs with the test harness: a temporary folder, virtual time and a
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -20,8 +22,11 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <functional>
 
 #include "app/AboutUnit.h"
@@ -123,10 +128,71 @@ void MainStates(Shots& shots, QSize size, const QString& suffix) {
     shots.Take(form, QStringLiteral("9-device-lost") + suffix);
 }
 
+// A station's week: the morning show, the news on the hour, the night; and messages.
+const std::string kWeekIni =
+    "[Txt Options]\r\nRTFixed=1\r\n"
+    "[Message1]\r\nText=LLAMA AL 555 0100 PARA PEDIR TU CANCION\r\nEvery=2\r\nDays=Mon-Fri\r\n"
+    "From=07:00\r\nTo=14:00\r\n"
+    "[Message2]\r\nText=SUENA {nowplaying}\r\nEvery=1\r\n"
+    "[Message3]\r\nText=WWW.VEXA-RADIO.ES\r\nEvery=5\r\nEnabled=0\r\n"
+    "[Schedule1]\r\nName=MANANAS VEXA\r\nDays=Mon-Fri\r\nStart=07:00\r\nEnd=10:00\r\n"
+    "PS=MANANAS\r\nPTY=4\r\nText=LAS MANANAS DE VEXA {time}\r\n"
+    "[Schedule2]\r\nName=NOTICIAS\r\nDays=Mon-Fri\r\nStart=14:00\r\nEnd=14:15\r\nPS=NOTICIAS\r\n"
+    "PTY=1\r\nTA=1\r\n"
+    "[Schedule3]\r\nName=LA NOCHE\r\nDays=Fri-Sat\r\nStart=23:00\r\nEnd=02:00\r\nRT=MUSICA PARA LA "
+    "NOCHE\r\n";
+
+// The "Programación" tab on a Tuesday at 08:30 in Madrid, with the morning show on the air.
+void ScheduleStates(Shots& shots, QSize size, const QString& suffix) {
+    ::setenv("TZ", "Europe/Madrid", 1);
+    ::tzset();
+    FormHarness h(kWeekIni, false);
+    h.clock->FollowZone(1'748'932'200'000);  // Tuesday 2025-06-03, 08:30 in Madrid
+    h.Create();
+    TVexaRDSMainForm& form = *h.form;
+    form.show();
+    form.resize(size);
+    Pause(200);
+    h.ConnectAndPoll();
+    auto* pages = h.access->Find<QTabWidget>("PageControl1");
+    pages->setCurrentWidget(h.access->Find("TBSchedule"));
+    shots.Take(form, QStringLiteral("10-schedule") + suffix);
+    if (!suffix.isEmpty()) {
+        return;
+    }
+    Require(Click(h.access->Find<QPushButton>("BtnSchedEdit")), "schedule Edit");
+    h.access->Find<QTableWidget>("TblSchedule")->selectRow(1);
+    h.access->Find<QTableWidget>("TblMessages")->selectRow(0);
+    shots.Take(form, QStringLiteral("11-schedule-editing") + suffix);
+    const auto takeDialog = [&](const char* button, const QString& name, const char* field,
+                                const QString& typed) {
+        QTimer::singleShot(300, [&shots, name, field, typed] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            Check(dialog != nullptr, qPrintable(name));
+            if (dialog == nullptr) {
+                return;
+            }
+            if (field != nullptr) {
+                Require(Type(dialog->findChild<QLineEdit*>(QString::fromLatin1(field)), typed),
+                        field);
+            }
+            shots.Take(*dialog, name);
+            dialog->reject();
+        });
+        Require(Click(h.access->Find<QAbstractButton>(button)), button);
+    };
+    takeDialog("BtnMsgEdit", QStringLiteral("12-schedule-message"), nullptr, QString());
+    takeDialog("BtnProgEdit", QStringLiteral("13-schedule-programme"), "EdProgEnd",
+               QStringLiteral("25:00"));
+    Require(Click(h.access->Find<QPushButton>("BtnSchedCancel")), "schedule Cancel");
+}
+
 int Screens(const QString& folder) {
     Shots shots(folder);
     MainStates(shots, kDesign, QString());
     MainStates(shots, kEnlarged, QStringLiteral("-enlarged"));
+    ScheduleStates(shots, kDesign, QString());
+    ScheduleStates(shots, kEnlarged, QStringLiteral("-enlarged"));
 
     ComPort port;
     SerialSettings settings = port.Settings();
