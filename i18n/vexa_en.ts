@@ -1269,5 +1269,13 @@ v[VERSION]</translation>
         <source>Hora del día, HH:MM</source>
         <translation>Time of day, HH:MM</translation>
     </message>
+    <message>
+        <source>Los mensajes salen en modo Dinámico, entre pasadas del texto principal, con su mismo modo de desplazamiento y segundos por bloque</source>
+        <translation>Messages go out in dynamic mode, between passes of the main text, with its scroll mode and seconds per block</translation>
+    </message>
+    <message>
+        <source>Fuera de todo programa rigen los valores de las otras pestañas</source>
+        <translation>Outside every programme the other tabs' values apply</translation>
+    </message>
 </context>
 </TS>

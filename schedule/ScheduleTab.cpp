@@ -156,6 +156,9 @@ void TVexaRDSMainForm::BuildScheduleTab() {
     TblMessages = Table(tab, "TblMessages", {Tr("Texto"), Tr("Cuándo"), Tr("Activo")},
                         QRect(kInputLeft, 54, kTableWidth, 116));
     TblMessages->setAccessibleName(Tr("Mensajes"));
+    TblMessages->setToolTip(Tr("Los mensajes salen en modo Dinámico, entre pasadas del texto "
+                               "principal, con su mismo modo de desplazamiento y segundos por "
+                               "bloque"));
     BtnMsgAdd = RowButton(tab, "BtnMsgAdd", Glyph::Add, Tr("Añadir mensaje"), 54);
     BtnMsgEdit =
         RowButton(tab, "BtnMsgEdit", Glyph::Edit, Tr("Modificar mensaje"), 54 + kToolStep * 1);
@@ -168,6 +171,7 @@ void TVexaRDSMainForm::BuildScheduleTab() {
     TblSchedule = Table(tab, "TblSchedule", {Tr("Nombre"), Tr("Días"), Tr("Horario"), Tr("Cambia")},
                         QRect(kInputLeft, 200, kTableWidth, 140));
     TblSchedule->setAccessibleName(Tr("Programas"));
+    TblSchedule->setToolTip(Tr("Fuera de todo programa rigen los valores de las otras pestañas"));
     BtnProgAdd = RowButton(tab, "BtnProgAdd", Glyph::Add, Tr("Añadir programa"), 200);
     BtnProgEdit =
         RowButton(tab, "BtnProgEdit", Glyph::Edit, Tr("Modificar programa"), 200 + kToolStep * 1);

@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -232,6 +233,34 @@ TEST_F(ScheduleTabTest, AceptarPutsAProgrammeThatAppliesNowOnTheAir) {
     h.access->Tick();
     EXPECT_THAT(h.CommandsSince(mark), ::testing::Contains("TA=1\\r"));
     EXPECT_THAT(h.ReadLogs(), HasSubstr("Schedule: MANANA applied again."));
+}
+
+// The controls Tab visits from `first` until it comes back round.
+QStringList TabRound(QWidget* first) {
+    QStringList names;
+    first->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 40; ++i) {
+        names << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget() == first) {
+            break;
+        }
+    }
+    return names;
+}
+
+TEST_F(ScheduleTabTest, TabGoesThroughTheTabInReadingOrderAndEscapeCancels) {
+    h.ConnectAndPoll();
+    h.form->activateWindow();
+    QApplication::setActiveWindow(h.form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(h.form.get()));
+    ASSERT_TRUE(Click(Button("BtnSchedEdit")));
+    Table("TblSchedule")->selectRow(0);
+    EXPECT_EQ(TabRound(h.access->Find("BtnConnect")).join(u' ').toStdString(),
+              "BtnConnect qt_tabwidget_tabbar ChkRTFixed TblMessages BtnMsgAdd TblSchedule "
+              "BtnProgAdd BtnProgEdit BtnProgRemove BtnSchedOk BtnSchedCancel");
+    QTest::keyClick(Table("TblSchedule"), Qt::Key_Escape);
+    EXPECT_FALSE(h.access->Editing());
 }
 
 class NoScheduleTabTest : public ScheduleTabTest {
