@@ -46,7 +46,10 @@ QLabel* Heading(QWidget* tab, const char* name, const QString& caption, int y, Q
     return label;
 }
 
-QTableWidget* Table(QWidget* tab, const char* name, const QStringList& columns, QRect at) {
+// A table that fits its width: the column `stretched` takes what the others leave, cut
+// with an ellipsis (the whole text is the cell's hint).
+QTableWidget* Table(QWidget* tab, const char* name, const QStringList& columns, QRect at,
+                    int stretched) {
     auto* table = Make<QTableWidget>(tab, name);
     table->setColumnCount(static_cast<int>(columns.size()));
     table->setHorizontalHeaderLabels(columns);
@@ -57,6 +60,11 @@ QTableWidget* Table(QWidget* tab, const char* name, const QStringList& columns, 
     table->verticalHeader()->setVisible(false);
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
     table->horizontalHeader()->setHighlightSections(false);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (int c = 0; c < table->columnCount(); ++c) {
+        table->horizontalHeader()->setSectionResizeMode(
+            c, c == stretched ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+    }
     table->setTabKeyNavigation(false);
     table->setGeometry(at);
     return table;
@@ -154,11 +162,12 @@ void TVexaRDSMainForm::BuildScheduleTab() {
         Tr("RT fijo: el RT muestra el texto principal mientras salen los mensajes"));
     ChkRTFixed->setGeometry(kInputLeft, 30, 544, 21);
     TblMessages = Table(tab, "TblMessages", {Tr("Texto"), Tr("Cuándo"), Tr("Activo")},
-                        QRect(kInputLeft, 54, kTableWidth, 116));
+                        QRect(kInputLeft, 54, kTableWidth, 116), 0);
     TblMessages->setAccessibleName(Tr("Mensajes"));
-    TblMessages->setToolTip(Tr("Los mensajes salen en modo Dinámico, entre pasadas del texto "
-                               "principal, con su mismo modo de desplazamiento y segundos por "
-                               "bloque"));
+    TblMessages->setToolTip(
+        Tr("Los mensajes salen en modo Dinámico, entre pasadas del texto "
+           "principal, con su mismo modo de desplazamiento y segundos por "
+           "bloque"));
     BtnMsgAdd = RowButton(tab, "BtnMsgAdd", Glyph::Add, Tr("Añadir mensaje"), 54);
     BtnMsgEdit =
         RowButton(tab, "BtnMsgEdit", Glyph::Edit, Tr("Modificar mensaje"), 54 + kToolStep * 1);
@@ -169,7 +178,7 @@ void TVexaRDSMainForm::BuildScheduleTab() {
 
     Heading(tab, "LblProgrammes", Tr("Programas:"), 180, &programmesLine);
     TblSchedule = Table(tab, "TblSchedule", {Tr("Nombre"), Tr("Días"), Tr("Horario"), Tr("Cambia")},
-                        QRect(kInputLeft, 200, kTableWidth, 140));
+                        QRect(kInputLeft, 200, kTableWidth, 140), 3);
     TblSchedule->setAccessibleName(Tr("Programas"));
     TblSchedule->setToolTip(Tr("Fuera de todo programa rigen los valores de las otras pestañas"));
     BtnProgAdd = RowButton(tab, "BtnProgAdd", Glyph::Add, Tr("Añadir programa"), 200);
@@ -297,8 +306,6 @@ void TVexaRDSMainForm::ScheduleToForm() {
     }
     for (auto [table, row] :
          {std::pair{TblMessages, messageRow}, std::pair{TblSchedule, programmeRow}}) {
-        table->resizeColumnsToContents();
-        table->horizontalHeader()->setStretchLastSection(true);
         if (row >= 0 && row < table->rowCount()) {
             table->selectRow(row);
         }
