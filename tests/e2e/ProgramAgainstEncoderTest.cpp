@@ -234,7 +234,14 @@ TEST_F(ProgramAgainstEncoderTest, AProgrammeAMinuteAheadPutsItsPsAndPtyOnTheEnco
                 static_cast<long long>(lateMs));
     EXPECT_GE(lateMs, 0);
     EXPECT_LT(lateMs, 2'000) << "a tick and no more (on a busy machine)";
-    ASSERT_TRUE(WaitFor([&] { return program.Log().contains(QStringLiteral("PS?")); }, 5'000));
+    // The panel reads the PS back from the encoder after the change.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return program.Log().contains(
+                QStringLiteral("Value \"NOTICIAS\" from command \"PS?\"."));
+        },
+        5'000))
+        << "read back from the encoder";
     EXPECT_TRUE(WaitFor(
         [&] {
             QFile state(statePath);
@@ -246,8 +253,6 @@ TEST_F(ProgramAgainstEncoderTest, AProgrammeAMinuteAheadPutsItsPsAndPtyOnTheEnco
         5'000))
         << "the encoder keeps them after SAVE";
     EXPECT_THAT(program.Log().toStdString(), HasSubstr("Schedule: NOTICIAS starts."));
-    EXPECT_THAT(program.Log().toStdString(), HasSubstr("Value \"NOTICIAS\" from command \"PS?\"."))
-        << "read back from the encoder";
 }
 
 TEST_F(ProgramAgainstEncoderTest, AMessageGoesOutBetweenPassesOfTheMainText) {
