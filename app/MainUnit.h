@@ -275,6 +275,8 @@ private:
     void EditScheduleRow(bool message);
     void RemoveScheduleRow(bool message);
     void MoveScheduleRow(bool message, int by);
+    // A key on one of the tables while the tab is edited; true when it was taken.
+    bool ScheduleTableKey(bool message, int key, bool ctrl);
 
     // --- settings/: settings file, debug log, options dialog ------------------
     [[nodiscard]] std::string IniPath() const;

@@ -40,12 +40,14 @@ void TVexaRDSMainForm::BtnTxtOkClick() {
     SaveSettings();
     if (FTxtOptions.TextMode != kStaticTextMode) {
         TurnDeviceTextScrollOff();
+        ScheduleAfterTabWrite();
     } else {
         WriteTextValues();
+        ScheduleAfterTabWrite();
         ReadTextValues(FTxtOptions);
+        KeepScheduleBase();
         TxtOptionsToForm(FTxtOptions, true);
     }
-    ScheduleAfterTabWrite();
     LeaveEditing();
 }
 

@@ -260,24 +260,27 @@ void TVexaRDSMainForm::WireScheduleTab() {
                 [this] { ShowScheduleButtons(); });
         table->installEventFilter(
             new TableKeys(table, [this, message](int key, Qt::KeyboardModifiers mods) {
-                if (!BtnSchedOk->isEnabled()) {
-                    return false;
-                }
-                const bool ctrl = mods.testFlag(Qt::ControlModifier);
-                if (key == Qt::Key_Insert) {
-                    AddScheduleRow(message);
-                } else if (key == Qt::Key_Delete) {
-                    RemoveScheduleRow(message);
-                } else if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F2) {
-                    EditScheduleRow(message);
-                } else if (ctrl && (key == Qt::Key_Up || key == Qt::Key_Down)) {
-                    MoveScheduleRow(message, key == Qt::Key_Up ? -1 : 1);
-                } else {
-                    return false;
-                }
-                return true;
+                return ScheduleTableKey(message, key, mods.testFlag(Qt::ControlModifier));
             }));
     }
+}
+
+bool TVexaRDSMainForm::ScheduleTableKey(bool message, int key, bool ctrl) {
+    if (!BtnSchedOk->isEnabled()) {
+        return false;
+    }
+    if (key == Qt::Key_Insert) {
+        AddScheduleRow(message);
+    } else if (key == Qt::Key_Delete) {
+        RemoveScheduleRow(message);
+    } else if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F2) {
+        EditScheduleRow(message);
+    } else if (ctrl && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+        MoveScheduleRow(message, key == Qt::Key_Up ? -1 : 1);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 // Shows the stored lists, or the ones being edited, and the next changes.

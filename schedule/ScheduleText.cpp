@@ -180,7 +180,7 @@ QString OverlapText(const Overlap& overlap, const QString& name, const QString& 
 
 QString BoundaryText(const Boundary& boundary, const Schedule& entries) {
     const LocalMoment at = ToLocal(boundary.atMs);
-    const QString when = DayName(at.weekday) + QLatin1Char(' ') + Clock(at.minuteOfDay);
+    QString when = DayName(at.weekday) + QLatin1Char(' ') + Clock(at.minuteOfDay);
     if (boundary.starts && *boundary.starts < entries.size()) {
         return Tr("%1, %2").arg(when, QString::fromStdString(entries[*boundary.starts].Name));
     }

@@ -35,9 +35,12 @@ void TVexaRDSMainForm::BtnAdvOkClick() {
     FormToOptions();
     SaveSettings();
     WriteAdvValues();
-    ReadAdvValues(FAdvOptions);
-    AdvOptionsToForm(FAdvOptions);
+    // The values just written are the schedule's base; the read-back shows the base, not
+    // a programme's value that a write the device missed left there.
     ScheduleAfterTabWrite();
+    ReadAdvValues(FAdvOptions);
+    KeepScheduleBase();
+    AdvOptionsToForm(FAdvOptions);
     LeaveEditing();
 }
 

@@ -265,13 +265,13 @@ ProgrammeValues PlanWrites(const ProgrammeValues* from, const ProgrammeValues* t
 
 ProgrammeValues NextBase(const ProgrammeValues& base, const ProgrammeValues* to,
                          const ProgrammeValues& tabs, bool staticMode) {
-    ProgrammeValues next;
+    ProgrammeValues next = base;
     if (to == nullptr) {
         return next;
     }
     ForEachDeviceField(staticMode, [&](auto field) {
-        if (to->*field) {
-            next.*field = (base.*field) ? (base.*field) : (tabs.*field);
+        if ((to->*field) && !(next.*field)) {
+            next.*field = tabs.*field;
         }
     });
     return next;

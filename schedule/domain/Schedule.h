@@ -147,7 +147,10 @@ private:
 [[nodiscard]] ProgrammeValues PlanWrites(const ProgrammeValues* from, const ProgrammeValues* to,
                                          const ProgrammeValues& base, const ProgrammeValues& tabs,
                                          bool staticMode, bool full);
-// The base once `to` is on the air: the earlier base values of the fields it sets, or
-// the tabs' values for those it sets afresh; nothing for the fields it leaves alone.
+// The base once `to` is on the air: the earlier base, and the tabs' values for the
+// fields it covers afresh. A field once covered stays in the base after the programme
+// ends, so that a device that missed the values given back (silent at that moment, or
+// replaced) gets them again when it comes back, and the tabs never take a programme's
+// value left on the device for their own.
 [[nodiscard]] ProgrammeValues NextBase(const ProgrammeValues& base, const ProgrammeValues* to,
                                        const ProgrammeValues& tabs, bool staticMode);

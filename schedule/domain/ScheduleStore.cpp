@@ -63,6 +63,7 @@ const std::vector<std::string_view> kEntryKeys = {"Name", "Days", "Start", "End"
         }
     }
     std::vector<std::string> names;
+    names.reserve(byNumber.size());
     for (auto& [number, name] : byNumber) {
         names.push_back(std::move(name));
     }

@@ -180,6 +180,26 @@ TEST_F(ScheduleRunTest, ADeviceBackInTheMiddleOfAProgrammeGetsItAgain) {
     EXPECT_THAT(h.ReadLogs(), HasSubstr("Schedule: NOTICIAS applied again."));
 }
 
+// The values given back at the end went to a device that had stopped taking anything:
+// when it answers again it gets them, and the tabs do not take the programme's values
+// it still held for their own.
+TEST_F(ScheduleRunTest, ValuesGivenBackToADeviceThatMissedThemGoAgainWhenItAnswers) {
+    h.ConnectAndPoll();
+    RunUntil(Monday(10, 4, 58));
+    const auto answering = h.port->responder;
+    h.port->responder = [](const std::string&) { return std::string(); };
+    RunUntil(Monday(10, 5, 30));
+    ASSERT_FALSE(h.access->DevicePresent());
+    ASSERT_EQ(h.port->values["PTY"], "1") << "the end never reached it";
+    h.port->responder = answering;
+    RunUntil(Monday(10, 6, 30));
+    ASSERT_TRUE(h.access->DevicePresent());
+    EXPECT_EQ(h.port->values["PTY"], "0");
+    EXPECT_EQ(h.port->values["PS"], "VEXA RDS");
+    EXPECT_EQ(h.access->AdvOptions().PTY, 0);
+    EXPECT_EQ(h.access->TxtOptions().PSText, "VEXA RDS");
+}
+
 TEST_F(ScheduleRunTest, AClockSteppedForwardAndBackAppliesWhatHoldsThenOnce) {
     h.ConnectAndPoll();
     RunUntil(Monday(9, 59, 30));

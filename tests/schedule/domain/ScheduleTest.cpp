@@ -343,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
         WritesCase{"NothingToDo", std::nullopt, std::nullopt, {}, true, true, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(NextBase, KeepsTheEarlierBaseOfFieldsStillCoveredAndTakesTheTabsForNewOnes) {
+TEST(NextBase, KeepsWhatWasCoveredAndTakesTheTabsForFieldsCoveredAfresh) {
     const ProgrammeValues tabs = Values("RADIO1", 5, false);
     const ProgrammeValues first = Values(std::nullopt, 1);
     const ProgrammeValues base1 = NextBase({}, &first, tabs, true);
@@ -352,7 +352,8 @@ TEST(NextBase, KeepsTheEarlierBaseOfFieldsStillCoveredAndTakesTheTabsForNewOnes)
     // The tabs now show what the first programme put there; the base keeps the PTY.
     EXPECT_EQ(NextBase(base1, &second, Values("RADIO1", 1, false), true),
               Values("RADIO1", 5, false));
-    EXPECT_EQ(NextBase(base1, nullptr, tabs, true), ProgrammeValues{});
+    // After the end the base stays: a device back from a loss gets it again.
+    EXPECT_EQ(NextBase(base1, nullptr, tabs, true), base1);
     EXPECT_EQ(NextBase({}, &second, tabs, false), Values(std::nullopt, 5, false))
         << "no PS in dynamic mode";
 }
