@@ -22,6 +22,7 @@
 
 #include "schedule/ScheduleCommand.h"
 #include "tests/schedule/domain/Zone.h"
+#include "tests/support/CommandLineRun.h"
 #include "tests/support/Harness.h"
 #include "tests/support/Operator.h"
 
@@ -275,6 +276,14 @@ TEST_F(NoScheduleTabTest, WithoutProgrammesTheTabsValuesApply) {
 }
 
 // --- vexa-rds --schedule -----------------------------------------------------------------
+
+TEST(ScheduleCommand, IsAnOptionOfTheCommandLine) {
+    const Parsed parsed = Parse({QStringLiteral("--schedule")});
+    EXPECT_FALSE(parsed.exit.has_value());
+    EXPECT_TRUE(parsed.options.schedule);
+    EXPECT_FALSE(Parse({}).options.schedule);
+    EXPECT_THAT(Parse({QStringLiteral("--help")}).out, HasSubstr("--schedule"));
+}
 
 TEST(ScheduleCommand, PrintsTheScheduleWhatIsOnAndTheNextChanges) {
     const InZone zone("Europe/Madrid");
