@@ -254,9 +254,10 @@ private:
     void WriteScheduleValues(const ProgrammeValues& writes);
     // The tabs' own values of the fields a programme may set.
     [[nodiscard]] ProgrammeValues TabValues() const;
-    // After the first synchronisation read the device: the tabs keep the values a
-    // programme covers, and the device gets what applies now.
-    void KeepScheduleBase();
+    // After a read of the device: the tabs keep their values of the fields a programme
+    // covers. After the first synchronisation (`deviceBack`) the device also gets what
+    // applies now, and those values, again.
+    void KeepScheduleBase(bool deviceBack = true);
     // After a tab wrote its own values: they become the base, and the programme on the
     // air is sent again over them.
     void ScheduleAfterTabWrite();

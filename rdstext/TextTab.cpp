@@ -45,7 +45,7 @@ void TVexaRDSMainForm::BtnTxtOkClick() {
         WriteTextValues();
         ScheduleAfterTabWrite();
         ReadTextValues(FTxtOptions);
-        KeepScheduleBase();
+        KeepScheduleBase(false);
         TxtOptionsToForm(FTxtOptions, true);
     }
     LeaveEditing();

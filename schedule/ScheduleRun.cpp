@@ -215,7 +215,7 @@ void TVexaRDSMainForm::WriteScheduleValues(const ProgrammeValues& writes) {
     }
 }
 
-void TVexaRDSMainForm::KeepScheduleBase() {
+void TVexaRDSMainForm::KeepScheduleBase(bool deviceBack) {
     const bool staticMode = FTxtOptions.TextMode == kStaticTextMode;
     const ProgrammeValues& b = FScheduleBase;
     if (staticMode && b.PS) {
@@ -233,7 +233,7 @@ void TVexaRDSMainForm::KeepScheduleBase() {
     if (b.TA) {
         FAdvOptions.TA = *b.TA;
     }
-    FScheduleFull = true;
+    FScheduleFull = FScheduleFull || deviceBack;
 }
 
 void TVexaRDSMainForm::ScheduleAfterTabWrite() {
@@ -254,7 +254,9 @@ void TVexaRDSMainForm::ScheduleAfterTabWrite() {
     if (b.TA) {
         b.TA = tabs.TA;
     }
-    FScheduleFull = true;
+    // The programme on the air goes out again over the tab's values; with none on the
+    // air the tab's write is what applies.
+    FScheduleFull = FScheduleFull || FScheduleApplied.has_value();
 }
 
 void TVexaRDSMainForm::ShowScheduleOnAir() {

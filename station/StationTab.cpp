@@ -39,7 +39,7 @@ void TVexaRDSMainForm::BtnAdvOkClick() {
     // a programme's value that a write the device missed left there.
     ScheduleAfterTabWrite();
     ReadAdvValues(FAdvOptions);
-    KeepScheduleBase();
+    KeepScheduleBase(false);
     AdvOptionsToForm(FAdvOptions);
     LeaveEditing();
 }
