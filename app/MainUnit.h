@@ -242,6 +242,15 @@ private:
 
     // --- schedule/: messages between passes, the weekly schedule, its tab ------
     // schedule/ScheduleRun.cpp: the schedule followed tick by tick.
+    // A programme's run as the program put it on the air, with its values; after a
+    // restart the values are not known, and the next application sends everything.
+    struct ScheduleApplied {
+        std::string name;
+        int64_t startMs = 0;
+        int64_t endMs = 0;
+        std::optional<ProgrammeValues> values;
+        bool operator==(const ScheduleApplied&) const = default;
+    };
     void ReadScheduleSettings(const IniFile& ini);
     // Writes the messages and the schedule to the settings file; false when it failed.
     bool SaveScheduleSettings();
@@ -251,6 +260,9 @@ private:
     // back: what applies now is sent, once the port is open, the device answers and no
     // tab is being edited.
     void ScheduleStep();
+    // What the schedule wants on the air now, as the runner last saw it.
+    [[nodiscard]] std::optional<ScheduleApplied> WantedOnAir() const;
+    void ApplySchedule(const std::optional<ScheduleApplied>& wanted);
     void WriteScheduleValues(const ProgrammeValues& writes);
     // The tabs' own values of the fields a programme may set.
     [[nodiscard]] ProgrammeValues TabValues() const;
@@ -360,20 +372,9 @@ private:
     ScheduleSettings FScheduleEdit;
     ScheduleRunner FScheduleRunner;
     MessageRotation FRotation;
-    // What the program put on the air last (a programme's run and its values), and the
-    // tabs' values of the fields that programme covers. After a restart the values are
-    // not known: the next application sends everything.
-    struct ScheduleApplied {
-        std::string name;
-        int64_t startMs = 0;
-        int64_t endMs = 0;
-        std::optional<ProgrammeValues> values;
-        bool operator==(const ScheduleApplied&) const = default;
-    };
+    // What the program put on the air last, and the tabs' values of the fields the
+    // programmes have covered.
     std::optional<ScheduleApplied> FScheduleApplied;
-    // What the schedule wants on the air now, as the runner last saw it.
-    [[nodiscard]] std::optional<ScheduleApplied> WantedOnAir() const;
-    void ApplySchedule(const std::optional<ScheduleApplied>& wanted);
     ProgrammeValues FScheduleBase;
     bool FScheduleFull = true;      // the next application sends everything
     std::string FScheduleWaitNote;  // the wait logged last, logged once
