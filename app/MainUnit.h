@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/Seams.h"
+#include "core/domain/Timing.h"
 #include "device/ComPort.h"
-#include "device/domain/Timing.h"
 #include "rdstext/domain/TextFile.h"
 #include "rdstext/domain/TextShaping.h"
 #include "rdstext/domain/TxtOptions.h"

@@ -3,7 +3,7 @@
 #include <QString>
 #include <string>
 
-#include "rdstext/domain/Cp1252.h"
+#include "core/domain/Cp1252.h"
 #include "settings/domain/Places.h"
 
 // The program holds text as Windows-1252 bytes; the windows show Unicode.

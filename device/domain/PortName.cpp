@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "rdstext/domain/Cp1252.h"
+#include "core/domain/Cp1252.h"
 
 namespace {
 

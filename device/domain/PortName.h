@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/domain/Phrase.h"
+#include "core/domain/Phrase.h"
 
 // Port names: a system name ("ttyUSB0", "COM3"), a device path (a stable link under
 // /dev/serial/by-id, a pseudo-terminal), or a network encoder "tcp://HOST:PORT".

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "rdstext/domain/Cp1252.h"
+#include "core/domain/Cp1252.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <ctime>
 #include <string_view>
 
-#include "rdstext/domain/Cp1252.h"
+#include "core/domain/Cp1252.h"
 
 namespace {
 

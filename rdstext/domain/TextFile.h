@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "device/domain/Timing.h"
+#include "core/domain/Timing.h"
 
 // The pure file work behind the text file source: the first line of a file as
 // Windows-1252 bytes, the file's modification time, and upper case under Windows-1252.

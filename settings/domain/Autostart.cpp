@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <fstream>
 
-#include "settings/domain/FileWrite.h"
+#include "core/domain/FileWrite.h"
 #include "settings/domain/Places.h"
 
 namespace fs = std::filesystem;

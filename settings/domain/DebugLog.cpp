@@ -1,6 +1,6 @@
 #include "settings/domain/DebugLog.h"
-#include "rdstext/domain/Cp1252.h"
-#include "settings/domain/FileWrite.h"
+#include "core/domain/Cp1252.h"
+#include "core/domain/FileWrite.h"
 
 #include <dirent.h>
 #include <fcntl.h>

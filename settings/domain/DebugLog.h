@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "device/domain/Timing.h"
+#include "core/domain/Timing.h"
 
 // The hourly debug log files: naming, line format, trimming and appending. Pure file
 // work with no window; the main window's WriteLog puts these together.

@@ -1,6 +1,6 @@
 #include "settings/domain/IniFile.h"
-#include "settings/domain/FileWrite.h"
-#include "settings/domain/ScopeExit.h"
+#include "core/domain/FileWrite.h"
+#include "core/domain/ScopeExit.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,7 +16,7 @@
 #include <system_error>
 #include <vector>
 
-#include "rdstext/domain/Cp1252.h"
+#include "core/domain/Cp1252.h"
 
 namespace fs = std::filesystem;
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "rdstext/domain/Cp1252.h"
+#include "core/domain/Cp1252.h"
 
 namespace fs = std::filesystem;
 

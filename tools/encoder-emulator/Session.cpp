@@ -13,8 +13,8 @@
 #include <iostream>
 #include <utility>
 
-#include "rdstext/domain/Cp1252.h"
-#include "settings/domain/FileWrite.h"
+#include "core/domain/Cp1252.h"
+#include "core/domain/FileWrite.h"
 #include "tools/encoder-emulator/Faults.h"
 
 namespace emu {

@@ -1,4 +1,4 @@
-#include "settings/domain/FileWrite.h"
+#include "core/domain/FileWrite.h"
 
 #include <unistd.h>
 
