@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "core/domain/Cp1252.h"
+#include "core/domain/Trim.h"
 
 namespace {
 
@@ -12,16 +13,6 @@ constexpr int kMaxTcpPort = 65535;
 
 [[nodiscard]] bool IsDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-[[nodiscard]] std::string_view Trim(std::string_view text) {
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 // Characters no host name or address holds; a name with one would be read another way

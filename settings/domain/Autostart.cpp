@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "core/domain/FileWrite.h"
+#include "core/domain/Trim.h"
 #include "settings/domain/Places.h"
 
 namespace fs = std::filesystem;
@@ -46,15 +47,6 @@ std::string EscapeValue(std::string_view value) {
         }
     }
     return out;
-}
-
-std::string_view Trim(std::string_view text) {
-    const size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const size_t last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "settings/domain/IniFile.h"
 #include "core/domain/FileWrite.h"
 #include "core/domain/ScopeExit.h"
+#include "core/domain/Trim.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -27,9 +28,6 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kTempInfix = ".tmp-";
 constexpr size_t kWriteChunkBytes = 256 * 1024;
 
-[[nodiscard]] bool IsBlankChar(char c) {
-    return c == ' ' || c == '\t';
-}
 [[nodiscard]] bool IsCommentChar(char c) {
     return c == ';' || c == '#';
 }
@@ -40,15 +38,6 @@ constexpr size_t kWriteChunkBytes = 256 * 1024;
         hash = (hash ^ static_cast<unsigned char>(AsciiLower(c))) * 16777619u;
     }
     return hash;
-}
-[[nodiscard]] std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlankChar(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlankChar(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 [[nodiscard]] bool IsBlankLine(std::string_view line) {
     return Trim(line).empty();
@@ -87,7 +76,7 @@ struct ParsedLine {
 [[nodiscard]] ParsedLine ParseLine(std::string_view line) {
     ParsedLine parsed;
     size_t first = 0;
-    while (first < line.size() && IsBlankChar(line[first])) {
+    while (first < line.size() && IsBlank(line[first])) {
         ++first;
     }
     if (first == line.size() || IsCommentChar(line[first])) {
@@ -159,8 +148,8 @@ void CheckNames(std::string_view section, std::string_view key) {
     CheckName(section, std::string_view("]\r\n\0", 4));
     CheckName(key, std::string_view("=\r\n\0", 4));
     // Such a key would read back as a comment, a section or another key.
-    if (key.empty() || key.front() == '[' || IsCommentChar(key.front()) ||
-        IsBlankChar(key.front()) || IsBlankChar(key.back())) {
+    if (key.empty() || key.front() == '[' || IsCommentChar(key.front()) || IsBlank(key.front()) ||
+        IsBlank(key.back())) {
         throw std::invalid_argument("Invalid INI key name: " + std::string(key));
     }
 }
