@@ -152,8 +152,8 @@ TVexaRDSMainForm::TVexaRDSMainForm(MainFormSeams seams, QWidget* parent)
     WireNowPlaying();
 
     FormCreate();
-    if (const int error = SettingsSaveBlocker(IniPath()); error != 0) {
-        ReportSettingsNotSaved(IniPath(), error);
+    if (const FileResult<> check = CheckSettingsSave(IniPath()); !check) {
+        ReportSettingsNotSaved(IniPath(), check);
     }
     // Looking for a tray host takes a while on some desktops: after the window is up.
     QTimer::singleShot(0, this, [this] { TrayIcon1->show(); });

@@ -226,8 +226,8 @@ private:
     // Where the settings file and the log are, and whether the copy is portable.
     [[nodiscard]] SettingsPlaces Places() const;
     // Tells the operator once per run that the settings cannot be saved, with the file
-    // and the system's reason (`error`, or `otherReason` when no error number is known).
-    void ReportSettingsNotSaved(const std::string& path, int error,
+    // and the reason: what CheckSettingsSave found, or `otherReason` when it found none.
+    void ReportSettingsNotSaved(const std::string& path, const FileResult<>& check,
                                 const std::string& otherReason = {});
     // Before a save: makes the per-user settings folder when it is missing.
     void PrepareSettingsFolder();

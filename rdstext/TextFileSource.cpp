@@ -54,18 +54,18 @@ std::string TVexaRDSMainForm::LookAtTextFile(TDateTime now) {
     // File names are UTF-8 on this system, and so is the setting.
     const std::string& name = FTxtOptions.TextFileName;
     const std::filesystem::path path(name);
-    const FileLook look = LookAtFile(path);
-    if (!look.identity) {
+    const FileResult<FileIdentity> look = LookAtFile(path);
+    if (!look) {
         // Gone: whatever comes back at this name is read again, whatever its time.
         FFileIdentity.reset();
         FFileLastSeen.reset();
         FFileSettling.reset();
         FFileLineSeen.reset();
         ReportTextFileProblem("Cannot use text file \"" + Utf8ForLog(name) +
-                              "\": " + std::strerror(look.error) + ".");
+                              "\": " + SystemReason(look.Error().error) + ".");
         return {};
     }
-    const FileIdentity& seen = *look.identity;
+    const FileIdentity& seen = look.Value();
     // Another file moved into the place of the one seen before: a writer that replaces
     // the file by rename wrote it whole first.
     const bool replaced =
@@ -88,33 +88,33 @@ std::string TVexaRDSMainForm::LookAtTextFile(TDateTime now) {
 
     // Taken before the reading, so that a version that cannot be read is tried once.
     FFileIdentity = seen;
-    const FirstLineResult read = ReadFirstLine(path);
-    if (!read.ok) {
+    const FileResult<FirstLine> read = ReadFirstLine(path);
+    if (!read) {
         FFileSettling.reset();
         FFileLineSeen.reset();
         WriteLog("Now text file detected, reading content.");
-        ReportTextFileProblem("Exception reading text file: " + read.error + " (file \"" +
-                              Utf8ForLog(name) + "\")");
+        ReportTextFileProblem("Exception reading text file: " + FileErrorText(read.Error()) +
+                              " (file \"" + Utf8ForLog(name) + "\")");
         return FFileText;
     }
     // A first line that ends in a line break is whole; one that runs to the end of the
     // file may still be growing, unless the file has been left alone for a while.
-    const bool whole = read.identity == seen &&
-                       (read.complete || quiet || (restless && FFileLineSeen == read.line));
+    const bool whole = read->identity == seen &&
+                       (read->complete || quiet || (restless && FFileLineSeen == read->line));
     if (!whole) {
         FFileIdentity.reset();
-        if (FFileSettling != read.identity) {
-            FFileSettling = read.identity;
+        if (FFileSettling != read->identity) {
+            FFileSettling = read->identity;
             FFileSettlingSince = now;
         }
-        FFileLineSeen = read.line;
+        FFileLineSeen = read->line;
         return FFileText;
     }
     FFileSettling.reset();
     FFileLineSeen.reset();
     FFileProblem.clear();
     WriteLog("Now text file detected, reading content.");
-    return UpperCp1252(read.line);
+    return UpperCp1252(read->line);
 }
 
 void TVexaRDSMainForm::ReportTextFileProblem(const std::string& line) {
@@ -131,8 +131,8 @@ void TVexaRDSMainForm::ChkTextFromFileClick() {
 }
 
 void TVexaRDSMainForm::BtnTextFromFileClick() {
-    const QString chosen = prompts_.OpenFile(
-        this, EdTextFromFile->text(), Tr(kTextFileFilter), QStringLiteral("txt"));
+    const QString chosen =
+        prompts_.OpenFile(this, EdTextFromFile->text(), Tr(kTextFileFilter), QStringLiteral("txt"));
     if (!chosen.isEmpty()) {
         EdTextFromFile->setText(chosen);
     }
