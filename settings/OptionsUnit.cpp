@@ -12,6 +12,7 @@
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <algorithm>
+#include <array>
 
 #include "app/Language.h"
 #include "app/Mnemonics.h"
@@ -23,18 +24,27 @@ namespace {
 
 // The line settings' lists show their texts in the operator's language and carry the
 // text the settings file holds as the item's data: translation never changes what is stored.
-void Fill(QComboBox* box, const std::vector<std::string>& stored) {
-    for (const auto& t : stored) {
-        box->addItem(Tr(t), QString::fromStdString(t));
+template <typename Value, size_t N>
+void Fill(QComboBox* box, const std::array<SettingText<Value>, N>& table) {
+    for (const auto& entry : table) {
+        const std::string stored(entry.text);
+        box->addItem(Tr(stored), QString::fromStdString(stored));
     }
 }
 
-void Select(QComboBox* box, const std::string& stored) {
-    box->setCurrentIndex(box->findData(QString::fromStdString(stored)));
+void Select(QComboBox* box, std::string_view stored) {
+    box->setCurrentIndex(box->findData(QString::fromUtf8(stored.data(), qsizetype(stored.size()))));
 }
 
-std::string Stored(const QComboBox* box) {
-    return box->currentData().toString().toStdString();
+template <typename Value, size_t N>
+void Select(QComboBox* box, const std::array<SettingText<Value>, N>& table, Value value) {
+    Select(box, SettingName(table, value));
+}
+
+// The value the list shows; `current` while it shows none.
+template <typename Value, size_t N>
+Value Chosen(const QComboBox* box, const std::array<SettingText<Value>, N>& table, Value current) {
+    return SettingValue(table, box->currentData().toString().toStdString()).value_or(current);
 }
 
 // A port list whose long entries (a stable name with its maker and serial number) are
@@ -59,12 +69,11 @@ protected:
 
 // The parts of a "tcp://" name as the two fields show them, also when the name does
 // not read: what can be made out goes into the fields, so the operator can mend it.
-std::pair<QString, QString> TcpFields(const std::string& name) {
-    const TcpParse parsed = ParseTcpPortName(name);
-    if (parsed.address) {
-        return {QString::fromStdString(parsed.address->host),
-                QString::number(parsed.address->port)};
+std::pair<QString, QString> TcpFields(const PortAddress& port) {
+    if (const std::optional<TcpAddress>& address = port.Tcp()) {
+        return {QString::fromStdString(address->host), QString::number(address->port)};
     }
+    const std::string& name = port.Name();
     const std::string rest = name.size() > kTcpScheme.size() ? name.substr(kTcpScheme.size()) : "";
     if (!rest.empty() && rest.front() == '[') {
         const auto close = rest.find(']');
@@ -164,11 +173,11 @@ TOptionsForm::TOptionsForm(QWidget* owner, PortLister lister)
         *row.box = box;
         connect(box, &QComboBox::activated, this, &TOptionsForm::CBoxPortChange);
     }
-    Fill(CBoxBaudRate, BaudRateTexts());
-    Fill(CBoxDataBits, DataBitsTexts());
-    Fill(CBoxParity, ParityTexts());
-    Fill(CBoxStopBits, StopBitsTexts());
-    Fill(CBoxFlowControl, FlowControlTexts());
+    Fill(CBoxBaudRate, kBaudRateTable);
+    Fill(CBoxDataBits, kDataBitsTable);
+    Fill(CBoxParity, kParityTable);
+    Fill(CBoxStopBits, kStopBitsTable);
+    Fill(CBoxFlowControl, kFlowControlTable);
 
     y += kRowStep + 2;
     BtnRestore = new QPushButton(Tr("Restaurar valores predeterminados"), panel);
@@ -253,13 +262,9 @@ TOptionsForm::TOptionsForm(QWidget* owner, PortLister lister)
 bool TOptionsForm::EditComPort(ComPort& port) {
     const SerialSettings current = port.Settings();
     portInUse_ = current.port;
-    FillPorts(QString::fromStdString(current.port));
-    Select(CBoxBaudRate, current.baudRate);
-    Select(CBoxDataBits, current.dataBits);
-    Select(CBoxParity, current.parity);
-    Select(CBoxStopBits, current.stopBits);
-    Select(CBoxFlowControl, FlowControlText(current.handshake));
-    const bool tcp = IsTcpPortName(current.port);
+    FillPorts(QString::fromStdString(current.port.Name()));
+    ShowLineSettings(current);
+    const bool tcp = current.port.IsTcp();
     if (tcp) {
         const auto [host, tcpPort] = TcpFields(current.port);
         EdHost->setText(host);
@@ -274,18 +279,20 @@ bool TOptionsForm::EditComPort(ComPort& port) {
     if (exec() != QDialog::Accepted) {
         return false;
     }
+    // The port is read here, once, from what the dialog shows.
     SerialSettings changed = port.Settings();
     if (RbTcp->isChecked()) {
-        changed.port = TcpName().toStdString();
+        changed.port = PortAddress(TcpName().toStdString());
     } else if (CBoxPort->currentIndex() >= 0) {
-        changed.port = CBoxPort->currentData().toString().toStdString();
+        changed.port = PortAddress(CBoxPort->currentData().toString().toStdString());
     }
     // With no port shown (the one in use is not present) the port name in use stays.
-    changed.baudRate = Stored(CBoxBaudRate);
-    changed.dataBits = Stored(CBoxDataBits);
-    changed.parity = Stored(CBoxParity);
-    changed.stopBits = Stored(CBoxStopBits);
-    ApplyFlowControl(Stored(CBoxFlowControl), changed.handshake);
+    changed.baudRate = Chosen(CBoxBaudRate, kBaudRateTable, changed.baudRate);
+    changed.dataBits = Chosen(CBoxDataBits, kDataBitsTable, changed.dataBits);
+    changed.parity = Chosen(CBoxParity, kParityTable, changed.parity);
+    changed.stopBits = Chosen(CBoxStopBits, kStopBitsTable, changed.stopBits);
+    ApplyFlowControl(Chosen(CBoxFlowControl, kFlowControlTable, FlowControl::Custom),
+                     changed.handshake);
     changed.autoReconnect = ChkAutoReconnect->isChecked();
     port.SetSettings(changed);
     return true;
@@ -302,9 +309,9 @@ void TOptionsForm::FillPorts(const QString& selected) {
     }
     int index = CBoxPort->findData(selected);
     // A port given as a path (a stable link, a pseudo-terminal) shows as it is.
-    const std::string name = selected.toStdString();
-    if (index < 0 && selected.contains(QLatin1Char('/')) && !IsTcpPortName(name) &&
-        PortNameProblem(name).empty()) {
+    const PortAddress port(selected.toStdString());
+    if (index < 0 && selected.contains(QLatin1Char('/')) && !port.IsTcp() &&
+        port.Problem().empty()) {
         CBoxPort->insertItem(0, selected, selected);
         CBoxPort->setItemData(0, selected, Qt::ToolTipRole);
         widest = std::max(widest, CBoxPort->fontMetrics().horizontalAdvance(selected));
@@ -350,7 +357,7 @@ void TOptionsForm::TcpFieldsChange() {
 
 void TOptionsForm::UpdateOk() {
     if (RbTcp->isChecked()) {
-        const Phrase problem = PortNameProblem(TcpName().toStdString());
+        const Phrase problem = PortAddress(TcpName().toStdString()).Problem();
         LblTcpProblem->setText(problem.empty() ? QString()
                                                : Tr("Dirección no válida: %1.").arg(Tr(problem)));
         BtnOk->setEnabled(touched_ && problem.empty());
@@ -359,7 +366,7 @@ void TOptionsForm::UpdateOk() {
     LblTcpProblem->clear();
     // With no port shown, accepting keeps the port in use: not when that is a network
     // encoder and the operator has chosen a serial port.
-    const bool keepsPortInUse = restored_ && !IsTcpPortName(portInUse_);
+    const bool keepsPortInUse = restored_ && !portInUse_.IsTcp();
     BtnOk->setEnabled(touched_ && (CBoxPort->currentIndex() >= 0 || keepsPortInUse));
 }
 
@@ -383,7 +390,7 @@ void TOptionsForm::BtnRefreshClick() {
     const QString selected =
         CBoxPort->currentIndex() >= 0
             ? CBoxPort->currentData().toString()
-            : QString::fromStdString(IsTcpPortName(portInUse_) ? std::string() : portInUse_);
+            : QString::fromStdString(portInUse_.IsTcp() ? std::string() : portInUse_.Name());
     FillPorts(selected);
     UpdateOk();
 }
@@ -391,11 +398,14 @@ void TOptionsForm::BtnRefreshClick() {
 void TOptionsForm::BtnRestoreClick() {
     touched_ = true;
     restored_ = true;
-    const SerialSettings defaults;
-    Select(CBoxBaudRate, defaults.baudRate);
-    Select(CBoxDataBits, defaults.dataBits);
-    Select(CBoxParity, defaults.parity);
-    Select(CBoxStopBits, defaults.stopBits);
-    Select(CBoxFlowControl, FlowControlText(defaults.handshake));
+    ShowLineSettings(SerialSettings{});
     UpdateOk();
+}
+
+void TOptionsForm::ShowLineSettings(const SerialSettings& settings) {
+    Select(CBoxBaudRate, BaudRateText(settings.baudRate));
+    Select(CBoxDataBits, kDataBitsTable, settings.dataBits);
+    Select(CBoxParity, kParityTable, settings.parity);
+    Select(CBoxStopBits, kStopBitsTable, settings.stopBits);
+    Select(CBoxFlowControl, kFlowControlTable, FlowControlOf(settings.handshake));
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "device/domain/PortName.h"
+#include "device/domain/SerialSettings.h"
 
 class ComPort;
 class QCheckBox;
@@ -41,13 +42,15 @@ private:
     void BtnRestoreClick();
     void BtnRefreshClick();
     void FillPorts(const QString& selected);
+    // The five line settings' lists show these settings.
+    void ShowLineSettings(const SerialSettings& settings);
     void ShowKind(bool tcp);
     void TcpFieldsChange();
     void UpdateOk();
     [[nodiscard]] QString TcpName() const;
 
     PortLister lister_;
-    std::string portInUse_;
+    PortAddress portInUse_;
     bool touched_ = false;   // the operator has picked, typed or restored something
     bool restored_ = false;  // "Restaurar valores predeterminados" was pressed
     QRadioButton* RbSerial = nullptr;
