@@ -11,6 +11,7 @@
 #include "app/Seams.h"
 #include "core/domain/Timing.h"
 #include "device/ComPort.h"
+#include "rdstext/domain/NowPlaying.h"
 #include "rdstext/domain/TextFile.h"
 #include "rdstext/domain/TextShaping.h"
 #include "rdstext/domain/TxtOptions.h"
@@ -214,8 +215,6 @@ private:
     // The chosen source's text for the pacing, normalised: the file's first line, or
     // the text taken last through NowPlaying while the chosen source has not changed.
     std::string NowPlayingSourceText();
-    // The chosen source as it stands: what a new text from it would change.
-    [[nodiscard]] std::string ChosenSourceStamp(const std::string& fileText) const;
     void ChkTextFromNetworkClick();
     // The network fields on OK: a warning and false when they cannot be used.
     bool NetworkFieldsValid();
@@ -254,7 +253,7 @@ private:
     // --- state ---------------------------------------------------------------
     // The text taken last through NowPlaying, and the chosen source as it stood then.
     std::optional<std::string> FNowPlayingText;
-    std::string FNowPlayingOver;
+    ChosenSource FNowPlayingOver;
     QString FNowPlayingLast;  // for the tab: when the last text came, from where, and what
 
     bool FSessionEnding = false;

@@ -57,6 +57,16 @@ std::string PrintableForLog(std::string_view text) {
     return out;
 }
 
+ChosenSource ChosenSourceOf(const TRDSTxtOptions& options, std::string_view fileText) {
+    if (options.ReadFromFile) {
+        return {ChosenSource::Kind::File, options.TextFileName, std::string(fileText)};
+    }
+    if (options.ReadFromNetwork) {
+        return {ChosenSource::Kind::Network, {}, {}};
+    }
+    return {ChosenSource::Kind::Typed, {}, options.RTText};
+}
+
 std::optional<LineAssembler::Line> LineAssembler::Finish() {
     afterCr_ = false;
     if (!pending_) {
