@@ -29,6 +29,7 @@
 #include "app/Mnemonics.h"
 #include "app/QtText.h"
 #include "app/Widgets.h"
+#include "settings/domain/DebugLog.h"
 #include "station/domain/AfCodes.h"
 
 namespace {
@@ -425,7 +426,7 @@ void TVexaRDSMainForm::BuildUi() {
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    MnuRestoreApp = PopupMenu1->addAction(QStringLiteral("Vexa RDS..."));
+    MnuRestoreApp = PopupMenu1->addAction(ProgramName() + QStringLiteral("..."));
     MnuRestoreApp->setObjectName(QStringLiteral("MnuRestoreApp"));
     QFont bold = MnuRestoreApp->font();
     bold.setBold(true);
@@ -696,7 +697,7 @@ void TVexaRDSMainForm::BuildConsoleTab() {
     LogMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     LogMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     LogMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    LogMemo->setMaximumBlockCount(300);
+    LogMemo->setMaximumBlockCount(kMaxLogMemoLines);
     LogMemo->setFont(FixedFont(11));
     label25->setBuddy(LogMemo);
     setTabOrder(EdTestCmd, BtnTestSend);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QScopedValueRollback>
 #include <QSerialPort>
 #include <QTcpSocket>
 #include <QTimer>
@@ -636,14 +637,14 @@ void ComPort::ReopenNow() {
         StartAttempt();
         return;
     }
-    reopening_ = true;
-    try {
-        Open();
-    } catch (const PortError&) {
-        reopening_ = false;
-        return;
+    {
+        const QScopedValueRollback<bool> reopening(reopening_, true);
+        try {
+            Open();
+        } catch (const PortError&) {
+            return;
+        }
     }
-    reopening_ = false;
     if (Connected()) {
         FinishReturn();
     }
