@@ -179,7 +179,7 @@ void TVexaRDSMainForm::FormCreate() {
     FLastBlockTime = 0;
     FBlockIndex = 0;
     FLastFileCheck = 0;
-    FFileIdentity.reset();
+    FTextFileWatch.Forget();
     FFileText.clear();
     FLastSentText.clear();
 

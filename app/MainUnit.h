@@ -13,6 +13,7 @@
 #include "device/ComPort.h"
 #include "rdstext/domain/NowPlaying.h"
 #include "rdstext/domain/TextFile.h"
+#include "rdstext/domain/TextFileWatch.h"
 #include "rdstext/domain/TextShaping.h"
 #include "rdstext/domain/TxtOptions.h"
 #include "station/domain/AdvOptions.h"
@@ -273,16 +274,10 @@ private:
     int32_t FBlockIndex = 0;
     TDateTime FLastFileCheck = 0;
     std::string FFileText;
-    // The text file's versions: the one FFileText was read from, and a changed one that
-    // is not read until it has stopped changing (a writer may be half-way through it).
-    std::optional<FileIdentity> FFileIdentity;
-    std::optional<FileIdentity> FFileSettling;
-    std::optional<FileIdentity> FFileLastSeen;  // at the last look, read or not
-    TDateTime FFileSettlingSince = 0;           // when FFileSettling was first seen
-    TDateTime FFileChangingSince = 0;           // when the file began to change without settling
-    std::optional<std::string> FFileLineSeen;   // the last line read while it kept changing
-    std::string FFileProblem;                   // the problem logged last, logged once
-    bool FSettingsTooLargeTold = false;         // the operator knows the settings cannot be saved
+    // The text file's versions (the one FFileText was read from stands for its age) and
+    // the problem logged last.
+    TextFileWatch FTextFileWatch;
+    bool FSettingsTooLargeTold = false;  // the operator knows the settings cannot be saved
     std::string FLastSentText;
     std::string FStateText;    // the RT the device reported at the last panel refresh
     bool FTextMissed = false;  // the device did not hold the RT after the last text step
