@@ -16,6 +16,7 @@
 
 #include "app/Language.h"
 #include "app/Mnemonics.h"
+#include "app/Rows.h"
 #include "device/ComPort.h"
 #include "device/PortList.h"
 #include "device/domain/SerialSettings.h"
@@ -100,6 +101,14 @@ constexpr int kFieldX = 148;
 constexpr int kRowStep = 29;
 constexpr int kRefreshWidth = 84;
 constexpr int kTcpPortWidth = 80;
+constexpr int kPortTop = 58;
+// The dialog's rows: labels end where the fields begin, with a gap; a field and a list are
+// one height; an open list shows Qt's usual ten entries.
+constexpr form::Grid kGrid{kLabelX + kLabelWidth, kLabelWidth, 22, 22, 10};
+
+QComboBox* MakePortList(QWidget* parent) {
+    return new PortComboBox(parent);
+}
 
 }  // namespace
 
@@ -130,47 +139,72 @@ TOptionsForm::TOptionsForm(QWidget* owner, PortLister lister)
     line->setFrameShadow(QFrame::Sunken);
     line->setGeometry(94, 14, panelWidth - 106, 8);
 
-    RbSerial = new QRadioButton(Tr("Puerto serie"), panel);
-    RbSerial->setObjectName(QStringLiteral("RbSerial"));
-    RbSerial->setGeometry(12, 34, RbSerial->sizeHint().width(), 20);
-
-    const auto label = [panel](const char* text, int y, QWidget* buddy) {
-        auto* l = new QLabel(Tr(text), panel);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setGeometry(kLabelX, y, kLabelWidth, 22);
-        l->setBuddy(buddy);
-        return l;
+    // The rows top to bottom: the serial port and its line settings, the network encoder,
+    // the two check boxes.
+    const auto listTop = [](int row) { return kPortTop + row * kRowStep; };
+    const int restoreTop = listTop(5) + kRowStep + 2;
+    const int tcpTop = restoreTop + 36;
+    const int hostTop = tcpTop + 24;
+    const int tcpPortTop = hostTop + kRowStep;
+    const int problemTop = tcpPortTop + 26;
+    const int reconnectTop = problemTop + 34;
+    const int loginTop = reconnectTop + kRowStep - 4;
+    const auto list = [&](const char* caption, QComboBox** keep, const char* name, int row) {
+        return form::Row{form::Label{nullptr, Tr(caption)},
+                         form::List{keep, name, {kFieldX, listTop(row), fieldWidth}}};
     };
+    const form::Row rows[] = {
+        {{}, form::Radio{&RbSerial, "RbSerial", {12, 34, 0, 20}, Tr("Puerto serie")}},
+        {form::Label{nullptr, Tr("Puerto:")},
+         form::List{&CBoxPort,
+                    "CBoxPort",
+                    {kFieldX, listTop(0), fieldWidth - kRefreshWidth - 6},
+                    {},
+                    &MakePortList}},
+        {{},
+         form::Push{&BtnRefresh,
+                    "BtnRefresh",
+                    {kFieldX + fieldWidth - kRefreshWidth, listTop(0) - 1, kRefreshWidth, 24},
+                    Tr("Actualizar")}},
+        list("Bits por segundo:", &CBoxBaudRate, "CBoxBaudRate", 1),
+        list("Bits de datos:", &CBoxDataBits, "CBoxDataBits", 2),
+        list("Paridad:", &CBoxParity, "CBoxParity", 3),
+        list("Bits de parada:", &CBoxStopBits, "CBoxStopBits", 4),
+        list("Control de flujo:", &CBoxFlowControl, "CBoxFlowControl", 5),
+        {{},
+         form::Push{&BtnRestore,
+                    "BtnRestore",
+                    {kFieldX, restoreTop, fieldWidth, 25},
+                    Tr("Restaurar valores predeterminados")}},
+        {{}, form::Radio{&RbTcp, "RbTcp", {12, tcpTop, 0, 20}, Tr("Red (TCP)")}},
+        {form::Label{nullptr, Tr("Host:")},
+         form::Edit{&EdHost,
+                    "EdHost",
+                    {kFieldX, hostTop, fieldWidth},
+                    static_cast<int>(kMaxHostLength) + 2,  // an IPv6 address in brackets
+                    form::Face::Design,
+                    {},
+                    Tr("192.168.1.50, [fe80::1] o rds.emisora.lan")}},
+        {form::Label{nullptr, Tr("Puerto TCP:")},
+         form::Edit{&EdTcpPort, "EdTcpPort", {kFieldX, tcpPortTop, kTcpPortWidth}, 5}},
+        {{}, form::Text{&LblTcpProblem, "LblTcpProblem", {kFieldX, problemTop, fieldWidth}, 30}},
+        {{},
+         form::Check{&ChkAutoReconnect,
+                     "ChkAutoReconnect",
+                     {12, reconnectTop, panelWidth - 24},
+                     Tr("Reconectar automáticamente si se pierde el dispositivo")}},
+        // As wide as its caption in any language.
+        {{},
+         form::Check{&ChkStartAtLogin,
+                     "ChkStartAtLogin",
+                     {12, loginTop, 0},
+                     Tr("Iniciar al abrir la sesión")}},
+    };
+    form::AddRows(panel, kGrid, rows);
 
-    int y = 58;
-    CBoxPort = new PortComboBox(panel);
-    CBoxPort->setObjectName(QStringLiteral("CBoxPort"));
-    CBoxPort->setGeometry(kFieldX, y, fieldWidth - kRefreshWidth - 6, 22);
-    label("Puerto:", y, CBoxPort);
     connect(CBoxPort, &QComboBox::activated, this, &TOptionsForm::CBoxPortChange);
-    BtnRefresh = new QPushButton(Tr("Actualizar"), panel);
-    BtnRefresh->setObjectName(QStringLiteral("BtnRefresh"));
-    BtnRefresh->setGeometry(kFieldX + fieldWidth - kRefreshWidth, y - 1, kRefreshWidth, 24);
     connect(BtnRefresh, &QPushButton::clicked, this, &TOptionsForm::BtnRefreshClick);
-
-    struct Row {
-        const char* label;
-        const char* name;
-        QComboBox** box;
-    };
-    const Row rows[] = {{"Bits por segundo:", "CBoxBaudRate", &CBoxBaudRate},
-                        {"Bits de datos:", "CBoxDataBits", &CBoxDataBits},
-                        {"Paridad:", "CBoxParity", &CBoxParity},
-                        {"Bits de parada:", "CBoxStopBits", &CBoxStopBits},
-                        {"Control de flujo:", "CBoxFlowControl", &CBoxFlowControl}};
-    for (const Row& row : rows) {
-        y += kRowStep;
-        auto* box = new QComboBox(panel);
-        box->setObjectName(QString::fromLatin1(row.name));
-        box->setEditable(false);
-        box->setGeometry(kFieldX, y, fieldWidth, 22);
-        label(row.label, y, box);
-        *row.box = box;
+    for (QComboBox* box : {CBoxBaudRate, CBoxDataBits, CBoxParity, CBoxStopBits, CBoxFlowControl}) {
         connect(box, &QComboBox::activated, this, &TOptionsForm::CBoxPortChange);
     }
     Fill(CBoxBaudRate, kBaudRateTable);
@@ -178,63 +212,22 @@ TOptionsForm::TOptionsForm(QWidget* owner, PortLister lister)
     Fill(CBoxParity, kParityTable);
     Fill(CBoxStopBits, kStopBitsTable);
     Fill(CBoxFlowControl, kFlowControlTable);
-
-    y += kRowStep + 2;
-    BtnRestore = new QPushButton(Tr("Restaurar valores predeterminados"), panel);
-    BtnRestore->setObjectName(QStringLiteral("BtnRestore"));
-    BtnRestore->setGeometry(kFieldX, y, fieldWidth, 25);
     connect(BtnRestore, &QPushButton::clicked, this, &TOptionsForm::BtnRestoreClick);
 
-    y += 36;
-    RbTcp = new QRadioButton(Tr("Red (TCP)"), panel);
-    RbTcp->setObjectName(QStringLiteral("RbTcp"));
-    RbTcp->setGeometry(12, y, RbTcp->sizeHint().width(), 20);
-    y += 24;
-    EdHost = new QLineEdit(panel);
-    EdHost->setObjectName(QStringLiteral("EdHost"));
-    EdHost->setMaxLength(static_cast<int>(kMaxHostLength) + 2);  // an IPv6 address in brackets
-    EdHost->setGeometry(kFieldX, y, fieldWidth, 22);
-    EdHost->setPlaceholderText(Tr("192.168.1.50, [fe80::1] o rds.emisora.lan"));
-    label("Host:", y, EdHost);
-    y += kRowStep;
-    EdTcpPort = new QLineEdit(panel);
-    EdTcpPort->setObjectName(QStringLiteral("EdTcpPort"));
-    EdTcpPort->setMaxLength(5);
-    EdTcpPort->setGeometry(kFieldX, y, kTcpPortWidth, 22);
-    label("Puerto TCP:", y, EdTcpPort);
-    connect(EdHost, &QLineEdit::textEdited, this, &TOptionsForm::TcpFieldsChange);
-    connect(EdTcpPort, &QLineEdit::textEdited, this, &TOptionsForm::TcpFieldsChange);
-    y += 26;
-    LblTcpProblem = new QLabel(panel);
-    LblTcpProblem->setObjectName(QStringLiteral("LblTcpProblem"));
     LblTcpProblem->setWordWrap(true);
     LblTcpProblem->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    LblTcpProblem->setGeometry(kFieldX, y, fieldWidth, 30);
     QPalette warning = LblTcpProblem->palette();
     warning.setColor(QPalette::WindowText, QColor(0xA0, 0x10, 0x10));
     LblTcpProblem->setPalette(warning);
+    connect(EdHost, &QLineEdit::textEdited, this, &TOptionsForm::TcpFieldsChange);
+    connect(EdTcpPort, &QLineEdit::textEdited, this, &TOptionsForm::TcpFieldsChange);
 
-    y += 34;
-    ChkAutoReconnect =
-        new QCheckBox(Tr("Reconectar automáticamente si se pierde el dispositivo"), panel);
-    ChkAutoReconnect->setObjectName(QStringLiteral("ChkAutoReconnect"));
-    ChkAutoReconnect->setGeometry(12, y, panelWidth - 24, 22);
     connect(ChkAutoReconnect, &QCheckBox::clicked, this, [this] {
         touched_ = true;
         UpdateOk();
     });
     connect(RbSerial, &QRadioButton::clicked, this, [this] { ShowKind(false); });
     connect(RbTcp, &QRadioButton::clicked, this, [this] { ShowKind(true); });
-    y += kRowStep - 4;
-    ChkStartAtLogin = new QCheckBox(Tr("Iniciar al abrir la sesión"), panel);
-    ChkStartAtLogin->setObjectName(QStringLiteral("ChkStartAtLogin"));
-    // Wide enough for its caption in any language (the box, its spacing and the frame).
-    constexpr int kCheckIndicatorRoom = 32;
-    ChkStartAtLogin->setGeometry(
-        12, y,
-        ChkStartAtLogin->fontMetrics().horizontalAdvance(ChkStartAtLogin->text()) +
-            kCheckIndicatorRoom,
-        22);
     ChkStartAtLogin->setVisible(false);
     // A change of its own is worth accepting, like a pick in a list.
     connect(ChkStartAtLogin, &QCheckBox::toggled, this, [this] {
