@@ -1,31 +1,17 @@
 #include "core/domain/FileResult.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
-[[nodiscard]] const char* StepText(FileStep step) {
-    switch (step) {
-        case FileStep::Find:
-            return "Cannot use file";
-        case FileStep::FindFolder:
-            return "Cannot find folder";
-        case FileStep::Open:
-            return "Cannot open file";
-        case FileStep::Read:
-            return "Cannot read file";
-        case FileStep::Write:
-            return "Cannot write file";
-        case FileStep::Replace:
-            return "Cannot replace file";
-        case FileStep::Remove:
-            return "Cannot remove file";
-        case FileStep::MakeFolder:
-            return "Cannot make folder";
-    }
-    return "Cannot use file";
-}
+// What failed, by FileStep.
+constexpr std::array<std::string_view, 8> kStepTexts = {
+    "Cannot use file",   "Cannot find folder",  "Cannot open file",   "Cannot read file",
+    "Cannot write file", "Cannot replace file", "Cannot remove file", "Cannot make folder"};
+static_assert(static_cast<size_t>(FileStep::MakeFolder) + 1 == kStepTexts.size());
 
 }  // namespace
 
@@ -34,7 +20,7 @@ std::string SystemReason(int error) {
 }
 
 std::string FileErrorText(const FileError& failure) {
-    std::string text = StepText(failure.step);
+    std::string text(kStepTexts.at(static_cast<size_t>(failure.step)));
     text += ": ";
     text +=
         failure.error == EINVAL ? std::string("Not a regular file") : SystemReason(failure.error);
