@@ -121,6 +121,20 @@ int Top(const Row& row) {
         row.control);
 }
 
+// The row's label, level with its control; none without a name or a caption.
+QLabel* RowLabel(QWidget* parent, const Grid& grid, const Row& row) {
+    const Label& l = row.label;
+    if (l.name == nullptr && l.caption.isEmpty()) {
+        return nullptr;
+    }
+    QLabel* label = RightLabel(parent, l.name, l.caption, l.right > 0 ? l.right : grid.labelRight,
+                               Top(row), l.width > 0 ? l.width : grid.labelWidth, grid.rowHeight);
+    if (l.keep != nullptr) {
+        *l.keep = label;
+    }
+    return label;
+}
+
 }  // namespace
 
 QLabel* RightLabel(QWidget* parent, const char* name, const QString& caption, int right, int top,
@@ -148,15 +162,7 @@ QFont FixedFont(int pixelSize, bool bold) {
 }
 
 void AddRow(QWidget* parent, const Grid& grid, const Row& row) {
-    QLabel* label = nullptr;
-    if (row.label.name != nullptr || !row.label.caption.isEmpty()) {
-        const int right = row.label.right > 0 ? row.label.right : grid.labelRight;
-        const int width = row.label.width > 0 ? row.label.width : grid.labelWidth;
-        label = RightLabel(parent, row.label.name, row.label.caption, right, Top(row), width,
-                           grid.rowHeight);
-        if (row.label.keep != nullptr)
-            *row.label.keep = label;
-    }
+    QLabel* label = RowLabel(parent, grid, row);
     QWidget* control =
         std::visit([parent, &grid](const auto& c) { return Build(parent, grid, c); }, row.control);
     if (label != nullptr && !row.options.testFlag(RowOption::NotBuddy))

@@ -101,6 +101,8 @@ constexpr int kFieldX = 148;
 constexpr int kRowStep = 29;
 constexpr int kRefreshWidth = 84;
 constexpr int kTcpPortWidth = 80;
+constexpr int kPanelWidth = kWidth - 16;
+constexpr int kFieldWidth = kPanelWidth - kFieldX - 12;
 constexpr int kPortTop = 58;
 // The dialog's rows: labels end where the fields begin, with a gap; a field and a list are
 // one height; an open list shows Qt's usual ten entries.
@@ -123,12 +125,10 @@ TOptionsForm::TOptionsForm(QWidget* owner, PortLister lister)
     setWindowTitle(Tr("Configuración"));
     setFixedSize(kWidth, kHeight);
 
-    const int panelWidth = kWidth - 16;
-    const int fieldWidth = panelWidth - kFieldX - 12;
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("PageControl1"));
     panel->setFrameShape(QFrame::StyledPanel);
-    panel->setGeometry(8, 8, panelWidth, kHeight - 51);
+    panel->setGeometry(8, 8, kPanelWidth, kHeight - 51);
 
     auto* heading = new QLabel(Tr("Conexión:"), panel);
     heading->setObjectName(QStringLiteral("Label1"));
@@ -137,103 +137,10 @@ TOptionsForm::TOptionsForm(QWidget* owner, PortLister lister)
     line->setObjectName(QStringLiteral("Bevel1"));
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(94, 14, panelWidth - 106, 8);
+    line->setGeometry(94, 14, kPanelWidth - 106, 8);
 
-    // The rows top to bottom: the serial port and its line settings, the network encoder,
-    // the two check boxes.
-    const auto listTop = [](int row) { return kPortTop + row * kRowStep; };
-    const int restoreTop = listTop(5) + kRowStep + 2;
-    const int tcpTop = restoreTop + 36;
-    const int hostTop = tcpTop + 24;
-    const int tcpPortTop = hostTop + kRowStep;
-    const int problemTop = tcpPortTop + 26;
-    const int reconnectTop = problemTop + 34;
-    const int loginTop = reconnectTop + kRowStep - 4;
-    const auto list = [&](const char* caption, QComboBox** keep, const char* name, int row) {
-        return form::Row{form::Label{nullptr, Tr(caption)},
-                         form::List{keep, name, {kFieldX, listTop(row), fieldWidth}}};
-    };
-    const form::Row rows[] = {
-        {{}, form::Radio{&RbSerial, "RbSerial", {12, 34, 0, 20}, Tr("Puerto serie")}},
-        {form::Label{nullptr, Tr("Puerto:")},
-         form::List{&CBoxPort,
-                    "CBoxPort",
-                    {kFieldX, listTop(0), fieldWidth - kRefreshWidth - 6},
-                    {},
-                    &MakePortList}},
-        {{},
-         form::Push{&BtnRefresh,
-                    "BtnRefresh",
-                    {kFieldX + fieldWidth - kRefreshWidth, listTop(0) - 1, kRefreshWidth, 24},
-                    Tr("Actualizar")}},
-        list("Bits por segundo:", &CBoxBaudRate, "CBoxBaudRate", 1),
-        list("Bits de datos:", &CBoxDataBits, "CBoxDataBits", 2),
-        list("Paridad:", &CBoxParity, "CBoxParity", 3),
-        list("Bits de parada:", &CBoxStopBits, "CBoxStopBits", 4),
-        list("Control de flujo:", &CBoxFlowControl, "CBoxFlowControl", 5),
-        {{},
-         form::Push{&BtnRestore,
-                    "BtnRestore",
-                    {kFieldX, restoreTop, fieldWidth, 25},
-                    Tr("Restaurar valores predeterminados")}},
-        {{}, form::Radio{&RbTcp, "RbTcp", {12, tcpTop, 0, 20}, Tr("Red (TCP)")}},
-        {form::Label{nullptr, Tr("Host:")},
-         form::Edit{&EdHost,
-                    "EdHost",
-                    {kFieldX, hostTop, fieldWidth},
-                    static_cast<int>(kMaxHostLength) + 2,  // an IPv6 address in brackets
-                    form::Face::Design,
-                    {},
-                    Tr("192.168.1.50, [fe80::1] o rds.emisora.lan")}},
-        {form::Label{nullptr, Tr("Puerto TCP:")},
-         form::Edit{&EdTcpPort, "EdTcpPort", {kFieldX, tcpPortTop, kTcpPortWidth}, 5}},
-        {{}, form::Text{&LblTcpProblem, "LblTcpProblem", {kFieldX, problemTop, fieldWidth}, 30}},
-        {{},
-         form::Check{&ChkAutoReconnect,
-                     "ChkAutoReconnect",
-                     {12, reconnectTop, panelWidth - 24},
-                     Tr("Reconectar automáticamente si se pierde el dispositivo")}},
-        // As wide as its caption in any language.
-        {{},
-         form::Check{&ChkStartAtLogin,
-                     "ChkStartAtLogin",
-                     {12, loginTop, 0},
-                     Tr("Iniciar al abrir la sesión")}},
-    };
-    form::AddRows(panel, kGrid, rows);
-
-    connect(CBoxPort, &QComboBox::activated, this, &TOptionsForm::CBoxPortChange);
-    connect(BtnRefresh, &QPushButton::clicked, this, &TOptionsForm::BtnRefreshClick);
-    for (QComboBox* box : {CBoxBaudRate, CBoxDataBits, CBoxParity, CBoxStopBits, CBoxFlowControl}) {
-        connect(box, &QComboBox::activated, this, &TOptionsForm::CBoxPortChange);
-    }
-    Fill(CBoxBaudRate, kBaudRateTable);
-    Fill(CBoxDataBits, kDataBitsTable);
-    Fill(CBoxParity, kParityTable);
-    Fill(CBoxStopBits, kStopBitsTable);
-    Fill(CBoxFlowControl, kFlowControlTable);
-    connect(BtnRestore, &QPushButton::clicked, this, &TOptionsForm::BtnRestoreClick);
-
-    LblTcpProblem->setWordWrap(true);
-    LblTcpProblem->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QPalette warning = LblTcpProblem->palette();
-    warning.setColor(QPalette::WindowText, QColor(0xA0, 0x10, 0x10));
-    LblTcpProblem->setPalette(warning);
-    connect(EdHost, &QLineEdit::textEdited, this, &TOptionsForm::TcpFieldsChange);
-    connect(EdTcpPort, &QLineEdit::textEdited, this, &TOptionsForm::TcpFieldsChange);
-
-    connect(ChkAutoReconnect, &QCheckBox::clicked, this, [this] {
-        touched_ = true;
-        UpdateOk();
-    });
-    connect(RbSerial, &QRadioButton::clicked, this, [this] { ShowKind(false); });
-    connect(RbTcp, &QRadioButton::clicked, this, [this] { ShowKind(true); });
-    ChkStartAtLogin->setVisible(false);
-    // A change of its own is worth accepting, like a pick in a list.
-    connect(ChkStartAtLogin, &QCheckBox::toggled, this, [this] {
-        touched_ = true;
-        UpdateOk();
-    });
+    BuildRows(panel);
+    WireRows();
 
     BtnOk = new QPushButton(Tr("Aceptar"), this);
     BtnOk->setObjectName(QStringLiteral("BtnOk"));
@@ -250,6 +157,108 @@ TOptionsForm::TOptionsForm(QWidget* owner, PortLister lister)
                                         ChkAutoReconnect, ChkStartAtLogin});
 
     CentreOver(this, owner);
+}
+
+void TOptionsForm::BuildRows(QWidget* panel) {
+    // The rows top to bottom: the serial port and its line settings, the network encoder,
+    // the two check boxes.
+    const auto listTop = [](int row) { return kPortTop + row * kRowStep; };
+    const int restoreTop = listTop(5) + kRowStep + 2;
+    const int tcpTop = restoreTop + 36;
+    const int hostTop = tcpTop + 24;
+    const int tcpPortTop = hostTop + kRowStep;
+    const int problemTop = tcpPortTop + 26;
+    const int reconnectTop = problemTop + 34;
+    const int loginTop = reconnectTop + kRowStep - 4;
+    const auto list = [&](const char* caption, QComboBox** keep, const char* name, int row) {
+        return form::Row{form::Label{nullptr, Tr(caption)},
+                         form::List{keep, name, {kFieldX, listTop(row), kFieldWidth}}};
+    };
+    const form::Row rows[] = {
+        {{}, form::Radio{&RbSerial, "RbSerial", {12, 34, 0, 20}, Tr("Puerto serie")}},
+        {form::Label{nullptr, Tr("Puerto:")},
+         form::List{&CBoxPort,
+                    "CBoxPort",
+                    {kFieldX, listTop(0), kFieldWidth - kRefreshWidth - 6},
+                    {},
+                    &MakePortList}},
+        {{},
+         form::Push{&BtnRefresh,
+                    "BtnRefresh",
+                    {kFieldX + kFieldWidth - kRefreshWidth, listTop(0) - 1, kRefreshWidth, 24},
+                    Tr("Actualizar")}},
+        list("Bits por segundo:", &CBoxBaudRate, "CBoxBaudRate", 1),
+        list("Bits de datos:", &CBoxDataBits, "CBoxDataBits", 2),
+        list("Paridad:", &CBoxParity, "CBoxParity", 3),
+        list("Bits de parada:", &CBoxStopBits, "CBoxStopBits", 4),
+        list("Control de flujo:", &CBoxFlowControl, "CBoxFlowControl", 5),
+        {{},
+         form::Push{&BtnRestore,
+                    "BtnRestore",
+                    {kFieldX, restoreTop, kFieldWidth, 25},
+                    Tr("Restaurar valores predeterminados")}},
+        {{}, form::Radio{&RbTcp, "RbTcp", {12, tcpTop, 0, 20}, Tr("Red (TCP)")}},
+        {form::Label{nullptr, Tr("Host:")},
+         form::Edit{&EdHost,
+                    "EdHost",
+                    {kFieldX, hostTop, kFieldWidth},
+                    static_cast<int>(kMaxHostLength) + 2,  // an IPv6 address in brackets
+                    form::Face::Design,
+                    {},
+                    Tr("192.168.1.50, [fe80::1] o rds.emisora.lan")}},
+        {form::Label{nullptr, Tr("Puerto TCP:")},
+         form::Edit{&EdTcpPort, "EdTcpPort", {kFieldX, tcpPortTop, kTcpPortWidth}, 5}},
+        {{}, form::Text{&LblTcpProblem, "LblTcpProblem", {kFieldX, problemTop, kFieldWidth}, 30}},
+        {{},
+         form::Check{&ChkAutoReconnect,
+                     "ChkAutoReconnect",
+                     {12, reconnectTop, kPanelWidth - 24},
+                     Tr("Reconectar automáticamente si se pierde el dispositivo")}},
+        // As wide as its caption in any language.
+        {{},
+         form::Check{&ChkStartAtLogin,
+                     "ChkStartAtLogin",
+                     {12, loginTop, 0},
+                     Tr("Iniciar al abrir la sesión")}},
+    };
+    form::AddRows(panel, kGrid, rows);
+
+    Fill(CBoxBaudRate, kBaudRateTable);
+    Fill(CBoxDataBits, kDataBitsTable);
+    Fill(CBoxParity, kParityTable);
+    Fill(CBoxStopBits, kStopBitsTable);
+    Fill(CBoxFlowControl, kFlowControlTable);
+
+    LblTcpProblem->setWordWrap(true);
+    LblTcpProblem->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette warning = LblTcpProblem->palette();
+    warning.setColor(QPalette::WindowText, QColor(0xA0, 0x10, 0x10));
+    LblTcpProblem->setPalette(warning);
+    ChkStartAtLogin->setVisible(false);
+}
+
+void TOptionsForm::WireRows() {
+    connect(CBoxPort, &QComboBox::activated, this, &TOptionsForm::CBoxPortChange);
+    connect(BtnRefresh, &QPushButton::clicked, this, &TOptionsForm::BtnRefreshClick);
+    for (QComboBox* box : {CBoxBaudRate, CBoxDataBits, CBoxParity, CBoxStopBits, CBoxFlowControl}) {
+        connect(box, &QComboBox::activated, this, &TOptionsForm::CBoxPortChange);
+    }
+    connect(BtnRestore, &QPushButton::clicked, this, &TOptionsForm::BtnRestoreClick);
+
+    connect(EdHost, &QLineEdit::textEdited, this, &TOptionsForm::TcpFieldsChange);
+    connect(EdTcpPort, &QLineEdit::textEdited, this, &TOptionsForm::TcpFieldsChange);
+
+    connect(ChkAutoReconnect, &QCheckBox::clicked, this, [this] {
+        touched_ = true;
+        UpdateOk();
+    });
+    connect(RbSerial, &QRadioButton::clicked, this, [this] { ShowKind(false); });
+    connect(RbTcp, &QRadioButton::clicked, this, [this] { ShowKind(true); });
+    // A change of its own is worth accepting, like a pick in a list.
+    connect(ChkStartAtLogin, &QCheckBox::toggled, this, [this] {
+        touched_ = true;
+        UpdateOk();
+    });
 }
 
 bool TOptionsForm::EditComPort(ComPort& port) {

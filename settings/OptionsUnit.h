@@ -38,6 +38,9 @@ public:
     [[nodiscard]] bool StartAtLogin() const;
 
 private:
+    // The panel's rows, from the port to the check boxes, and their handlers.
+    void BuildRows(QWidget* panel);
+    void WireRows();
     void CBoxPortChange();
     void BtnRestoreClick();
     void BtnRefreshClick();
