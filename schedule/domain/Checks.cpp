@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "rdstext/domain/Cp1252.h"
+#include "core/domain/Cp1252.h"
 #include "rdstext/domain/TextShaping.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
-#include "device/domain/Timing.h"
+#include "core/domain/Timing.h"
 
 namespace {
 

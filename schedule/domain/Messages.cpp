@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "device/domain/Timing.h"
+#include "core/domain/Timing.h"
 #include "rdstext/domain/TextShaping.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <map>
 
-#include "rdstext/domain/Cp1252.h"
+#include "core/domain/Cp1252.h"
 
 namespace {
 

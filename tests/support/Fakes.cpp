@@ -86,7 +86,7 @@ void ScriptedPort::Open() {
     if (openFails) {
         throw PortError(openError, openMissing);
     }
-    lastOpenedName = Settings().port;
+    lastOpenedName = Settings().port.Name();
     open_ = true;
     emit AfterOpen();
 }

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "device/domain/Timing.h"
+#include "core/domain/Timing.h"
 #include "schedule/domain/Messages.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "device/domain/Timing.h"
+#include "core/domain/Timing.h"
 
 // Runs a test in a time zone of the tz database (TZ, as a station's machine sets it),
 // and puts the machine's own back afterwards.
