@@ -87,9 +87,24 @@ std::optional<int> ParseCommandLine(const QStringList& arguments, CommandLineOpt
            "de texto, y termina: 0 si lo tomó, 1 si no. Con «-» lee una línea de la "
            "entrada estándar."),
         Tr("texto"));
+    const QCommandLineOption status(
+        QStringLiteral("status"),
+        Tr("Muestra el estado de la copia en marcha (enlace, PS y RT en el codificador, el "
+           "bloque en el aire) y termina: 0 conectado y el codificador responde, 1 "
+           "esperando al dispositivo o sin respuesta, 2 detenido, 3 no hay copia en marcha."));
+    const QCommandLineOption json(QStringLiteral("json"),
+                                  Tr("Con --status: el estado en JSON, como lo da la API web."));
+    const QCommandLineOption setWebPassword(
+        QStringLiteral("set-web-password"),
+        Tr("Lee una contraseña de la entrada estándar (sin mostrarla en un terminal) y "
+           "guarda su resumen para la página web en el archivo de configuración; la copia "
+           "en marcha la usa enseguida."));
     parser.addOption(config);
     parser.addOption(minimized);
     parser.addOption(nowPlaying);
+    parser.addOption(status);
+    parser.addOption(json);
+    parser.addOption(setWebPassword);
     for (const char* name : kQtValueOptions) {
         QCommandLineOption qt(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         qt.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -139,6 +154,16 @@ std::optional<int> ParseCommandLine(const QStringList& arguments, CommandLineOpt
     }
     if (parser.isSet(nowPlaying)) {
         options.nowPlaying = parser.value(nowPlaying);
+    }
+    options.status = parser.isSet(status);
+    options.json = parser.isSet(json);
+    options.setWebPassword = parser.isSet(setWebPassword);
+    if (options.json && !options.status) {
+        return mistake(Tr("«--json» va con «--status»."));
+    }
+    if (int(options.nowPlaying.has_value()) + int(options.status) + int(options.setWebPassword) >
+        1) {
+        return mistake(Tr("«--now-playing», «--status» y «--set-web-password» no van juntos."));
     }
     return std::nullopt;
 }

@@ -14,6 +14,12 @@ struct CommandLineOptions {
     // --now-playing TEXT ("-": a line from standard input): hand the text to the
     // running copy and end.
     std::optional<QString> nowPlaying;
+    // --status [--json]: print what the running copy is doing and end with the exit
+    // codes of monitoring plugins.
+    bool status = false;
+    bool json = false;
+    // --set-web-password: a password from standard input, stored as a hash.
+    bool setWebPassword = false;
 };
 
 // Reads the program's arguments (the first is the program). Needs an application

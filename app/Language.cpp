@@ -7,10 +7,41 @@
 
 namespace {
 
+// The language of a TextLanguageScope, consulted before every other translator: the
+// English catalogue, or the Spanish source itself.
+class ScopeTranslator final : public QTranslator {
+public:
+    QString translate(const char* context, const char* sourceText, const char* disambiguation,
+                      int n) const override {
+        if (!scoped || qstrcmp(context, "VexaRDS") != 0) {
+            return {};
+        }
+        if (language == UiLanguage::Spanish) {
+            return QString::fromUtf8(sourceText);
+        }
+        if (!english) {
+            english = std::make_unique<QTranslator>();
+            if (!english->load(QStringLiteral("vexa_en"), QStringLiteral(":/i18n"))) {
+                return {};
+            }
+        }
+        const QString text = english->translate(context, sourceText, disambiguation, n);
+        return text.isEmpty() ? QString::fromUtf8(sourceText) : text;
+    }
+    bool isEmpty() const override { return false; }
+
+    bool scoped = false;
+    UiLanguage language = UiLanguage::Spanish;
+
+private:
+    mutable std::unique_ptr<QTranslator> english;
+};
+
 struct Installed {
     UiLanguage language = UiLanguage::Spanish;
     std::unique_ptr<QTranslator> qt;
     std::unique_ptr<QTranslator> program;
+    std::unique_ptr<ScopeTranslator> scope;
 };
 
 Installed& Current() {
@@ -47,7 +78,8 @@ UiLanguage SystemLanguage() {
 
 void UseLanguage(UiLanguage language) {
     Installed& current = Current();
-    for (auto* t : {current.qt.get(), current.program.get()}) {
+    for (QTranslator* t : {current.qt.get(), current.program.get(),
+                           static_cast<QTranslator*>(current.scope.get())}) {
         if (t != nullptr) {
             QCoreApplication::removeTranslator(t);
         }
@@ -66,9 +98,36 @@ void UseLanguage(UiLanguage language) {
             QCoreApplication::installTranslator(t);
         }
     }
+    // Last installed, first asked.
+    if (!current.scope) {
+        current.scope = std::make_unique<ScopeTranslator>();
+    }
+    QCoreApplication::installTranslator(current.scope.get());
     current.language = language;
 }
 
 UiLanguage LanguageInUse() {
     return Current().language;
+}
+
+TextLanguageScope::TextLanguageScope(UiLanguage language) {
+    Installed& current = Current();
+    if (!current.scope) {
+        // A program that never chose its language (a test) still gets the scope's texts.
+        current.scope = std::make_unique<ScopeTranslator>();
+        QCoreApplication::installTranslator(current.scope.get());
+    }
+    current.scope->scoped = true;
+    current.scope->language = language;
+}
+
+TextLanguageScope::~TextLanguageScope() {
+    End();
+}
+
+void TextLanguageScope::End() {
+    if (active_) {
+        active_ = false;
+        Current().scope->scoped = false;
+    }
 }

@@ -22,6 +22,22 @@ enum class UiLanguage { Spanish, English };
 void UseLanguage(UiLanguage language);
 [[nodiscard]] UiLanguage LanguageInUse();
 
+// While one lives, the program's texts (Tr) come in `language` instead of the one in use:
+// for what is said to one web page in its browser's language. The windows keep theirs
+// as long as no window text is set meanwhile. Scopes do not nest.
+class TextLanguageScope {
+public:
+    explicit TextLanguageScope(UiLanguage language);
+    ~TextLanguageScope();
+    // Ends the scope before its end (from here on the texts are the windows' again).
+    void End();
+    TextLanguageScope(const TextLanguageScope&) = delete;
+    TextLanguageScope& operator=(const TextLanguageScope&) = delete;
+
+private:
+    bool active_ = true;
+};
+
 // The shown form of one of the program's texts (its Spanish source, UTF-8).
 inline QString Tr(const char* spanish) {
     return QCoreApplication::translate("VexaRDS", spanish);

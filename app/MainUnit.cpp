@@ -150,6 +150,7 @@ TVexaRDSMainForm::TVexaRDSMainForm(MainFormSeams seams, QWidget* parent)
     Wire(BtnTestSend, &QPushButton::clicked, [this] { BtnTestSendClick(); });
     EdTestCmd->installEventFilter(this);
     WireNowPlaying();
+    WireWeb();
 
     FormCreate();
     if (const int error = SettingsSaveBlocker(IniPath()); error != 0) {
@@ -200,6 +201,7 @@ void TVexaRDSMainForm::FormCreate() {
     WriteLog("Application started v" + GetVersionString() + ".");
     WriteLog(SerialDisplayLine(Port->Settings()));
     ApplyTextSources();
+    ApplyWebOptions();
 
     ReopenAtStartup();
     MainTimer->start();
@@ -253,6 +255,7 @@ void TVexaRDSMainForm::MnuExitClick() {
 void TVexaRDSMainForm::SetStatus(const QString& text) {
     if (StatusText1->text() != text) {
         StatusText1->setText(text);
+        emit StatusLineChanged(text);
     }
 }
 
@@ -308,11 +311,11 @@ void TVexaRDSMainForm::LeaveEditing() {
 
 bool TVexaRDSMainForm::DeviceReachable(const QString& notConnected, const QString& notPresent) {
     if (!Port->Connected()) {
-        prompts_.Warning(this, notConnected);
+        Asker().Warning(this, notConnected);
         return false;
     }
     if (!FDevicePresent) {
-        prompts_.Warning(this, notPresent);
+        Asker().Warning(this, notPresent);
         return false;
     }
     return true;
@@ -326,14 +329,17 @@ bool TVexaRDSMainForm::MayEdit() {
                               "configuración."));
 }
 
-bool TVexaRDSMainForm::MaySaveConfirmed() {
+bool TVexaRDSMainForm::MaySave() {
     return DeviceReachable(Tr("No se ha conectado todavía al dispositivo RDS, por "
                               "lo que la configuración no puede ser guardada."),
                            Tr("No se ha detectado un dispositivo RDS conectado al "
                               "equipo, por lo que la configuración no puede ser "
-                              "guardada.")) &&
-           prompts_.Confirm(this,
-                            Tr("¿Desea guardar los cambios y actualizar el dispositivo RDS?"));
+                              "guardada."));
+}
+
+bool TVexaRDSMainForm::MaySaveConfirmed() {
+    return MaySave() &&
+           Asker().Confirm(this, Tr("¿Desea guardar los cambios y actualizar el dispositivo RDS?"));
 }
 
 void TVexaRDSMainForm::ForceUpperCase(QLineEdit* edit) {

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +16,9 @@
 #include "rdstext/domain/TextShaping.h"
 #include "rdstext/domain/TxtOptions.h"
 #include "station/domain/AdvOptions.h"
+#include "web/WebBackend.h"
+#include "web/domain/Metrics.h"
+#include "web/domain/WebOptions.h"
 
 class QCheckBox;
 class QComboBox;
@@ -36,11 +40,14 @@ class RdsStatePicture;
 class ClickableLabel;
 class AnchorLayout;
 class NetworkTextInput;
+class WebServer;
+enum class JournalPriority;
 
 // The main window and the program's controller. Its methods are spread over the
 // subsystem folders: app/ (shell), device/ (link), rdstext/ (text), station/
-// (station parameters), settings/ (settings file, log, options dialog).
-class TVexaRDSMainForm : public QMainWindow {
+// (station parameters), settings/ (settings file, log, options dialog), web/ (the
+// remote page's view of the program and its changes).
+class TVexaRDSMainForm : public QMainWindow, public WebBackend {
     Q_OBJECT
 
 public:
@@ -65,9 +72,31 @@ public:
     // the text to scroll, shaped and bounded as the text file's first line, until the
     // chosen source changes again; logged. In static mode nothing changes. Returns an
     // empty text when taken, otherwise why not (Spanish).
-    enum class NowPlayingOrigin { Command, Network };
+    enum class NowPlayingOrigin { Command, Network, Web };
     QString NowPlaying(std::string_view bytes, NowPlayingOrigin origin,
                        const QString& sender = QString());
+
+    // --- web/: the remote page and the status command --------------------------
+    QJsonObject WebStatus(UiLanguage language) override;
+    MetricsSnapshot WebMetrics() override;
+    void WebChangeText(const TextChange& change, const WebCaller& caller, WebDone done) override;
+    void WebChangeStation(const StationChange& change, const WebCaller& caller,
+                          WebDone done) override;
+    void WebNowPlaying(const QByteArray& text, const WebCaller& caller, WebDone done) override;
+    void WebNote(const std::string& line, bool important) override;
+    // The status line as it stands.
+    [[nodiscard]] QString StatusText() const;
+    // What `vexa-rds --status` prints: the status, one line of JSON.
+    [[nodiscard]] QByteArray StatusJson();
+    // A password hash set from outside (`--set-web-password` while this copy runs):
+    // stored and used at once. Empty when taken, otherwise why not (Spanish).
+    QString TakeWebPasswordHash(const std::string& hash);
+    // The remote page, for tests and the status bar.
+    [[nodiscard]] WebServer* Web() const { return WebServer_; }
+
+signals:
+    // The status line changed (for the service manager's STATUS=).
+    void StatusLineChanged(const QString& text);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -88,12 +117,13 @@ private:
     void FormDestroy();
     void MnuExitClick();
     void SetStatus(const QString& text);
-    [[nodiscard]] QString StatusText() const;
     void SetEditState(bool textTabEditing, bool stationTabEditing);
     // The checks of both tabs' Edit and OK buttons: a warning and false while the port
     // is closed or the encoder did not answer the last poll; OK then asks to confirm.
     [[nodiscard]] bool MayEdit();
     [[nodiscard]] bool MaySaveConfirmed();
+    // The device checks of MaySaveConfirmed, without its question.
+    [[nodiscard]] bool MaySave();
     // Both checks: the warning of the first that fails, and false.
     [[nodiscard]] bool DeviceReachable(const QString& notConnected, const QString& notPresent);
     // Back from editing (OK done or Cancel): both tabs show their Edit buttons again.
@@ -220,6 +250,8 @@ private:
     // The network fields on OK: a warning and false when they cannot be used.
     bool NetworkFieldsValid();
     void ShowNowPlayingStatus();
+    // Why a now-playing text would be refused now (static mode), or empty.
+    [[nodiscard]] QString NowPlayingRefusal() const;
 
     // --- settings/: settings file, debug log, options dialog ------------------
     [[nodiscard]] std::string IniPath() const;
@@ -244,7 +276,38 @@ private:
     void ReportSettingsSave(const IniFile& ini);
     void ReportSettingsTooLarge(const IniTooLargeError& e);
     void WriteLog(const std::string& text);
+    // A line that matters to an operator (link lost or back, a failed save, a refusal):
+    // the debug log, and the journal under a service manager, debug mode or not.
+    void WriteEvent(JournalPriority priority, const std::string& text);
     void BtnOptionsClick();
+
+    // --- web/: the remote page --------------------------------------------------
+    void WireWeb();
+    void ApplyWebOptions();
+    void ShowWebState();
+    // Where the checks of the tabs' OK buttons ask: the window's boxes, or while a
+    // change from the web runs, that change's answer.
+    Prompts& Asker() { return FWebPrompts != nullptr ? *FWebPrompts : prompts_; }
+    // The tabs' OK paths after their deferral: checks, confirmation, save, write.
+    bool AcceptTextTab();
+    bool AcceptStationTab();
+    // Runs a web change once no exchange with the device waits and no tab is edited;
+    // `change` answers through `done`.
+    void RunWebChange(const WebCaller& caller, WebDone done,
+                      std::function<WebReply(const WebCaller&)> change, int attempt = 0);
+    // The tab's own refusals before anything is touched (the operator editing, the device
+    // away), in the caller's language; nothing when the change may go on.
+    std::optional<WebReply> WebChangeRefused(const WebCaller& caller);
+    void NoteWebChange(const WebCaller& caller);
+    WebReply ApplyTextChange(const TextChange& change, const WebCaller& caller);
+    WebReply ApplyStationChange(const StationChange& change, const WebCaller& caller);
+    void FillTextTab(const TextChange& change);
+    void FillStationTab(const StationChange& change);
+    [[nodiscard]] QJsonObject EncoderObject(UiLanguage language) const;
+    [[nodiscard]] QJsonObject DynamicObject() const;
+    [[nodiscard]] QString LinkName() const;
+    // Remembers a line of the link's history for the page (always) .
+    void NoteLinkEvent(const std::string& line);
 
     // --- seams ---------------------------------------------------------------
     MainFormSeams seams_;
@@ -296,6 +359,20 @@ private:
     std::vector<DeferredAction> FDeferredActions;  // put off while an exchange waits
     bool FDeferredRunQueued = false;
     bool FSettingsNotSavedReported = false;  // the operator was told once
+
+    // The remote page's view of the program.
+    TWebOptions FWebOptions;
+    RunCounters FCounters;
+    TDateTime FLinkSince = 0;             // the link's state last changed
+    TDateTime FLastReplyTime = 0;         // the encoder last answered a poll
+    std::string FStatePS;                 // the PS the device reported at the last panel refresh
+    std::string FLastBlock;               // the PS block sent last in dynamic mode
+    std::deque<std::string> FRecentLog;   // the debug log's last lines
+    std::deque<std::string> FLinkEvents;  // the link's last events, debug mode or not
+    TDateTime FNowPlayingAt = 0;          // when the text taken last through NowPlaying came
+    std::string FNowPlayingFrom;          // from where ("command", "network (ADDRESS)", ...)
+    NowPlayingOrigin FNowPlayingOrigin = NowPlayingOrigin::Command;
+    Prompts* FWebPrompts = nullptr;  // set while a change from the web runs
 
     // --- components ------------------------------------------------------------
     ComPort* Port = nullptr;  // the component named ComPort
@@ -352,6 +429,8 @@ private:
     QLineEdit* EdNetworkAllowed = nullptr;
     QLabel* LblNetworkStatus = nullptr;
     NetworkTextInput* NetworkInput = nullptr;
+    WebServer* WebServer_ = nullptr;
+    QLabel* LblWebState = nullptr;  // in the status bar while the page is on
     QLabel* LblRDSState = nullptr;
     QFrame* BvbRDSState = nullptr;
     RdsStatePicture* ImgRDSState = nullptr;

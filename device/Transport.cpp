@@ -9,6 +9,7 @@
 #include "app/Application.h"
 #include "app/Language.h"
 #include "app/MainUnit.h"
+#include "app/ServiceManager.h"
 #include "device/domain/Commands.h"
 
 namespace {
@@ -47,6 +48,8 @@ void TVexaRDSMainForm::BtnConnectClick() {
 
 void TVexaRDSMainForm::ComPortAfterOpen() {
     WriteLog("COM port open.");
+    FLinkSince = Now();
+    NoteLinkEvent("Port " + Port->Settings().port + " open.");
     WriteConnectedState(true);
     BtnConnect->setText(Tr("Desconectar"));
     BtnOptions->setEnabled(false);
@@ -56,6 +59,8 @@ void TVexaRDSMainForm::ComPortAfterOpen() {
 
 void TVexaRDSMainForm::ComPortAfterClose() {
     WriteLog("COM port closed.");
+    FLinkSince = Now();
+    NoteLinkEvent("Port " + Port->Settings().port + " closed.");
     FDevicePresent = false;
     FSyncPending = false;
     WriteConnectedState(false);

@@ -23,6 +23,16 @@ void TVexaRDSMainForm::DynamicTextStep() {
         return;
     }
     WriteLog("Time to send next block.");
+    // A block of a running text that goes out well after its time (a busy machine, a
+    // blocked window) is counted for the metrics.
+    if (FLastBlockTime > 0 && !changed) {
+        const int64_t afterDue =
+            ElapsedMs(FLastBlockTime, Now()) - int64_t{FTxtOptions.SecsPerBlock} * 1000;
+        if (BlockLate(afterDue)) {
+            ++FCounters.blocksLate;
+            WriteLog("Block late by " + std::to_string(afterDue) + " ms.");
+        }
+    }
     // A device that was off or deaf when the text went out (a power cycle between two
     // polls) would keep the old RT until the next change: it gets the text again, and
     // the scrolling goes on where it was.

@@ -7,9 +7,11 @@
 
 #include "app/Language.h"
 #include "app/MainUnit.h"
+#include "app/ServiceManager.h"
 #include "settings/domain/DebugLog.h"
 #include "settings/domain/IniFile.h"
 #include "settings/domain/SettingsStore.h"
+#include "web/domain/WebOptions.h"
 
 namespace {
 
@@ -41,15 +43,19 @@ void TVexaRDSMainForm::PrepareSettingsFolder() {
 
 void TVexaRDSMainForm::ReportSettingsNotSaved(const std::string& path, int error,
                                               const std::string& otherReason) {
-    if (FSettingsNotSavedReported) {
-        return;
-    }
-    FSettingsNotSavedReported = true;
     if (error == 0) {
         error = SettingsSaveBlocker(path);
     }
     const QString reason = error != 0 ? QString::fromLocal8Bit(std::strerror(error))
                                       : QString::fromStdString(otherReason);
+    // Under a service manager every failure has its line with a priority; the operator
+    // at the window is told once.
+    JournalLine(JournalPriority::Error,
+                "Settings file \"" + path + "\" could not be saved: " + reason.toStdString() + ".");
+    if (FSettingsNotSavedReported) {
+        return;
+    }
+    FSettingsNotSavedReported = true;
     const QString text = Tr("No se puede guardar la configuración en «%1» (%2). El programa sigue "
                             "funcionando, pero los cambios se perderán al cerrarlo.")
                              .arg(QString::fromStdString(path), reason);
@@ -88,6 +94,7 @@ void TVexaRDSMainForm::LoadSettings() {
             (void)MakePrivateFolders(Places().logFolder.parent_path());
         }
         LoadTxtOptions(ini, FTxtOptions);
+        LoadWebOptions(ini, FWebOptions);
     } else {
         WriteLog("Exception loading application settings from ini file: " + failure);
     }
@@ -104,9 +111,11 @@ void TVexaRDSMainForm::SaveSettings() {
         ini.Load(path);
         StoreSerialSettings(ini, Port->Settings());
         StoreTxtOptions(ini, FTxtOptions);
+        StoreWebOptions(ini, FWebOptions);
         ini.Save(path);
         ReportSettingsSave(ini);
     } catch (const std::exception& e) {
+        ++FCounters.saveFailures;
         WriteLog(std::string("Exception writing COM settings to ini file: ")
                      .append(kStoreSerialSettingsFailed));
         WriteLog("Exception writing application settings to ini file: " + ForLog(e.what()));
@@ -142,6 +151,7 @@ void TVexaRDSMainForm::WriteConnectedState(bool connected) {
         ini.Save(path);
         ReportSettingsSave(ini);
     } catch (const std::exception& e) {
+        ++FCounters.saveFailures;
         WriteLog("Exception writing last connected state to ini file: " + ForLog(e.what()));
         if (const auto* tooLarge = dynamic_cast<const IniTooLargeError*>(&e)) {
             ReportSettingsTooLarge(*tooLarge);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+#include <functional>
+#include <string>
+
+#include "app/Language.h"
+#include "web/domain/Metrics.h"
+#include "web/domain/Requests.h"
+
+// Who asks, through the page or the API.
+struct WebCaller {
+    QString user;     // the session's or the Basic login's user; empty without a login
+    QString address;  // the peer's address
+    UiLanguage language = UiLanguage::Spanish;  // for the texts of the answer
+};
+
+// An answer: the HTTP status and its JSON ({"error": ..., "field": ...} for a refusal).
+struct WebReply {
+    int status = 200;
+    QJsonObject body;
+};
+using WebDone = std::function<void(const WebReply&)>;
+
+// What the web server asks of the program. A change may be answered later (the device
+// is busy with another exchange), but `done` is always called once.
+class WebBackend {
+public:
+    virtual ~WebBackend() = default;
+    // Everything the page shows (see the README for the fields).
+    [[nodiscard]] virtual QJsonObject WebStatus(UiLanguage language) = 0;
+    [[nodiscard]] virtual MetricsSnapshot WebMetrics() = 0;
+    virtual void WebChangeText(const TextChange& change, const WebCaller& caller, WebDone done) = 0;
+    virtual void WebChangeStation(const StationChange& change, const WebCaller& caller,
+                                  WebDone done) = 0;
+    virtual void WebNowPlaying(const QByteArray& text, const WebCaller& caller, WebDone done) = 0;
+    // A line for the debug log (English); `important` ones also go to the journal.
+    virtual void WebNote(const std::string& line, bool important) = 0;
+};
