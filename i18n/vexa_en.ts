@@ -877,5 +877,509 @@ soporte@vexa-rds.example
 
 v[VERSION]</translation>
     </message>
+    <message>
+        <source>Muestra el estado de la copia en marcha (enlace, PS y RT en el codificador, el bloque en el aire) y termina: 0 conectado y el codificador responde, 1 esperando al dispositivo o sin respuesta, 2 detenido, 3 no hay copia en marcha.</source>
+        <translation>Shows the state of the running copy (link, PS and RT on the encoder, the block on the air) and exits: 0 connected and the encoder answers, 1 waiting for the device or no answer, 2 stopped, 3 no copy running.</translation>
+    </message>
+    <message>
+        <source>Con --status: el estado en JSON, como lo da la API web.</source>
+        <translation>With --status: the state as JSON, as the web API gives it.</translation>
+    </message>
+    <message>
+        <source>Lee una contraseña de la entrada estándar (sin mostrarla en un terminal) y guarda su resumen para la página web en el archivo de configuración; la copia en marcha la usa enseguida.</source>
+        <translation>Reads a password from standard input (not shown on a terminal) and stores its hash for the web page in the settings file; the running copy uses it at once.</translation>
+    </message>
+    <message>
+        <source>«--json» va con «--status».</source>
+        <translation>“--json” goes with “--status”.</translation>
+    </message>
+    <message>
+        <source>«--now-playing», «--status» y «--set-web-password» no van juntos.</source>
+        <translation>“--now-playing”, “--status” and “--set-web-password” do not go together.</translation>
+    </message>
+    <message>
+        <source>no se puede usar el canal local con Vexa RDS: %1; no se entregó el texto.</source>
+        <translation>the local channel to Vexa RDS cannot be used: %1; the text was not delivered.</translation>
+    </message>
+    <message>
+        <source>no hay carpeta para el canal local</source>
+        <translation>there is no folder for the local channel</translation>
+    </message>
+    <message>
+        <source>Vexa RDS: conectado a %1; el codificador responde.</source>
+        <translation>Vexa RDS: connected to %1; the encoder answers.</translation>
+    </message>
+    <message>
+        <source>Vexa RDS: esperando a que vuelva el dispositivo %1.</source>
+        <translation>Vexa RDS: waiting for the device %1 to come back.</translation>
+    </message>
+    <message>
+        <source>Vexa RDS: conectado a %1, pero el codificador no responde.</source>
+        <translation>Vexa RDS: connected to %1, but the encoder does not answer.</translation>
+    </message>
+    <message>
+        <source>Vexa RDS: detenido (Sistema detenido).</source>
+        <translation>Vexa RDS: stopped (System stopped).</translation>
+    </message>
+    <message>
+        <source>Vexa RDS: estado desconocido.</source>
+        <translation>Vexa RDS: state unknown.</translation>
+    </message>
+    <message>
+        <source>PS en el codificador: %1</source>
+        <translation>PS on the encoder: %1</translation>
+    </message>
+    <message>
+        <source>RT en el codificador: %1</source>
+        <translation>RT on the encoder: %1</translation>
+    </message>
+    <message>
+        <source>Modo dinámico, bloque en el aire: %1</source>
+        <translation>Dynamic mode, block on the air: %1</translation>
+    </message>
+    <message>
+        <source>Vexa RDS no está en ejecución.</source>
+        <translation>Vexa RDS is not running.</translation>
+    </message>
+    <message>
+        <source>Vexa RDS no respondió.</source>
+        <translation>Vexa RDS did not answer.</translation>
+    </message>
+    <message>
+        <source>no se puede usar el canal local con Vexa RDS: %1.</source>
+        <translation>the local channel to Vexa RDS cannot be used: %1.</translation>
+    </message>
+    <message>
+        <source>Contraseña nueva para la página web: </source>
+        <translation>New password for the web page: </translation>
+    </message>
+    <message>
+        <source>Repítala: </source>
+        <translation>Repeat it: </translation>
+    </message>
+    <message>
+        <source>no llegó ninguna contraseña por la entrada estándar; no se cambió nada.</source>
+        <translation>no password came on standard input; nothing was changed.</translation>
+    </message>
+    <message>
+        <source>la contraseña es demasiado larga (más de %1 bytes); no se cambió nada.</source>
+        <translation>the password is too long (more than %1 bytes); nothing was changed.</translation>
+    </message>
+    <message>
+        <source>las dos contraseñas no coinciden; no se cambió nada.</source>
+        <translation>the two passwords differ; nothing was changed.</translation>
+    </message>
+    <message>
+        <source>no se pudo calcular el resumen de la contraseña (falta memoria).</source>
+        <translation>the password's hash could not be computed (out of memory).</translation>
+    </message>
+    <message>
+        <source>Contraseña de la página web guardada en «%1»; la copia en marcha ya la usa.</source>
+        <translation>Web page password stored in “%1”; the running copy uses it already.</translation>
+    </message>
+    <message>
+        <source>Vexa RDS está en marcha pero no respondió; no se cambió nada.</source>
+        <translation>Vexa RDS is running but did not answer; nothing was changed.</translation>
+    </message>
+    <message>
+        <source>no se puede guardar la contraseña en «%1»: %2</source>
+        <translation>the password cannot be stored in “%1”: %2</translation>
+    </message>
+    <message>
+        <source>Contraseña de la página web guardada en «%1».</source>
+        <translation>Web page password stored in “%1”.</translation>
+    </message>
+    <message>
+        <source>La página web está desactivada: actívela en Configuración o con Enabled=1 en la sección [Web].</source>
+        <translation>The web page is off: turn it on in Settings or with Enabled=1 in the [Web] section.</translation>
+    </message>
+    <message>
+        <source>la contraseña no se pudo tomar.</source>
+        <translation>the password could not be taken.</translation>
+    </message>
+    <message>
+        <source>No se puede iniciar Vexa RDS: %1. Los demás usuarios no deben poder escribir en la carpeta del bloqueo y del canal local; defina XDG_RUNTIME_DIR con una carpeta propia (modo 0700).</source>
+        <translation>Vexa RDS cannot start: %1. Other users must not be able to write in the folder of the lock and the local channel; set XDG_RUNTIME_DIR to a folder of your own (mode 0700).</translation>
+    </message>
+    <message>
+        <source>la página web (%1)</source>
+        <translation>the web page (%1)</translation>
+    </message>
+    <message>
+        <source>no se puede usar la carpeta «%1» (%2)</source>
+        <translation>the folder “%1” cannot be used (%2)</translation>
+    </message>
+    <message>
+        <source>«%1» no es una carpeta</source>
+        <translation>“%1” is not a folder</translation>
+    </message>
+    <message>
+        <source>la carpeta «%1» pertenece a otro usuario</source>
+        <translation>the folder “%1” belongs to another user</translation>
+    </message>
+    <message>
+        <source>otros usuarios pueden escribir en la carpeta «%1»</source>
+        <translation>other users can write in the folder “%1”</translation>
+    </message>
+    <message>
+        <source>no se puede crear la carpeta «%1» (%2)</source>
+        <translation>the folder “%1” cannot be created (%2)</translation>
+    </message>
+    <message>
+        <source>El operador está editando en la ventana (pulsó «Editar»); los cambios desde la página web se rechazan hasta que acepte o cancele.</source>
+        <translation>The operator is editing in the window (pressed “Edit”); changes from the web page are refused until they accept or cancel.</translation>
+    </message>
+    <message>
+        <source>El programa está ocupado con el dispositivo; pruebe de nuevo.</source>
+        <translation>The program is busy with the device; try again.</translation>
+    </message>
+    <message>
+        <source>el resumen de la contraseña no es válido.</source>
+        <translation>the password's hash is not valid.</translation>
+    </message>
+    <message>
+        <source>la copia en marcha ya usa la contraseña nueva, pero no pudo guardarla en el archivo de configuración.</source>
+        <translation>the running copy uses the new password already, but could not store it in the settings file.</translation>
+    </message>
+    <message>
+        <source>Esta dirección no tiene permiso para usar la página.</source>
+        <translation>This address may not use the page.</translation>
+    </message>
+    <message>
+        <source>Demasiadas conexiones a la vez; pruebe en unos segundos.</source>
+        <translation>Too many connections at once; try again in a few seconds.</translation>
+    </message>
+    <message>
+        <source>La cabecera de la petición es demasiado grande (más de 16 KiB).</source>
+        <translation>The request's header is too large (over 16 KiB).</translation>
+    </message>
+    <message>
+        <source>El cuerpo de la petición es demasiado grande (más de 64 KiB).</source>
+        <translation>The request's body is too large (over 64 KiB).</translation>
+    </message>
+    <message>
+        <source>La petición no llegó completa en 10 s.</source>
+        <translation>The request did not arrive whole within 10 s.</translation>
+    </message>
+    <message>
+        <source> Sin contraseña solo escucha en este equipo: póngala en Configuración o con «vexa-rds --set-web-password».</source>
+        <translation> Without a password it listens on this computer only: set one in Settings or with “vexa-rds --set-web-password”.</translation>
+    </message>
+    <message>
+        <source>Demasiados intentos fallidos desde esta dirección; espere %1 s.</source>
+        <translation>Too many failed attempts from this address; wait %1 s.</translation>
+    </message>
+    <message>
+        <source>El cuerpo debe ser un objeto JSON.</source>
+        <translation>The body must be a JSON object.</translation>
+    </message>
+    <message>
+        <source>El cuerpo no es JSON válido: %1.</source>
+        <translation>The body is not valid JSON: %1.</translation>
+    </message>
+    <message>
+        <source>Falta el código de seguridad de la sesión (cabecera X-CSRF-Token); vuelva a cargar la página.</source>
+        <translation>The session's security code is missing (X-CSRF-Token header); reload the page.</translation>
+    </message>
+    <message>
+        <source>Hay demasiados inicios de sesión a la vez; pruebe en unos segundos.</source>
+        <translation>Too many logins at once; try again in a few seconds.</translation>
+    </message>
+    <message>
+        <source>Inicie sesión, o use autenticación HTTP Basic.</source>
+        <translation>Sign in, or use HTTP Basic authentication.</translation>
+    </message>
+    <message>
+        <source>Inicie sesión.</source>
+        <translation>Sign in.</translation>
+    </message>
+    <message>
+        <source>La sesión terminó; inicie sesión de nuevo.</source>
+        <translation>The session has ended; sign in again.</translation>
+    </message>
+    <message>
+        <source>Método no permitido.</source>
+        <translation>Method not allowed.</translation>
+    </message>
+    <message>
+        <source>No existe «%1».</source>
+        <translation>There is no “%1”.</translation>
+    </message>
+    <message>
+        <source>Página web detenida: %1.</source>
+        <translation>Web page stopped: %1.</translation>
+    </message>
+    <message>
+        <source>Página web en %1</source>
+        <translation>Web page at %1</translation>
+    </message>
+    <message>
+        <source>Página web: no se puede escuchar en %1, puerto %2 (%3); se reintenta cada 10 s.</source>
+        <translation>Web page: cannot listen on %1, port %2 (%3); trying again every 10 s.</translation>
+    </message>
+    <message>
+        <source>Página web: «%1» no es una dirección válida.</source>
+        <translation>Web page: “%1” is not a valid address.</translation>
+    </message>
+    <message>
+        <source>Sin contraseña la página solo se usa con la dirección 127.0.0.1 o localhost.</source>
+        <translation>Without a password the page is used only at the address 127.0.0.1 or localhost.</translation>
+    </message>
+    <message>
+        <source>Usuario o contraseña incorrectos.</source>
+        <translation>Wrong user or password.</translation>
+    </message>
+    <message>
+        <source>el puerto %1 no es válido</source>
+        <translation>the port %1 is not valid</translation>
+    </message>
+    <message>
+        <source>no se puede leer el certificado «%1» (%2)</source>
+        <translation>the certificate “%1” cannot be read (%2)</translation>
+    </message>
+    <message>
+        <source>no se puede leer la clave «%1» (%2)</source>
+        <translation>the key “%1” cannot be read (%2)</translation>
+    </message>
+    <message>
+        <source>para HTTPS hacen falta el certificado y la clave</source>
+        <translation>HTTPS needs both the certificate and the key</translation>
+    </message>
+    <message>
+        <source>«%1» no es un certificado PEM</source>
+        <translation>“%1” is not a PEM certificate</translation>
+    </message>
+    <message>
+        <source>«%1» no es una clave privada PEM sin contraseña</source>
+        <translation>“%1” is not a PEM private key without a passphrase</translation>
+    </message>
+    <message>
+        <source>«%1» debe ser true o false.</source>
+        <translation>“%1” must be true or false.</translation>
+    </message>
+    <message>
+        <source>«%1» debe ser un número entero.</source>
+        <translation>“%1” must be a whole number.</translation>
+    </message>
+    <message>
+        <source>«%1» debe ser un texto.</source>
+        <translation>“%1” must be a text.</translation>
+    </message>
+    <message>
+        <source>«%1» debe ser una lista de frecuencias en MHz.</source>
+        <translation>“%1” must be a list of frequencies in MHz.</translation>
+    </message>
+    <message>
+        <source>«%1» no es un campo conocido.</source>
+        <translation>“%1” is not a known field.</translation>
+    </message>
+    <message>
+        <source>«mode» debe ser "static" o "dynamic".</source>
+        <translation>“mode” must be "static" or "dynamic".</translation>
+    </message>
+    <message>
+        <source>«scroll» debe ser "blocks", "words" o "chars".</source>
+        <translation>“scroll” must be "blocks", "words" or "chars".</translation>
+    </message>
+    <message>
+        <source>La frecuencia %1 no es válida: use 0 (sin usar) o de 87.6 a 107.9 MHz en pasos de 0.1.</source>
+        <translation>The frequency %1 is not valid: use 0 (not used) or 87.6 to 107.9 MHz in steps of 0.1.</translation>
+    </message>
+    <message>
+        <source>«%1» admite como máximo %2 caracteres; tiene %3.</source>
+        <translation>“%1” takes at most %2 characters; it has %3.</translation>
+    </message>
+    <message>
+        <source>«%1» debe ser un número entero entre %2 y %3.</source>
+        <translation>“%1” must be a whole number from %2 to %3.</translation>
+    </message>
+    <message>
+        <source>«af» admite como máximo %1 frecuencias; tiene %2.</source>
+        <translation>“af” takes at most %1 frequencies; it has %2.</translation>
+    </message>
+    <message>
+        <source>Iniciar sesión</source>
+        <translation>Sign in</translation>
+    </message>
+    <message>
+        <source>Usuario:</source>
+        <translation>User:</translation>
+    </message>
+    <message>
+        <source>Contraseña:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>Entrar</source>
+        <translation>Sign in</translation>
+    </message>
+    <message>
+        <source>Cerrar sesión</source>
+        <translation>Sign out</translation>
+    </message>
+    <message>
+        <source>Sesión de %1</source>
+        <translation>Signed in as %1</translation>
+    </message>
+    <message>
+        <source>Sin contraseña: solo desde este equipo</source>
+        <translation>No password: this computer only</translation>
+    </message>
+    <message>
+        <source>Enlace</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>Conectado</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>Esperando al dispositivo</source>
+        <translation>Waiting for the device</translation>
+    </message>
+    <message>
+        <source>Detenido</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>Desde:</source>
+        <translation>Since:</translation>
+    </message>
+    <message>
+        <source>El codificador responde</source>
+        <translation>The encoder answers</translation>
+    </message>
+    <message>
+        <source>El codificador no responde</source>
+        <translation>The encoder does not answer</translation>
+    </message>
+    <message>
+        <source>Último sondeo:</source>
+        <translation>Last poll:</translation>
+    </message>
+    <message>
+        <source>nunca</source>
+        <translation>never</translation>
+    </message>
+    <message>
+        <source>En el codificador</source>
+        <translation>On the encoder</translation>
+    </message>
+    <message>
+        <source>Lo último que se leyó del codificador.</source>
+        <translation>As last read from the encoder.</translation>
+    </message>
+    <message>
+        <source>ninguna</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>Texto dinámico</source>
+        <translation>Dynamic text</translation>
+    </message>
+    <message>
+        <source>Origen:</source>
+        <translation>Source:</translation>
+    </message>
+    <message>
+        <source>escrito en la pestaña</source>
+        <translation>typed on the tab</translation>
+    </message>
+    <message>
+        <source>red</source>
+        <translation>network</translation>
+    </message>
+    <message>
+        <source>orden --now-playing</source>
+        <translation>the --now-playing command</translation>
+    </message>
+    <message>
+        <source>En el aire:</source>
+        <translation>On the air:</translation>
+    </message>
+    <message>
+        <source>Próximo bloque:</source>
+        <translation>Next block:</translation>
+    </message>
+    <message>
+        <source>en %1 s</source>
+        <translation>in %1 s</translation>
+    </message>
+    <message>
+        <source>Modo estático: el codificador repite por sí solo el PS y el RT que tiene.</source>
+        <translation>Static mode: the encoder repeats the PS and RT it holds by itself.</translation>
+    </message>
+    <message>
+        <source>En reproducción</source>
+        <translation>Now playing</translation>
+    </message>
+    <message>
+        <source>Último texto:</source>
+        <translation>Last text:</translation>
+    </message>
+    <message>
+        <source>Hora:</source>
+        <translation>Time:</translation>
+    </message>
+    <message>
+        <source>Enviado desde:</source>
+        <translation>Sent from:</translation>
+    </message>
+    <message>
+        <source>Texto en reproducción:</source>
+        <translation>Now-playing text:</translation>
+    </message>
+    <message>
+        <source>ARTISTA - TÍTULO</source>
+        <translation>ARTIST - TITLE</translation>
+    </message>
+    <message>
+        <source>El texto en reproducción solo se acepta en modo Dinámico.</source>
+        <translation>Now-playing text is only accepted in Dynamic mode.</translation>
+    </message>
+    <message>
+        <source>Caracteres por bloque:</source>
+        <translation>Characters per block:</translation>
+    </message>
+    <message>
+        <source>Aplicar</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Cambios guardados en el dispositivo.</source>
+        <translation>Changes saved on the device.</translation>
+    </message>
+    <message>
+        <source>Texto en reproducción entregado.</source>
+        <translation>Now-playing text delivered.</translation>
+    </message>
+    <message>
+        <source>El operador está editando en la ventana del programa: los cambios desde esta página se rechazan hasta que acepte o cancele.</source>
+        <translation>The operator is editing in the program's window: changes from this page are refused until they accept or cancel.</translation>
+    </message>
+    <message>
+        <source>Registro de depuración (últimas líneas)</source>
+        <translation>Debug log (last lines)</translation>
+    </message>
+    <message>
+        <source>Sucesos del enlace</source>
+        <translation>Link events</translation>
+    </message>
+    <message>
+        <source>Nada todavía.</source>
+        <translation>Nothing yet.</translation>
+    </message>
+    <message>
+        <source>Sin conexión con el programa; reintentando...</source>
+        <translation>No connection to the program; retrying...</translation>
+    </message>
+    <message>
+        <source>Cerrar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>%1 de %2 caracteres</source>
+        <translation>%1 of %2 characters</translation>
+    </message>
 </context>
 </TS>

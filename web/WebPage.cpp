@@ -63,7 +63,7 @@ constexpr PageText kTexts[] = {
     {"now_playing", "En reproducción"},
     {"np_last", "Último texto:"},
     {"np_at", "Hora:"},
-    {"np_from", "Desde:"},
+    {"np_from", "Enviado desde:"},
     {"np_field", "Texto en reproducción:"},
     {"np_send", "Enviar"},
     {"np_placeholder", "ARTISTA - TÍTULO"},
