@@ -266,9 +266,8 @@ void TVexaRDSMainForm::RunWebChange(const WebCaller& caller, WebDone done,
                                     std::function<WebReply(const WebCaller&)> change, int attempt) {
     // Never inside the HTTP library's own handling of the request: from the event loop.
     if (attempt == 0) {
-        QTimer::singleShot(0, this, [this, caller, done, change] {
-            RunWebChange(caller, done, change, 1);
-        });
+        QTimer::singleShot(0, this,
+                           [this, caller, done, change] { RunWebChange(caller, done, change, 1); });
         return;
     }
     // One exchange with the device at a time, as for the tabs' buttons: a change that

@@ -79,7 +79,7 @@ public:
         connect(deadline_, &QTimer::timeout, this, &SocketWatch::TimeUp);
         // Connected before the server's own handler, so the limits see the bytes first.
         connect(socket, &QTcpSocket::readyRead, this, &SocketWatch::Arrived);
-        deadline_->start(ConnectionGuard::kRequestTimeMs);
+        deadline_->start(guard_ ? guard_->RequestTimeMs() : ConnectionGuard::kRequestTimeMs);
     }
     ~SocketWatch() override {
         if (guard_) {
@@ -111,7 +111,7 @@ private:
         if (busy_) {
             deadline_->stop();
         } else {
-            deadline_->start(ConnectionGuard::kRequestTimeMs);
+            deadline_->start(guard_ ? guard_->RequestTimeMs() : ConnectionGuard::kRequestTimeMs);
         }
     }
 
@@ -135,7 +135,8 @@ private:
             tail_ = seen.right(3);
         }
         inFlight_ += fresh.size();
-        if (headerBytes_ < 0 && inFlight_ > ConnectionGuard::kMaxHeaderBytes) {
+        const qint64 headerSoFar = headerBytes_ < 0 ? inFlight_ : headerBytes_;
+        if (headerSoFar > ConnectionGuard::kMaxHeaderBytes) {
             Refuse(431, Tr("La cabecera de la petición es demasiado grande (más de 16 KiB)."));
         } else if (headerBytes_ >= 0 && inFlight_ - headerBytes_ > ConnectionGuard::kMaxBodyBytes) {
             Refuse(413, Tr("El cuerpo de la petición es demasiado grande (más de 64 KiB)."));

@@ -52,6 +52,9 @@ public:
     [[nodiscard]] static bool Refused(const QTcpSocket* socket);
 
     [[nodiscard]] int Open() const { return open_; }
+    // How long a request may take to arrive (kRequestTimeMs; shorter in tests).
+    void SetRequestTimeMs(int ms) { requestTimeMs_ = ms; }
+    [[nodiscard]] int RequestTimeMs() const { return requestTimeMs_; }
     void SetAllowed(AllowedCheck allowed) { allowed_ = std::move(allowed); }
 
     // Writes `status` with a JSON body to a connection the server will not see, then
@@ -66,6 +69,7 @@ private:
     friend class SocketWatch;
     AllowedCheck allowed_;
     int open_ = 0;
+    int requestTimeMs_ = kRequestTimeMs;
 };
 
 // The plain listener: its connections pass the guard first.

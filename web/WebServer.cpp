@@ -400,6 +400,15 @@ void WebServer::Listen() {
                  (note.isEmpty() ? std::string() : " (loopback only: no password set)") + ".");
 }
 
+int WebServer::Connections() const {
+    return guard_->Open();
+}
+
+void WebServer::SetTimings(int requestTimeMs, int retryMs) {
+    guard_->SetRequestTimeMs(requestTimeMs);
+    retry_->setInterval(retryMs);
+}
+
 bool WebServer::PeerAllowed(const QHostAddress& peer) const {
     return NetworkTextInput::SenderAllowed(peer, true, allowed_);
 }
@@ -642,6 +651,7 @@ void WebServer::Verify(Call& call, const QString& user, const QString& password,
         return;
     }
     ++verifying_;
+    ++hashChecks_;
     guard_->Answering(call.socket, true);
     // The hash takes a tenth of a second and 64 MiB: on its own thread, one at a time.
     const std::string hash = options_.PasswordHash;

@@ -61,6 +61,11 @@ public:
     [[nodiscard]] bool HasProblem() const { return problem_; }
     [[nodiscard]] uint64_t LoginsFailed() const { return loginsFailed_; }
     [[nodiscard]] int Streams() const { return static_cast<int>(streams_.size()); }
+    // Password hashes checked so far (a remembered Basic login is not checked again).
+    [[nodiscard]] uint64_t HashChecks() const { return hashChecks_; }
+    [[nodiscard]] int Connections() const;
+    // Shorter waits for tests: a request's time to arrive, and the retry of a busy port.
+    void SetTimings(int requestTimeMs, int retryMs);
 
 signals:
     void StateChanged();
@@ -138,6 +143,7 @@ private:
     uint64_t loginsFailed_ = 0;
     QThreadPool verifier_;
     int verifying_ = 0;
+    uint64_t hashChecks_ = 0;
     std::string basicKey_;     // keys the digest of the last good Basic login
     std::string basicDigest_;  // remembered so a playout system's every call is not hashed
     int64_t basicUntilMs_ = 0;

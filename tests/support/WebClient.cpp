@@ -53,8 +53,8 @@ HttpReply WebClient::Send(const QByteArray& method, const QString& path, const Q
     return result;
 }
 
-HttpReply WebClient::Change(const QByteArray& method, const QString& path,
-                            const QJsonObject& body, Headers headers) {
+HttpReply WebClient::Change(const QByteArray& method, const QString& path, const QJsonObject& body,
+                            Headers headers) {
     headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
     headers.append(qMakePair(QByteArray("X-CSRF-Token"), csrf));
     return Send(method, path, QJsonDocument(body).toJson(QJsonDocument::Compact), headers);

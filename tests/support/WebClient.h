@@ -28,7 +28,9 @@ public:
 
     HttpReply Send(const QByteArray& method, const QString& path, const QByteArray& body = {},
                    Headers headers = {});
-    HttpReply Get(const QString& path, Headers headers = {}) { return Send("GET", path, {}, headers); }
+    HttpReply Get(const QString& path, Headers headers = {}) {
+        return Send("GET", path, {}, headers);
+    }
     // A change with the session's CSRF token (after Session or Login), JSON body.
     HttpReply Change(const QByteArray& method, const QString& path, const QJsonObject& body,
                      Headers headers = {});

@@ -65,7 +65,8 @@ protected:
     }
     [[nodiscard]] std::string Logs() const {
         std::string all;
-        for (const QString& name : QDir(dir.filePath(QStringLiteral("Logs"))).entryList(QDir::Files)) {
+        for (const QString& name :
+             QDir(dir.filePath(QStringLiteral("Logs"))).entryList(QDir::Files)) {
             QFile file(dir.filePath(QStringLiteral("Logs/") + name));
             if (file.open(QIODevice::ReadOnly)) {
                 all += file.readAll().toStdString();
@@ -123,8 +124,9 @@ TEST_F(WebApiTest, AStaticTextReachesTheEncoderAsTheTabsWriteDoes) {
 
     // Something else first, so the API's write is a change, then the same values.
     ASSERT_TRUE(client->Session());
-    ASSERT_EQ(client->Change("PUT", QStringLiteral("/api/v1/text"),
-                             {{"mode", "static"}, {"ps", "otra"}, {"rt", "x"}, {"drts", 0}})
+    ASSERT_EQ(client
+                  ->Change("PUT", QStringLiteral("/api/v1/text"),
+                           {{"mode", "static"}, {"ps", "otra"}, {"rt", "x"}, {"drts", 0}})
                   .status,
               200);
     const qsizetype beforeApi = emulator.Commands().size();
@@ -138,7 +140,8 @@ TEST_F(WebApiTest, AStaticTextReachesTheEncoderAsTheTabsWriteDoes) {
     EXPECT_EQ(access->Find<QLineEdit>("EdPS")->text(), QStringLiteral("RADIO 1"));
     EXPECT_EQ(access->TxtOptions().RTText, "LA TARDE EN LA RADIO");
     EXPECT_THAT(Logs(), HasSubstr("Changed from the web page by a local user at 127.0.0.1."));
-    const QJsonObject encoder = client->Get(QStringLiteral("/api/v1/status")).Json()["encoder"].toObject();
+    const QJsonObject encoder =
+        client->Get(QStringLiteral("/api/v1/status")).Json()["encoder"].toObject();
     EXPECT_EQ(encoder["ps"].toString(), QStringLiteral("RADIO 1"));
     EXPECT_EQ(encoder["rt"].toString().trimmed(), QStringLiteral("LA TARDE EN LA RADIO"));
     EXPECT_THAT(prompts->warnings, IsEmpty());
@@ -148,9 +151,9 @@ TEST_F(WebApiTest, AStaticTextReachesTheEncoderAsTheTabsWriteDoes) {
 TEST_F(WebApiTest, TheStationChangesAndFieldsLeftOutKeepTheirValue) {
     Start();
     ASSERT_TRUE(client->Session());
-    const HttpReply reply =
-        client->Change("PUT", QStringLiteral("/api/v1/station"),
-                       {{"pi", "12ab"}, {"pty", 5}, {"tp", true}, {"af", QJsonArray{87.6, 0, 107.9}}});
+    const HttpReply reply = client->Change(
+        "PUT", QStringLiteral("/api/v1/station"),
+        {{"pi", "12ab"}, {"pty", 5}, {"tp", true}, {"af", QJsonArray{87.6, 0, 107.9}}});
     ASSERT_EQ(reply.status, 200) << reply.body.toStdString();
     EXPECT_EQ(access->AdvOptions().PI, 0x12AB);
     EXPECT_EQ(access->AdvOptions().PTY, 5);
@@ -161,7 +164,8 @@ TEST_F(WebApiTest, TheStationChangesAndFieldsLeftOutKeepTheirValue) {
     QFile state(statePath);
     ASSERT_TRUE(state.open(QIODevice::ReadOnly));
     EXPECT_THAT(state.readAll().toStdString(), HasSubstr("12AB"));
-    const QJsonObject encoder = client->Get(QStringLiteral("/api/v1/status")).Json()["encoder"].toObject();
+    const QJsonObject encoder =
+        client->Get(QStringLiteral("/api/v1/status")).Json()["encoder"].toObject();
     EXPECT_EQ(encoder["af"].toArray(), (QJsonArray{87.6, 107.9}));
     EXPECT_EQ(encoder["pty"].toInt(), 5);
 }
@@ -185,20 +189,51 @@ TEST_F(WebApiTest, TheWindowsRefusalsComeBackWithTheirMessages) {
     };
     const Case cases[] = {
         {"JunkPi", "PUT", "/api/v1/station", {{"pi", "G1"}}, 400, "pi", "El campo PI debe tener"},
-        {"LongPi", "PUT", "/api/v1/station", {{"pi", "12345"}}, 400, "pi", "El campo PI debe tener"},
+        {"LongPi",
+         "PUT",
+         "/api/v1/station",
+         {{"pi", "12345"}},
+         400,
+         "pi",
+         "El campo PI debe tener"},
         {"PiNumber", "PUT", "/api/v1/station", {{"pi", 4660}}, 400, "pi", "debe ser un texto"},
         {"Frequency", "PUT", "/api/v1/station", {{"af", QJsonArray{99.15}}}, 400, "af", "99.15"},
-        {"LongRt", "PUT", "/api/v1/text", {{"mode", "static"}, {"rt", QString(10'000, 'A')}}, 400,
-         "rt", "como máximo 64"},
-        {"DrtsText", "PUT", "/api/v1/text", {{"mode", "static"}, {"drts", "2"}}, 400, "drts",
+        {"LongRt",
+         "PUT",
+         "/api/v1/text",
+         {{"mode", "static"}, {"rt", QString(10'000, 'A')}},
+         400,
+         "rt",
+         "como máximo 64"},
+        {"DrtsText",
+         "PUT",
+         "/api/v1/text",
+         {{"mode", "static"}, {"drts", "2"}},
+         400,
+         "drts",
          "número entero"},
         {"NoMode", "PUT", "/api/v1/text", {{"ps", "X"}}, 400, "mode", "static"},
-        {"Unknown", "PUT", "/api/v1/text", {{"mode", "static"}, {"colour", 1}}, 400, "colour",
+        {"Unknown",
+         "PUT",
+         "/api/v1/text",
+         {{"mode", "static"}, {"colour", 1}},
+         400,
+         "colour",
          "no es un campo conocido"},
-        {"Secs", "PUT", "/api/v1/text", {{"mode", "dynamic"}, {"secs_per_block", 2}}, 400,
-         "secs_per_block", "entre 4 y 30"},
-        {"Scroll", "PUT", "/api/v1/text", {{"mode", "dynamic"}, {"scroll", "sideways"}}, 400,
-         "scroll", "blocks"},
+        {"Secs",
+         "PUT",
+         "/api/v1/text",
+         {{"mode", "dynamic"}, {"secs_per_block", 2}},
+         400,
+         "secs_per_block",
+         "entre 4 y 30"},
+        {"Scroll",
+         "PUT",
+         "/api/v1/text",
+         {{"mode", "dynamic"}, {"scroll", "sideways"}},
+         400,
+         "scroll",
+         "blocks"},
     };
     for (const Case& c : cases) {
         const HttpReply reply = client->Change(c.method, c.path, c.body);
@@ -212,14 +247,16 @@ TEST_F(WebApiTest, TheWindowsRefusalsComeBackWithTheirMessages) {
     EXPECT_EQ(nowPlaying.status, 409);
     EXPECT_THAT(nowPlaying.Json()["error"].toString().toStdString(), HasSubstr("modo Estático"));
     // Broken bodies.
-    EXPECT_EQ(client->Send("PUT", QStringLiteral("/api/v1/text"), "{\"mode\":",
-                           {{"X-CSRF-Token", client->csrf}})
+    EXPECT_EQ(client
+                  ->Send("PUT", QStringLiteral("/api/v1/text"),
+                         "{\"mode\":", {{"X-CSRF-Token", client->csrf}})
                   .status,
               400);
-    EXPECT_EQ(client->Send("PUT", QStringLiteral("/api/v1/text"), "[1,2]",
-                           {{"X-CSRF-Token", client->csrf}})
-                  .status,
-              400);
+    EXPECT_EQ(
+        client
+            ->Send("PUT", QStringLiteral("/api/v1/text"), "[1,2]", {{"X-CSRF-Token", client->csrf}})
+            .status,
+        400);
     EXPECT_THAT(CommandsSince(before), Not(Contains(HasSubstr("="))))
         << "nothing written to the encoder";
     QFile ini(dir.filePath(QStringLiteral("vexa-rds.ini")));
@@ -232,9 +269,9 @@ TEST_F(WebApiTest, EditingInTheWindowOrNoDeviceRefusesWith409) {
     Start();
     ASSERT_TRUE(client->Session());
     ASSERT_TRUE(Click(access->Find<QPushButton>("BtnAdvEdit")));
-    HttpReply reply = client->Change("PUT", QStringLiteral("/api/v1/text"),
-                                     {{"mode", "static"}, {"ps", "NO"}},
-                                     {{"Accept-Language", "en-GB,en;q=0.9"}});
+    HttpReply reply =
+        client->Change("PUT", QStringLiteral("/api/v1/text"), {{"mode", "static"}, {"ps", "NO"}},
+                       {{"Accept-Language", "en-GB,en;q=0.9"}});
     EXPECT_EQ(reply.status, 409);
     EXPECT_THAT(reply.Json()["error"].toString().toStdString(), HasSubstr("editing"))
         << "in the browser's language";
@@ -276,13 +313,18 @@ TEST_F(WebApiTest, DynamicModeTakesNowPlayingLinesFromTheApi) {
     QJsonObject status = client->Get(QStringLiteral("/api/v1/status")).Json();
     EXPECT_EQ(status["dynamic"].toObject()["source"].toString(), QStringLiteral("network"));
     EXPECT_EQ(status["dynamic"].toObject()["block"].toString(), QStringLiteral("ARTISTA "));
-    EXPECT_EQ(status["now_playing"].toObject()["text"].toString(), QStringLiteral("ARTISTA - TEMA"));
-    EXPECT_EQ(status["now_playing"].toObject()["from"].toString(), QStringLiteral("web (127.0.0.1)"));
+    EXPECT_EQ(status["now_playing"].toObject()["text"].toString(),
+              QStringLiteral("ARTISTA - TEMA"));
+    EXPECT_EQ(status["now_playing"].toObject()["from"].toString(),
+              QStringLiteral("web (127.0.0.1)"));
 
     // The form playout systems can only do: a GET with the text in the address.
     reply = client->Get(QStringLiteral("/api/v1/now-playing?text=Otro%20artista%20-%20%C3%89xito"));
     ASSERT_EQ(reply.status, 200) << reply.body.toStdString();
-    EXPECT_EQ(client->Get(QStringLiteral("/api/v1/status")).Json()["now_playing"].toObject()["text"].toString(),
+    EXPECT_EQ(client->Get(QStringLiteral("/api/v1/status"))
+                  .Json()["now_playing"]
+                  .toObject()["text"]
+                  .toString(),
               QStringLiteral("OTRO ARTISTA - ÉXITO"));
 }
 
@@ -309,10 +351,12 @@ TEST_F(WebApiTest, PathsMethodsAndTheMetrics) {
     }
     const HttpReply page = client->Get(QStringLiteral("/"), {{"Accept-Language", "en-US,en"}});
     EXPECT_THAT(page.body.toStdString(), HasSubstr("<html lang=\"en\""));
-    EXPECT_THAT(page.Header("Content-Security-Policy").toStdString(), HasSubstr("default-src 'none'"));
+    EXPECT_THAT(page.Header("Content-Security-Policy").toStdString(),
+                HasSubstr("default-src 'none'"));
     const HttpReply metrics = client->Get(QStringLiteral("/metrics"));
     ASSERT_EQ(metrics.status, 200);
-    EXPECT_THAT(metrics.Header("Content-Type").toStdString(), HasSubstr("text/plain; version=0.0.4"));
+    EXPECT_THAT(metrics.Header("Content-Type").toStdString(),
+                HasSubstr("text/plain; version=0.0.4"));
     EXPECT_THAT(metrics.body.toStdString(), HasSubstr("vexa_link_up 1\n"));
     EXPECT_THAT(metrics.body.toStdString(), HasSubstr("vexa_device_present 1\n"));
     EXPECT_THAT(metrics.body.toStdString(), HasSubstr("vexa_seconds_since_last_reply "));
@@ -333,9 +377,8 @@ TEST_F(WebApiTest, APasswordAsksForALoginAndLocksOutGuessers) {
 
     // The cookie is the session's only carrier.
     WebClient raw(form->Web()->Port());
-    const HttpReply login =
-        raw.Send("POST", QStringLiteral("/api/v1/login"),
-                 R"({"user":"estudio","password":"secreto de la emisora"})");
+    const HttpReply login = raw.Send("POST", QStringLiteral("/api/v1/login"),
+                                     R"({"user":"estudio","password":"secreto de la emisora"})");
     EXPECT_THAT(login.Header("Set-Cookie").toStdString(), HasSubstr("HttpOnly"));
     EXPECT_THAT(login.Header("Set-Cookie").toStdString(), HasSubstr("SameSite=Strict"));
     EXPECT_EQ(client->Change("POST", QStringLiteral("/api/v1/logout"), {}).status, 200);
@@ -346,9 +389,10 @@ TEST_F(WebApiTest, APasswordAsksForALoginAndLocksOutGuessers) {
     for (int i = 0; i < 5; ++i) {
         EXPECT_FALSE(guesser.Login(QStringLiteral("estudio"), QStringLiteral("adivina")));
     }
-    const HttpReply locked = guesser.Send(
-        "POST", QStringLiteral("/api/v1/login"),
-        R"({"user":"estudio","password":"secreto de la emisora"})", {{"Content-Type", "application/json"}});
+    const HttpReply locked =
+        guesser.Send("POST", QStringLiteral("/api/v1/login"),
+                     R"({"user":"estudio","password":"secreto de la emisora"})",
+                     {{"Content-Type", "application/json"}});
     EXPECT_EQ(locked.status, 429) << locked.body.toStdString();
     EXPECT_THAT(Logs(), HasSubstr("locked out"));
     EXPECT_THAT(client->Get(QStringLiteral("/metrics")).body.toStdString(),
@@ -364,13 +408,17 @@ TEST_F(WebApiTest, PlayoutSystemsSendNowPlayingWithBasicAuthentication) {
     HttpReply reply = client->Get(QStringLiteral("/api/v1/now-playing?text=UNO"));
     EXPECT_EQ(reply.status, 401);
     EXPECT_THAT(reply.Header("WWW-Authenticate").toStdString(), HasSubstr("Basic"));
-    EXPECT_EQ(client->Get(QStringLiteral("/api/v1/now-playing?text=DOS"), {{"Authorization", bad}}).status, 401);
+    EXPECT_EQ(client->Get(QStringLiteral("/api/v1/now-playing?text=DOS"), {{"Authorization", bad}})
+                  .status,
+              401);
     reply = client->Get(QStringLiteral("/api/v1/now-playing?text=TRES"), {{"Authorization", good}});
     EXPECT_EQ(reply.status, 200) << reply.body.toStdString();
     // Remembered: the next call is not hashed again.
-    reply = client->Send("POST", QStringLiteral("/api/v1/now-playing"), "CUATRO", {{"Authorization", good}});
+    const uint64_t checks = form->Web()->HashChecks();
+    reply = client->Send("POST", QStringLiteral("/api/v1/now-playing"), "CUATRO",
+                         {{"Authorization", good}});
     EXPECT_EQ(reply.status, 200);
-    EXPECT_LT(reply.elapsedMs, 50);
+    EXPECT_EQ(form->Web()->HashChecks(), checks);
     // Basic opens only this endpoint.
     EXPECT_EQ(client->Get(QStringLiteral("/api/v1/status"), {{"Authorization", good}}).status, 401);
     EXPECT_THAT(Logs(), HasSubstr("Now-playing text from web (127.0.0.1): \"CUATRO\""));
