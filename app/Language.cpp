@@ -117,6 +117,8 @@ TextLanguageScope::TextLanguageScope(UiLanguage language) {
         current.scope = std::make_unique<ScopeTranslator>();
         QCoreApplication::installTranslator(current.scope.get());
     }
+    outerScoped_ = current.scope->scoped;
+    outerLanguage_ = current.scope->language;
     current.scope->scoped = true;
     current.scope->language = language;
 }
@@ -128,6 +130,7 @@ TextLanguageScope::~TextLanguageScope() {
 void TextLanguageScope::End() {
     if (active_) {
         active_ = false;
-        Current().scope->scoped = false;
+        Current().scope->scoped = outerScoped_;
+        Current().scope->language = outerLanguage_;
     }
 }

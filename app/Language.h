@@ -24,7 +24,8 @@ void UseLanguage(UiLanguage language);
 
 // While one lives, the program's texts (Tr) come in `language` instead of the one in use:
 // for what is said to one web page in its browser's language. The windows keep theirs
-// as long as no window text is set meanwhile. Scopes do not nest.
+// as long as no window text is set meanwhile. A scope inside another gives back the
+// outer one's language when it ends.
 class TextLanguageScope {
 public:
     explicit TextLanguageScope(UiLanguage language);
@@ -36,6 +37,8 @@ public:
 
 private:
     bool active_ = true;
+    bool outerScoped_ = false;
+    UiLanguage outerLanguage_ = UiLanguage::Spanish;
 };
 
 // The shown form of one of the program's texts (its Spanish source, UTF-8).

@@ -284,6 +284,9 @@ private:
     // --- web/: the remote page --------------------------------------------------
     void WireWeb();
     void ApplyWebOptions();
+    // The options dialog's group accepted: the new options, the password hashed (an
+    // empty one keeps the stored hash; a new one ends the page's sessions).
+    void AcceptWebOptions(TWebOptions options, const QString& password);
     void ShowWebState();
     // Where the checks of the tabs' OK buttons ask: the window's boxes, or while a
     // change from the web runs, that change's answer.
@@ -299,6 +302,7 @@ private:
     // away), in the caller's language; nothing when the change may go on.
     std::optional<WebReply> WebChangeRefused(const WebCaller& caller);
     void NoteWebChange(const WebCaller& caller);
+    void TakeWebNowPlaying(const QByteArray& text, const WebCaller& caller, const WebDone& done);
     WebReply ApplyTextChange(const TextChange& change, const WebCaller& caller);
     WebReply ApplyStationChange(const StationChange& change, const WebCaller& caller);
     void FillTextTab(const TextChange& change);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "device/domain/PortName.h"
+#include "web/domain/WebOptions.h"
 
 class ComPort;
 class QCheckBox;
@@ -13,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class WebOptionsGroup;
 
 // The port options dialog: a serial port and its line settings, or a network encoder
 // (host and port), and whether a lost port is reopened by itself; applied to the port
@@ -35,6 +37,12 @@ public:
     // stays hidden when not offered. Read StartAtLogin() after an accepted EditComPort.
     void OfferStartAtLogin(bool on);
     [[nodiscard]] bool StartAtLogin() const;
+
+    // The remote page's group: shown with `options`; after an accepted EditComPort, the
+    // options as accepted over `current`, and a new password to hash (empty: unchanged).
+    void OfferWebOptions(const TWebOptions& options);
+    [[nodiscard]] TWebOptions WebOptions(const TWebOptions& current) const;
+    [[nodiscard]] QString WebPassword() const;
 
 private:
     void CBoxPortChange();
@@ -65,6 +73,7 @@ private:
     QLabel* LblTcpProblem = nullptr;
     QCheckBox* ChkAutoReconnect = nullptr;
     QCheckBox* ChkStartAtLogin = nullptr;
+    WebOptionsGroup* GrpWeb = nullptr;
     QPushButton* BtnOk = nullptr;
     QPushButton* BtnCancel = nullptr;
 };

@@ -24,6 +24,7 @@
 #include "device/domain/Commands.h"
 #include "rdstext/domain/NowPlaying.h"
 #include "station/domain/AfCodes.h"
+#include "web/Password.h"
 #include "web/WebServer.h"
 
 namespace {
@@ -114,6 +115,23 @@ void TVexaRDSMainForm::WireWeb() {
 void TVexaRDSMainForm::ApplyWebOptions() {
     WebServer_->Apply(FWebOptions);
     ShowWebState();
+}
+
+void TVexaRDSMainForm::AcceptWebOptions(TWebOptions options, const QString& password) {
+    if (!password.isEmpty()) {
+        const std::string hash = HashPassword(password.toStdString());
+        if (hash.empty()) {
+            prompts_.Warning(this, Tr("No se pudo calcular el resumen de la contraseña; se "
+                                      "conserva la anterior."));
+        } else {
+            options.PasswordHash = hash;
+            WriteLog("Web page password changed.");
+        }
+    }
+    if (!(options == FWebOptions)) {
+        WriteLog("Web page options changed.");
+    }
+    FWebOptions = options;
 }
 
 void TVexaRDSMainForm::ShowWebState() {
@@ -429,6 +447,13 @@ void TVexaRDSMainForm::FillStationTab(const StationChange& change) {
 
 void TVexaRDSMainForm::WebNowPlaying(const QByteArray& text, const WebCaller& caller,
                                      WebDone done) {
+    // From the event loop, outside the server's handling (and its language): the tab's
+    // status line takes the text in the windows' language.
+    QTimer::singleShot(0, this, [this, text, caller, done] { TakeWebNowPlaying(text, caller, done); });
+}
+
+void TVexaRDSMainForm::TakeWebNowPlaying(const QByteArray& text, const WebCaller& caller,
+                                         const WebDone& done) {
     QString refusal;
     {
         const TextLanguageScope language(caller.language);

@@ -440,7 +440,9 @@ bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
         Fail(*call, 413, Tr("El cuerpo de la petición es demasiado grande (más de 64 KiB)."));
         return true;
     }
-    // A change may finish later: the call keeps what it needs, not the request.
+    // A change may finish later: the call keeps what it needs, not the request. What is
+    // said meanwhile is said in the browser's language.
+    const TextLanguageScope language(call->language);
     Route(*call);
     call->request = nullptr;
     return true;
@@ -659,6 +661,7 @@ void WebServer::Verify(Call& call, const QString& user, const QString& password,
     const std::string secret = password.toStdString();
     auto keep = call.shared_from_this();
     const auto finished = [this, keep, checked, address, user](bool good) {
+        const TextLanguageScope language(keep->language);
         --verifying_;
         if (good) {
             throttle_.Succeeded(address);
@@ -873,6 +876,7 @@ void WebServer::Pending(Call& call, WebDone& done) {
     };
     // A change the program could not start in time is answered all the same.
     QTimer::singleShot(kChangeTimeoutMs, this, [answer, keep] {
+        const TextLanguageScope language(keep->language);
         answer({503, ErrorBody(Tr("El programa está ocupado con el dispositivo; pruebe de "
                                   "nuevo."))});
     });
