@@ -1381,5 +1381,97 @@ v[VERSION]</translation>
         <source>%1 de %2 caracteres</source>
         <translation>%1 of %2 characters</translation>
     </message>
+    <message>
+        <source>Control remoto (web)</source>
+        <translation>Remote control (web)</translation>
+    </message>
+    <message>
+        <source>Página web y API activadas</source>
+        <translation>Web page and API on</translation>
+    </message>
+    <message>
+        <source>127.0.0.1: solo este equipo. 0.0.0.0 o :: : todas las direcciones del equipo (hace falta una contraseña).</source>
+        <translation>127.0.0.1: this computer only. 0.0.0.0 or :: : every address of this computer (needs a password).</translation>
+    </message>
+    <message>
+        <source>Dirección:</source>
+        <translation>Address:</translation>
+    </message>
+    <message>
+        <source>Permitir desde:</source>
+        <translation>Allow from:</translation>
+    </message>
+    <message>
+        <source>192.168.1.0/24, 10.0.0.5</source>
+        <translation>192.168.1.0/24, 10.0.0.5</translation>
+    </message>
+    <message>
+        <source>Equipos o redes que pueden usar la página, además de este equipo; vacío: solo este equipo.</source>
+        <translation>Computers or networks that may use the page, besides this computer; empty: this computer only.</translation>
+    </message>
+    <message>
+        <source>Certificado:</source>
+        <translation>Certificate:</translation>
+    </message>
+    <message>
+        <source>Clave privada:</source>
+        <translation>Private key:</translation>
+    </message>
+    <message>
+        <source>Elegir certificado</source>
+        <translation>Choose certificate</translation>
+    </message>
+    <message>
+        <source>Elegir clave privada</source>
+        <translation>Choose private key</translation>
+    </message>
+    <message>
+        <source>Certificado (PEM)</source>
+        <translation>Certificate (PEM)</translation>
+    </message>
+    <message>
+        <source>Clave privada (PEM)</source>
+        <translation>Private key (PEM)</translation>
+    </message>
+    <message>
+        <source>(guardada; escriba otra para cambiarla)</source>
+        <translation>(stored; type another to change it)</translation>
+    </message>
+    <message>
+        <source>(ninguna)</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>«%1» no es una dirección de este equipo como 127.0.0.1, 0.0.0.0 o ::.</source>
+        <translation>“%1” is not an address of this computer such as 127.0.0.1, 0.0.0.0 or ::.</translation>
+    </message>
+    <message>
+        <source>El puerto de la página web debe ser un número entre 1 y 65535.</source>
+        <translation>The web page's port must be a number from 1 to 65535.</translation>
+    </message>
+    <message>
+        <source>No se reconoce «%1» como dirección o red.</source>
+        <translation>“%1” is not recognised as an address or a network.</translation>
+    </message>
+    <message>
+        <source>Para HTTPS indique el certificado y la clave privada.</source>
+        <translation>For HTTPS give both the certificate and the private key.</translation>
+    </message>
+    <message>
+        <source>Con certificado la página va por HTTPS.</source>
+        <translation>With a certificate the page uses HTTPS.</translation>
+    </message>
+    <message>
+        <source>Sin certificado la página va por HTTP sin cifrar: úsela solo en una red de confianza. Fuera de este equipo hace falta una contraseña.</source>
+        <translation>Without a certificate the page uses plain, unencrypted HTTP: use it only on a network you trust. Beyond this computer a password is needed.</translation>
+    </message>
+    <message>
+        <source>Archivos PEM (*.pem *.crt *.key);;Todos (*)</source>
+        <translation>PEM files (*.pem *.crt *.key);;All (*)</translation>
+    </message>
+    <message>
+        <source>No se pudo calcular el resumen de la contraseña; se conserva la anterior.</source>
+        <translation>The password's hash could not be computed; the previous one is kept.</translation>
+    </message>
 </context>
 </TS>

@@ -287,7 +287,8 @@ Texts Walk(std::vector<std::string>& layout) {
 }
 
 // Texts the same in both languages: field names of the RDS standard, numbers,
-// frequencies, the program's name, and the serial line's own terms.
+// frequencies, the program's name, the serial line's own terms, and the web page's
+// default user.
 bool SameInBothLanguages(const QString& text) {
     static const QRegularExpression plain(
         QStringLiteral("^([\\d\\s.,:;|/()*\\-]|MHz|AF|PS|RT|PI|DI|PTY|MS|TP|TA|DRTS|Vexa RDS)*$"));
@@ -298,7 +299,8 @@ bool SameInBothLanguages(const QString& text) {
         QStringLiteral("Nostalgia"), QStringLiteral("Jazz"),     QStringLiteral("None"),
         QStringLiteral("Odd"),       QStringLiteral("Even"),     QStringLiteral("Mark"),
         QStringLiteral("Space"),     QStringLiteral("Hardware"), QStringLiteral("Software"),
-        QStringLiteral("Custom"),    QStringLiteral("No"),       QStringLiteral("Vexa RDS...")};
+        QStringLiteral("Custom"),    QStringLiteral("No"),       QStringLiteral("Vexa RDS..."),
+        QStringLiteral("admin")};
     return plain.match(text).hasMatch() || same.contains(text);
 }
 
