@@ -1382,10 +1382,6 @@ v[VERSION]</translation>
         <translation>%1 of %2 characters</translation>
     </message>
     <message>
-        <source>Control remoto (web)</source>
-        <translation>Remote control (web)</translation>
-    </message>
-    <message>
         <source>Página web y API activadas</source>
         <translation>Web page and API on</translation>
     </message>
@@ -1472,6 +1468,10 @@ v[VERSION]</translation>
     <message>
         <source>No se pudo calcular el resumen de la contraseña; se conserva la anterior.</source>
         <translation>The password's hash could not be computed; the previous one is kept.</translation>
+    </message>
+    <message>
+        <source>Control remoto (web):</source>
+        <translation>Remote control (web):</translation>
     </message>
 </context>
 </TS>

@@ -238,7 +238,7 @@ TOptionsForm::TOptionsForm(QWidget* owner, PortLister lister)
     });
 
     GrpWeb = new WebOptionsGroup(this);
-    GrpWeb->setGeometry(kWidth, 8 - 6, kWebGroupWidth - 8, kHeight - 51 + 6);
+    GrpWeb->setGeometry(kWidth, 8, kWebGroupWidth - 8, kHeight - 51);
     connect(GrpWeb, &WebOptionsGroup::Edited, this, [this] {
         touched_ = true;
         UpdateOk();

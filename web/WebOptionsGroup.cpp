@@ -23,15 +23,27 @@ constexpr int kChooseWidth = 28;
 
 }  // namespace
 
-WebOptionsGroup::WebOptionsGroup(QWidget* parent) : QGroupBox(Tr("Control remoto (web)"), parent) {
+WebOptionsGroup::WebOptionsGroup(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("GrpWeb"));
+    setFrameShape(QFrame::StyledPanel);
     const int width = 330;
     const int fieldWidth = width - kFieldX - 12;
     resize(width, 443);
 
+    // Headed like the connection's panel beside it.
+    auto* heading = new QLabel(Tr("Control remoto (web):"), this);
+    heading->setObjectName(QStringLiteral("LblWeb"));
+    heading->adjustSize();
+    heading->move(12, 10);
+    auto* line = new QFrame(this);
+    line->setObjectName(QStringLiteral("BevelWeb"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(heading->width() + 18, 14, width - heading->width() - 30, 8);
+
     ChkWebEnabled = new QCheckBox(Tr("Página web y API activadas"), this);
     ChkWebEnabled->setObjectName(QStringLiteral("ChkWebEnabled"));
-    ChkWebEnabled->setGeometry(kLabelX, 26, width - 2 * kLabelX, 22);
+    ChkWebEnabled->setGeometry(12, 34, width - 24, 20);
 
     const auto row = [&](const char* name, const char* caption, int y, int fieldWidthHere) {
         auto* field = new QLineEdit(this);
@@ -47,7 +59,7 @@ WebOptionsGroup::WebOptionsGroup(QWidget* parent) : QGroupBox(Tr("Control remoto
         });
         return field;
     };
-    int y = 56;
+    int y = 58;
     EdWebAddress = row("EdWebAddress", "Dirección:", y, fieldWidth);
     EdWebAddress->setPlaceholderText(QString::fromUtf8(TWebOptions{}.Address.c_str()));
     EdWebAddress->setToolTip(Tr("127.0.0.1: solo este equipo. 0.0.0.0 o :: : todas las "
@@ -95,7 +107,7 @@ WebOptionsGroup::WebOptionsGroup(QWidget* parent) : QGroupBox(Tr("Control remoto
             [this] { Choose(EdWebCert, Tr("Certificado (PEM)")); });
     connect(BtnWebKey, &QPushButton::clicked, this,
             [this] { Choose(EdWebKey, Tr("Clave privada (PEM)")); });
-    Enable();
+    Show(TWebOptions{});
 }
 
 void WebOptionsGroup::Show(const TWebOptions& options) {
@@ -165,7 +177,7 @@ QList<QAbstractButton*> WebOptionsGroup::Buttons() const {
 void WebOptionsGroup::Enable() {
     const bool on = ChkWebEnabled->isChecked();
     for (QWidget* w : findChildren<QWidget*>()) {
-        if (w != ChkWebEnabled && w != LblWebNote) {
+        if (w != ChkWebEnabled && w != LblWebNote && w->objectName() != QLatin1String("LblWeb")) {
             w->setEnabled(on);
         }
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QGroupBox>
+#include <QFrame>
 #include <QList>
 
 #include "web/domain/WebOptions.h"
@@ -12,10 +12,10 @@ class QLineEdit;
 class QPushButton;
 class Prompts;
 
-// "Control remoto (web)" of the options dialog: the page on or off, where it listens,
+// "Control remoto (web)" of the options dialog, a panel beside the connection's: the page on or off, where it listens,
 // who may reach it, its login and its certificate. The password field is never filled:
 // empty keeps the stored password, anything else becomes its hash on "Aceptar".
-class WebOptionsGroup final : public QGroupBox {
+class WebOptionsGroup final : public QFrame {
     Q_OBJECT
 
 public:

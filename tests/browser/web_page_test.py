@@ -42,7 +42,7 @@ if not (os.access(CHROMIUM, os.X_OK) and os.access(DRIVER, os.X_OK)):
     sys.exit(SKIP)
 
 BIN = os.environ.get("VEXA_BIN_DIR", "")
-if not os.access(os.path.join(BIN, "vexa-rds"), os.X_OK):
+if not os.access(os.path.join(BIN, "vexa-rds"), os.X_OK) and "--screenshots" not in sys.argv:
     print("VEXA_BIN_DIR names no build")
     sys.exit(1)
 
@@ -185,7 +185,32 @@ def run(language, words, shots):
             station.close()
 
 
+def pictures(url, password, folder):
+    """Logs in to a running copy's page and keeps pictures of it in both languages."""
+    for language, tag in (("es-ES,es", "es"), ("en-US,en", "en")):
+        os.makedirs(os.path.join(folder, tag), exist_ok=True)
+        with tempfile.TemporaryDirectory() as profile:
+            driver = browser(language, profile)
+            try:
+                wait = WebDriverWait(driver, 20)
+                driver.get(url)
+                wait.until(EC.visibility_of_element_located((By.ID, "login-user")))
+                driver.find_element(By.ID, "login-user").send_keys("admin")
+                driver.find_element(By.ID, "login-password").send_keys(password)
+                driver.find_element(By.CSS_SELECTOR, "#login-form button").click()
+                wait.until(EC.visibility_of_element_located((By.ID, "app")))
+                wait.until(lambda d: text_of(d, "badge") != "")
+                time.sleep(1)
+                whole_page(driver, 1280, os.path.join(folder, tag, "web-desktop.png"))
+                whole_page(driver, 390, os.path.join(folder, tag, "web-phone.png"))
+            finally:
+                driver.quit()
+
+
 def main():
+    if len(sys.argv) == 5 and sys.argv[1] == "--screenshots":
+        pictures(sys.argv[2], sys.argv[3], sys.argv[4])
+        return
     shots = os.environ.get("VEXA_WEB_SCREENSHOT_DIR", "")
     cases = [
         ("es-ES,es", {"lang": "es", "login": "Iniciar sesión", "wrong": "Usuario o contraseña incorrectos.",
