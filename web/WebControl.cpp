@@ -449,7 +449,8 @@ void TVexaRDSMainForm::WebNowPlaying(const QByteArray& text, const WebCaller& ca
                                      WebDone done) {
     // From the event loop, outside the server's handling (and its language): the tab's
     // status line takes the text in the windows' language.
-    QTimer::singleShot(0, this, [this, text, caller, done] { TakeWebNowPlaying(text, caller, done); });
+    QTimer::singleShot(0, this,
+                       [this, text, caller, done] { TakeWebNowPlaying(text, caller, done); });
 }
 
 void TVexaRDSMainForm::TakeWebNowPlaying(const QByteArray& text, const WebCaller& caller,

@@ -62,8 +62,9 @@ WebOptionsGroup::WebOptionsGroup(QWidget* parent) : QFrame(parent) {
     int y = 58;
     EdWebAddress = row("EdWebAddress", "Dirección:", y, fieldWidth);
     EdWebAddress->setPlaceholderText(QString::fromUtf8(TWebOptions{}.Address.c_str()));
-    EdWebAddress->setToolTip(Tr("127.0.0.1: solo este equipo. 0.0.0.0 o :: : todas las "
-                                "direcciones del equipo (hace falta una contraseña)."));
+    EdWebAddress->setToolTip(
+        Tr("127.0.0.1: solo este equipo. 0.0.0.0 o :: : todas las "
+           "direcciones del equipo (hace falta una contraseña)."));
     y += kRowStep;
     EdWebPort = row("EdWebPort", "Puerto:", y, 70);
     EdWebPort->setValidator(new QRegularExpressionValidator(
@@ -71,8 +72,9 @@ WebOptionsGroup::WebOptionsGroup(QWidget* parent) : QFrame(parent) {
     y += kRowStep;
     EdWebAllowed = row("EdWebAllowed", "Permitir desde:", y, fieldWidth);
     EdWebAllowed->setPlaceholderText(Tr("192.168.1.0/24, 10.0.0.5"));
-    EdWebAllowed->setToolTip(Tr("Equipos o redes que pueden usar la página, además de este "
-                                "equipo; vacío: solo este equipo."));
+    EdWebAllowed->setToolTip(
+        Tr("Equipos o redes que pueden usar la página, además de este "
+           "equipo; vacío: solo este equipo."));
     y += kRowStep;
     EdWebUser = row("EdWebUser", "Usuario:", y, fieldWidth);
     EdWebUser->setPlaceholderText(QString::fromUtf8(kDefaultWebUser.data()));
@@ -119,8 +121,8 @@ void WebOptionsGroup::Show(const TWebOptions& options) {
     EdWebUser->setText(QString::fromStdString(options.User));
     EdWebPassword->clear();
     passwordStored_ = !options.PasswordHash.empty();
-    EdWebPassword->setPlaceholderText(passwordStored_ ? Tr("(guardada; escriba otra para cambiarla)")
-                                                      : Tr("(ninguna)"));
+    EdWebPassword->setPlaceholderText(
+        passwordStored_ ? Tr("(guardada; escriba otra para cambiarla)") : Tr("(ninguna)"));
     EdWebCert->setText(QString::fromStdString(options.CertFile));
     EdWebKey->setText(QString::fromStdString(options.KeyFile));
     Enable();
@@ -191,7 +193,7 @@ void WebOptionsGroup::Enable() {
     LblWebNote->setPalette(problem.isEmpty() ? QPalette() : palette);
     LblWebNote->setText(
         !problem.isEmpty() ? problem
-        : https ? Tr("Con certificado la página va por HTTPS.")
+        : https            ? Tr("Con certificado la página va por HTTPS.")
                 : Tr("Sin certificado la página va por HTTP sin cifrar: úsela solo en una red "
                      "de confianza. Fuera de este equipo hace falta una contraseña."));
 }

@@ -12,9 +12,9 @@ class QLineEdit;
 class QPushButton;
 class Prompts;
 
-// "Control remoto (web)" of the options dialog, a panel beside the connection's: the page on or off, where it listens,
-// who may reach it, its login and its certificate. The password field is never filled:
-// empty keeps the stored password, anything else becomes its hash on "Aceptar".
+// "Control remoto (web)" of the options dialog, a panel beside the connection's: the page on or
+// off, where it listens, who may reach it, its login and its certificate. The password field is
+// never filled: empty keeps the stored password, anything else becomes its hash on "Aceptar".
 class WebOptionsGroup final : public QFrame {
     Q_OBJECT
 

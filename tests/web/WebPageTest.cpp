@@ -25,7 +25,8 @@ TEST(PageTexts, EveryTextHasItsEnglish) {
     for (const QString& key : spanish.keys()) {
         if (spanish[key].isString() && spanish[key] == english[key] &&
             !same.match(spanish[key].toString()).hasMatch()) {
-            untranslated.push_back(key.toStdString() + " \"" + spanish[key].toString().toStdString() + "\"");
+            untranslated.push_back(key.toStdString() + " \"" +
+                                   spanish[key].toString().toStdString() + "\"");
         }
     }
     EXPECT_THAT(untranslated, IsEmpty());
