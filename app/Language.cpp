@@ -7,34 +7,38 @@
 
 namespace {
 
-// The language of a TextLanguageScope, consulted before every other translator: the
-// English catalogue, or the Spanish source itself.
+// The language of the TextLanguageScope in force on this thread, if any: the web
+// server's thread speaks to one browser while the window's thread keeps its language.
+struct ScopeState {
+    bool scoped = false;
+    UiLanguage language = UiLanguage::Spanish;
+};
+thread_local ScopeState tScope;
+
+// Consulted before every other translator: the English catalogue, or the Spanish source
+// itself, while a scope is in force on the calling thread.
 class ScopeTranslator final : public QTranslator {
 public:
+    ScopeTranslator() {
+        if (!english_.load(QStringLiteral("vexa_en"), QStringLiteral(":/i18n"))) {
+            english_.setObjectName(QStringLiteral("missing"));
+        }
+    }
     QString translate(const char* context, const char* sourceText, const char* disambiguation,
                       int n) const override {
-        if (!scoped || qstrcmp(context, "VexaRDS") != 0) {
+        if (!tScope.scoped || qstrcmp(context, "VexaRDS") != 0) {
             return {};
         }
-        if (language == UiLanguage::Spanish) {
+        if (tScope.language == UiLanguage::Spanish) {
             return QString::fromUtf8(sourceText);
         }
-        if (!english) {
-            english = std::make_unique<QTranslator>();
-            if (!english->load(QStringLiteral("vexa_en"), QStringLiteral(":/i18n"))) {
-                return {};
-            }
-        }
-        const QString text = english->translate(context, sourceText, disambiguation, n);
+        const QString text = english_.translate(context, sourceText, disambiguation, n);
         return text.isEmpty() ? QString::fromUtf8(sourceText) : text;
     }
     bool isEmpty() const override { return false; }
 
-    bool scoped = false;
-    UiLanguage language = UiLanguage::Spanish;
-
 private:
-    mutable std::unique_ptr<QTranslator> english;
+    QTranslator english_;
 };
 
 struct Installed {
@@ -110,17 +114,19 @@ UiLanguage LanguageInUse() {
     return Current().language;
 }
 
-TextLanguageScope::TextLanguageScope(UiLanguage language) {
+void PrepareTextLanguageScopes() {
     Installed& current = Current();
     if (!current.scope) {
-        // A program that never chose its language (a test) still gets the scope's texts.
+        // A program that never chose its language (a test) still gets the scopes' texts.
         current.scope = std::make_unique<ScopeTranslator>();
         QCoreApplication::installTranslator(current.scope.get());
     }
-    outerScoped_ = current.scope->scoped;
-    outerLanguage_ = current.scope->language;
-    current.scope->scoped = true;
-    current.scope->language = language;
+}
+
+TextLanguageScope::TextLanguageScope(UiLanguage language)
+    : outerScoped_(tScope.scoped), outerLanguage_(tScope.language) {
+    tScope.scoped = true;
+    tScope.language = language;
 }
 
 TextLanguageScope::~TextLanguageScope() {
@@ -130,7 +136,7 @@ TextLanguageScope::~TextLanguageScope() {
 void TextLanguageScope::End() {
     if (active_) {
         active_ = false;
-        Current().scope->scoped = outerScoped_;
-        Current().scope->language = outerLanguage_;
+        tScope.scoped = outerScoped_;
+        tScope.language = outerLanguage_;
     }
 }

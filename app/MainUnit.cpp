@@ -27,6 +27,8 @@
 #include "app/Widgets.h"
 #include "device/domain/SerialSettings.h"
 #include "settings/domain/SettingsStore.h"
+#include "web/StatusBoard.h"
+#include "web/WebBridge.h"
 
 namespace {
 
@@ -161,6 +163,7 @@ TVexaRDSMainForm::TVexaRDSMainForm(MainFormSeams seams, QWidget* parent)
 }
 
 TVexaRDSMainForm::~TVexaRDSMainForm() {
+    StopWeb();
     FormDestroy();
     SetUnhandledErrorSink(nullptr);
 }

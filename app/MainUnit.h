@@ -41,6 +41,10 @@ class ClickableLabel;
 class AnchorLayout;
 class NetworkTextInput;
 class WebServer;
+class WebBridge;
+class WebPublisher;
+class StatusBoard;
+class QThread;
 enum class JournalPriority;
 
 // The main window and the program's controller. Its methods are spread over the
@@ -77,7 +81,7 @@ public:
                        const QString& sender = QString());
 
     // --- web/: the remote page and the status command --------------------------
-    QJsonObject WebStatus(UiLanguage language) override;
+    QJsonObject WebStatus(UiLanguage language, bool fresh) override;
     MetricsSnapshot WebMetrics() override;
     void WebChangeText(const TextChange& change, const WebCaller& caller, WebDone done) override;
     void WebChangeStation(const StationChange& change, const WebCaller& caller,
@@ -283,6 +287,8 @@ private:
 
     // --- web/: the remote page --------------------------------------------------
     void WireWeb();
+    // Ends the web server's thread (before the window goes).
+    void StopWeb();
     void ApplyWebOptions();
     // The options dialog's group accepted: the new options, the password hashed (an
     // empty one keeps the stored hash; a new one ends the page's sessions).
@@ -433,7 +439,13 @@ private:
     QLineEdit* EdNetworkAllowed = nullptr;
     QLabel* LblNetworkStatus = nullptr;
     NetworkTextInput* NetworkInput = nullptr;
+    // The remote page: its server on a thread of its own, and what connects it to the
+    // window's thread.
     WebServer* WebServer_ = nullptr;
+    QThread* WebThread = nullptr;
+    std::unique_ptr<StatusBoard> FWebBoard;
+    std::unique_ptr<WebBridge> FWebBridge;
+    WebPublisher* FWebPublisher = nullptr;
     QLabel* LblWebState = nullptr;  // in the status bar while the page is on
     QLabel* LblRDSState = nullptr;
     QFrame* BvbRDSState = nullptr;

@@ -25,12 +25,14 @@ struct WebReply {
 using WebDone = std::function<void(const WebReply&)>;
 
 // What the web server asks of the program. A change may be answered later (the device
-// is busy with another exchange), but `done` is always called once.
+// is busy with another exchange), but `done` is always called once, in the server's
+// thread.
 class WebBackend {
 public:
     virtual ~WebBackend() = default;
-    // Everything the page shows (see the README for the fields).
-    [[nodiscard]] virtual QJsonObject WebStatus(UiLanguage language) = 0;
+    // Everything the page shows (see the README for the fields); `fresh` when a request
+    // asks for it, not when an open page looks for news.
+    [[nodiscard]] virtual QJsonObject WebStatus(UiLanguage language, bool fresh) = 0;
     [[nodiscard]] virtual MetricsSnapshot WebMetrics() = 0;
     virtual void WebChangeText(const TextChange& change, const WebCaller& caller, WebDone done) = 0;
     virtual void WebChangeStation(const StationChange& change, const WebCaller& caller,

@@ -12,6 +12,7 @@
 #include <QScopeGuard>
 #include <QSlider>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 #include <cmath>
 
@@ -25,6 +26,8 @@
 #include "rdstext/domain/NowPlaying.h"
 #include "station/domain/AfCodes.h"
 #include "web/Password.h"
+#include "web/StatusBoard.h"
+#include "web/WebBridge.h"
 #include "web/WebServer.h"
 
 namespace {
@@ -101,8 +104,23 @@ private:
 // --- wiring --------------------------------------------------------------------------
 
 void TVexaRDSMainForm::WireWeb() {
-    WebServer_ = new WebServer(*this, this);
+    PrepareTextLanguageScopes();
+    FWebBoard = std::make_unique<StatusBoard>();
+    FWebPublisher = new WebPublisher(*this, *FWebBoard, this);
+    FWebBoard->SetAskFresh([publisher = QPointer<WebPublisher>(FWebPublisher)] {
+        if (publisher) {
+            publisher->AskFresh();
+        }
+    });
+    FWebBridge = std::make_unique<WebBridge>(*FWebBoard, *this, this);
+    WebServer_ = new WebServer(*FWebBridge);
     WebServer_->setObjectName(QStringLiteral("WebServer"));
+    FWebBridge->SetServerContext(WebServer_);
+    FWebBridge->SetPublisher(FWebPublisher);
+    WebThread = new QThread(this);
+    WebThread->setObjectName(QStringLiteral("WebThread"));
+    WebServer_->moveToThread(WebThread);
+    WebThread->start();
     LblWebState = new QLabel(StatusBar1);
     LblWebState->setObjectName(QStringLiteral("LblWebState"));
     LblWebState->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -110,6 +128,25 @@ void TVexaRDSMainForm::WireWeb() {
     LblWebState->hide();
     connect(WebServer_, &WebServer::StateChanged, this,
             [this] { RunGuarded([this] { ShowWebState(); }); });
+}
+
+void TVexaRDSMainForm::StopWeb() {
+    if (WebThread == nullptr || !WebThread->isRunning()) {
+        return;
+    }
+    // The server comes back to this thread to be deleted here, its connections with it.
+    QThread* here = thread();
+    QMetaObject::invokeMethod(
+        WebServer_,
+        [server = WebServer_, here] {
+            server->Apply(TWebOptions{});
+            server->moveToThread(here);
+        },
+        Qt::BlockingQueuedConnection);
+    WebThread->quit();
+    WebThread->wait();
+    delete WebServer_;
+    WebServer_ = nullptr;
 }
 
 void TVexaRDSMainForm::ApplyWebOptions() {
@@ -225,7 +262,7 @@ QJsonObject TVexaRDSMainForm::DynamicObject() const {
     };
 }
 
-QJsonObject TVexaRDSMainForm::WebStatus(UiLanguage language) {
+QJsonObject TVexaRDSMainForm::WebStatus(UiLanguage language, bool /*fresh*/) {
     const TRDSTxtOptions& t = FTxtOptions;
     return {
         {"link", LinkName()},
@@ -261,7 +298,7 @@ QJsonObject TVexaRDSMainForm::WebStatus(UiLanguage language) {
 }
 
 QByteArray TVexaRDSMainForm::StatusJson() {
-    return QJsonDocument(WebStatus(LanguageInUse())).toJson(QJsonDocument::Compact);
+    return QJsonDocument(WebStatus(LanguageInUse(), true)).toJson(QJsonDocument::Compact);
 }
 
 MetricsSnapshot TVexaRDSMainForm::WebMetrics() {

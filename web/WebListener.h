@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QSslServer>
 #include <QTcpServer>
+#include <atomic>
 #include <functional>
 
 class QTcpSocket;
@@ -51,7 +52,7 @@ public:
     // True once the guard has answered `socket` itself: the server leaves it alone.
     [[nodiscard]] static bool Refused(const QTcpSocket* socket);
 
-    [[nodiscard]] int Open() const { return open_; }
+    [[nodiscard]] int Open() const { return open_.load(); }
     // How long a request may take to arrive (kRequestTimeMs; shorter in tests).
     void SetRequestTimeMs(int ms) { requestTimeMs_ = ms; }
     [[nodiscard]] int RequestTimeMs() const { return requestTimeMs_; }
@@ -68,7 +69,7 @@ signals:
 private:
     friend class SocketWatch;
     AllowedCheck allowed_;
-    int open_ = 0;
+    std::atomic<int> open_{0};
     int requestTimeMs_ = kRequestTimeMs;
 };
 

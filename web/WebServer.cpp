@@ -10,6 +10,7 @@
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 #include <QUrlQuery>
 #include <algorithm>
@@ -261,6 +262,11 @@ WebServer::~WebServer() {
 // --- listening -----------------------------------------------------------------------
 
 void WebServer::Apply(const TWebOptions& options) {
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this, options] { Apply(options); }, Qt::BlockingQueuedConnection);
+        return;
+    }
     if (options.PasswordHash != options_.PasswordHash) {
         sessions_.Clear();
         basicDigest_.clear();
@@ -282,25 +288,35 @@ void WebServer::Apply(const TWebOptions& options) {
 }
 
 bool WebServer::Listening() const {
-    for (const QTcpServer* server : servers()) {
-        if (server->isListening()) {
-            return true;
-        }
-    }
-    return false;
+    const QMutexLocker lock(&facts_);
+    return listening_;
 }
 
 quint16 WebServer::Port() const {
-    for (const QTcpServer* server : servers()) {
-        if (server->isListening()) {
-            return server->serverPort();
-        }
-    }
-    return 0;
+    const QMutexLocker lock(&facts_);
+    return listening_ ? port_ : 0;
 }
 
 QString WebServer::Url() const {
-    return Listening() ? url_ : QString();
+    const QMutexLocker lock(&facts_);
+    return listening_ ? url_ : QString();
+}
+
+QString WebServer::State() const {
+    const QMutexLocker lock(&facts_);
+    return state_;
+}
+
+bool WebServer::HasProblem() const {
+    const QMutexLocker lock(&facts_);
+    return problem_;
+}
+
+void WebServer::SetListening(bool listening, quint16 port, const QString& url) {
+    const QMutexLocker lock(&facts_);
+    listening_ = listening;
+    port_ = port;
+    url_ = url;
 }
 
 void WebServer::StopListening() {
@@ -309,13 +325,19 @@ void WebServer::StopListening() {
         delete server;  // its connections with it
     }
     streams_.clear();
+    streamCount_ = 0;
     push_->stop();
+    SetListening(false, 0, {});
 }
 
 void WebServer::SetState(const QString& state, bool problem, const std::string& logLine) {
-    const bool changed = state != state_ || problem != problem_;
-    state_ = state;
-    problem_ = problem;
+    bool changed = false;
+    {
+        const QMutexLocker lock(&facts_);
+        changed = state != state_ || problem != problem_;
+        state_ = state;
+        problem_ = problem;
+    }
     if (changed) {
         if (!logLine.empty()) {
             backend_.WebNote(logLine, problem);
@@ -392,11 +414,13 @@ void WebServer::Listen() {
         address.protocol() == QAbstractSocket::IPv6Protocol && address != QHostAddress::Any
             ? QLatin1Char('[') + host + QLatin1Char(']')
             : host;
-    url_ = QStringLiteral("%1://%2:%3/")
-               .arg(https ? QStringLiteral("https") : QStringLiteral("http"), shownHost)
-               .arg(server->serverPort());
-    SetState(Tr("Página web en %1").arg(url_) + note, !note.isEmpty(),
-             "Web page listening on " + url_.toStdString() +
+    const QString url =
+        QStringLiteral("%1://%2:%3/")
+            .arg(https ? QStringLiteral("https") : QStringLiteral("http"), shownHost)
+            .arg(server->serverPort());
+    SetListening(true, server->serverPort(), url);
+    SetState(Tr("Página web en %1").arg(url) + note, !note.isEmpty(),
+             "Web page listening on " + url.toStdString() +
                  (note.isEmpty() ? std::string() : " (loopback only: no password set)") + ".");
 }
 
@@ -859,7 +883,7 @@ void WebServer::ServeStatus(Call& call) {
     if (!RequireSession(call)) {
         return;
     }
-    Reply(call, {200, backend_.WebStatus(call.language)});
+    Reply(call, {200, backend_.WebStatus(call.language, true)});
 }
 
 void WebServer::Pending(Call& call, WebDone& done) {
@@ -1008,6 +1032,7 @@ void WebServer::ServeEvents(Call& call) {
     r.writeHeader("X-Accel-Buffering", "no");
     r.writeBody("retry: 2000\n\n");
     streams_.push_back(std::move(stream));
+    streamCount_ = static_cast<int>(streams_.size());
     if (!push_->isActive()) {
         push_->start();
     }
@@ -1019,6 +1044,7 @@ void WebServer::DropStream(size_t index) {
         socket->disconnectFromHost();
     }
     streams_.erase(streams_.begin() + static_cast<std::ptrdiff_t>(index));
+    streamCount_ = static_cast<int>(streams_.size());
 }
 
 void WebServer::Push() {
@@ -1036,7 +1062,10 @@ void WebServer::Push() {
         }
         const auto language = static_cast<size_t>(stream.language == UiLanguage::English);
         if (!status[language]) {
-            status[language] = backend_.WebStatus(stream.language);
+            status[language] = backend_.WebStatus(stream.language, false);
+        }
+        if (status[language]->isEmpty()) {
+            continue;  // nothing to show yet: asked for, it comes at the next look
         }
         const QByteArray fingerprint = Fingerprint(*status[language]);
         if (fingerprint != stream.last) {

@@ -5,9 +5,11 @@
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QList>
+#include <QMutex>
 #include <QPair>
 #include <QPointer>
 #include <QThreadPool>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +35,10 @@ class QTimer;
 // login and the metrics needs a session (a random HttpOnly, SameSite=Strict cookie,
 // ending after twelve idle hours), and every change the session's CSRF token. Without
 // a password the server listens on the loopback address only and asks no login there.
+//
+// It may run on a thread of its own (the program's does, so a window busy with the device
+// never holds a request up): Apply may then be called from any thread, and the
+// accessors below are safe from any thread.
 class WebServer : public QAbstractHttpServer {
     Q_OBJECT
 
@@ -57,10 +63,10 @@ public:
     // Where the page is ("http://127.0.0.1:8470/"), or empty while it is not served.
     [[nodiscard]] QString Url() const;
     // One line for the status bar: where it listens, or why not (the windows' language).
-    [[nodiscard]] QString State() const { return state_; }
-    [[nodiscard]] bool HasProblem() const { return problem_; }
+    [[nodiscard]] QString State() const;
+    [[nodiscard]] bool HasProblem() const;
     [[nodiscard]] uint64_t LoginsFailed() const { return loginsFailed_; }
-    [[nodiscard]] int Streams() const { return static_cast<int>(streams_.size()); }
+    [[nodiscard]] int Streams() const { return streamCount_; }
     // Password hashes checked so far (a remembered Basic login is not checked again).
     [[nodiscard]] uint64_t HashChecks() const { return hashChecks_; }
     [[nodiscard]] int Connections() const;
@@ -81,6 +87,7 @@ private:
 
     void Listen();
     void StopListening();
+    void SetListening(bool listening, quint16 port, const QString& url);
     void SetState(const QString& state, bool problem, const std::string& logLine);
     [[nodiscard]] bool PeerAllowed(const QHostAddress& peer) const;
     [[nodiscard]] int64_t NowMs() const { return clock_.elapsed(); }
@@ -133,17 +140,21 @@ private:
     ConnectionGuard* guard_ = nullptr;
     QTimer* retry_ = nullptr;
     QTimer* push_ = nullptr;
+    mutable QMutex facts_;  // what the accessors tell other threads
     QString state_;
     bool problem_ = false;
     QString url_;
+    bool listening_ = false;
+    quint16 port_ = 0;
+    std::atomic<int> streamCount_{0};
     QElapsedTimer clock_;
     SessionTable sessions_;
     LoginThrottle throttle_;
     OncePerInterval forbiddenNote_;
-    uint64_t loginsFailed_ = 0;
+    std::atomic<uint64_t> loginsFailed_{0};
     QThreadPool verifier_;
     int verifying_ = 0;
-    uint64_t hashChecks_ = 0;
+    std::atomic<uint64_t> hashChecks_{0};
     std::string basicKey_;     // keys the digest of the last good Basic login
     std::string basicDigest_;  // remembered so a playout system's every call is not hashed
     int64_t basicUntilMs_ = 0;

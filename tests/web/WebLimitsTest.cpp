@@ -27,7 +27,7 @@ using ::testing::HasSubstr;
 
 class Backend final : public WebBackend {
 public:
-    QJsonObject WebStatus(UiLanguage) override { return {{"link", "connected"}}; }
+    QJsonObject WebStatus(UiLanguage, bool) override { return {{"link", "connected"}}; }
     MetricsSnapshot WebMetrics() override { return {}; }
     void WebChangeText(const TextChange&, const WebCaller&, WebDone done) override {
         ++changes;
