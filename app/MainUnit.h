@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QMainWindow>
 #include <QPointer>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -377,8 +377,10 @@ private:
     TDateTime FLastReplyTime = 0;         // the encoder last answered a poll
     std::string FStatePS;                 // the PS the device reported at the last panel refresh
     std::string FLastBlock;               // the PS block sent last in dynamic mode
-    std::deque<std::string> FRecentLog;   // the debug log's last lines
-    std::deque<std::string> FLinkEvents;  // the link's last events, debug mode or not
+    // The last lines of the debug log and of the link's events (debug mode or not), as
+    // the page shows them.
+    QJsonArray FRecentLog;
+    QJsonArray FLinkEvents;
     TDateTime FNowPlayingAt = 0;          // when the text taken last through NowPlaying came
     std::string FNowPlayingFrom;          // from where ("command", "network (ADDRESS)", ...)
     NowPlayingOrigin FNowPlayingOrigin = NowPlayingOrigin::Command;

@@ -10,7 +10,7 @@
 namespace {
 
 // The debug log's last lines, for the remote page.
-constexpr size_t kRecentLogLines = 50;
+constexpr qsizetype kRecentLogLines = 50;
 
 }  // namespace
 
@@ -32,9 +32,9 @@ void TVexaRDSMainForm::WriteLog(const std::string& text) {
         }
         const std::string line = MemoLine(now, shown);
         LogMemo->appendPlainText(ToQ(line));
-        FRecentLog.push_back(line);
+        FRecentLog.append(ToQ(line));
         if (FRecentLog.size() > kRecentLogLines) {
-            FRecentLog.pop_front();
+            FRecentLog.removeFirst();
         }
     } catch (...) {
         // The log never disturbs the program: a line that cannot be written is lost.

@@ -53,19 +53,10 @@ QJsonObject Refusal(const QString& text, const QString& field = {}) {
     return {{QStringLiteral("error"), text}, {QStringLiteral("field"), field}};
 }
 
-// The debug log's lines are Windows-1252, as its files; the link's events UTF-8.
-QJsonArray Lines(const std::deque<std::string>& lines, bool cp1252) {
-    QJsonArray list;
-    for (const std::string& line : lines) {
-        list.append(cp1252 ? ToQ(line) : QString::fromStdString(line));
-    }
-    return list;
-}
-
-void Keep(std::deque<std::string>& lines, std::string line) {
-    lines.push_back(std::move(line));
-    while (lines.size() > kKeptLines) {
-        lines.pop_front();
+void Keep(QJsonArray& lines, const std::string& line) {
+    lines.append(QString::fromStdString(line));
+    while (lines.size() > static_cast<qsizetype>(kKeptLines)) {
+        lines.removeFirst();
     }
 }
 
@@ -289,9 +280,8 @@ QJsonObject TVexaRDSMainForm::WebStatus(UiLanguage language, bool /*fresh*/) {
         {"now_playing", QJsonObject{{"text", FNowPlayingText ? ToQ(*FNowPlayingText) : QString()},
                                     {"at", IsoTime(FNowPlayingAt)},
                                     {"from", QString::fromStdString(FNowPlayingFrom)}}},
-        {"log",
-         QJsonObject{{"kind", FDebugMode ? QStringLiteral("debug") : QStringLiteral("link")},
-                     {"lines", FDebugMode ? Lines(FRecentLog, true) : Lines(FLinkEvents, false)}}},
+        {"log", QJsonObject{{"kind", FDebugMode ? QStringLiteral("debug") : QStringLiteral("link")},
+                            {"lines", FDebugMode ? FRecentLog : FLinkEvents}}},
         {"version", QString::fromStdString(GetVersionString())},
         {"now", IsoTime(Now())},
     };
