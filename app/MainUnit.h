@@ -46,6 +46,7 @@ class WebPublisher;
 class StatusBoard;
 class QThread;
 enum class JournalPriority;
+struct TWebView;
 
 // The main window and the program's controller. Its methods are spread over the
 // subsystem folders: app/ (shell), device/ (link), rdstext/ (text), station/
@@ -83,6 +84,7 @@ public:
     // --- web/: the remote page and the status command --------------------------
     QJsonObject WebStatus(UiLanguage language, bool fresh) override;
     MetricsSnapshot WebMetrics() override;
+    uint64_t WebStatusGeneration() override;
     void WebChangeText(const TextChange& change, const WebCaller& caller, WebDone done) override;
     void WebChangeStation(const StationChange& change, const WebCaller& caller,
                           WebDone done) override;
@@ -385,6 +387,8 @@ private:
     std::string FNowPlayingFrom;          // from where ("command", "network (ADDRESS)", ...)
     NowPlayingOrigin FNowPlayingOrigin = NowPlayingOrigin::Command;
     Prompts* FWebPrompts = nullptr;  // set while a change from the web runs
+    std::shared_ptr<TWebView> FWebView;  // what the page was last shown, as plain values
+    uint64_t FWebGeneration = 0;
 
     // --- components ------------------------------------------------------------
     ComPort* Port = nullptr;  // the component named ComPort

@@ -95,12 +95,29 @@ void StatusBoard::Publish(UiLanguage language, const QJsonObject& status) {
     if (in.isDouble()) {
         due = QDateTime::currentMSecsSinceEpoch() + static_cast<qint64>(in.toDouble());
     }
+    {
+        QMutexLocker lock(&mutex_);
+        Entry& entry = entries_[Index(language)];
+        entry.status = status;
+        entry.nextDueEpochMs = due;
+        entry.publishedMs = NowMs();
+        ++entry.version;
+        published_.wakeAll();
+    }
+    if (onPublished_) {
+        onPublished_();
+    }
+}
+
+void StatusBoard::Touch(UiLanguage language) {
     QMutexLocker lock(&mutex_);
-    Entry& entry = entries_[Index(language)];
-    entry.status = status;
-    entry.nextDueEpochMs = due;
-    entry.publishedMs = NowMs();
+    entries_[Index(language)].publishedMs = NowMs();
     published_.wakeAll();
+}
+
+uint64_t StatusBoard::Version(UiLanguage language) const {
+    QMutexLocker lock(&mutex_);
+    return entries_[Index(language)].version;
 }
 
 void StatusBoard::PublishMetrics(const MetricsSnapshot& metrics) {

@@ -29,6 +29,8 @@ public:
     [[nodiscard]] MetricsSnapshot Metrics(int maxAgeMs, int waitMs);
     // An open page wants `language` kept fresh.
     void Want(UiLanguage language);
+    // Grows with every new status published in `language`.
+    [[nodiscard]] uint64_t Version(UiLanguage language) const;
 
     // --- the window's thread ---
     // Called (from any thread) when a fresh copy is wanted now; set once, before use.
@@ -37,6 +39,11 @@ public:
     [[nodiscard]] std::vector<UiLanguage> Wanted();
     [[nodiscard]] bool MetricsWanted();
     void Publish(UiLanguage language, const QJsonObject& status);
+    // The status in `language` is still the one published: it counts as fresh.
+    void Touch(UiLanguage language);
+    // Called (in the window's thread) after each new status: an open page need not wait
+    // for its next look. Set once, before use.
+    void SetOnPublished(std::function<void()> published) { onPublished_ = std::move(published); }
     void PublishMetrics(const MetricsSnapshot& metrics);
 
 private:
@@ -45,6 +52,7 @@ private:
         qint64 publishedMs = -1;
         qint64 wantedMs = -1;
         qint64 nextDueEpochMs = -1;  // the next block's time, for its countdown
+        uint64_t version = 0;
     };
     [[nodiscard]] qint64 NowMs() const { return clock_.elapsed(); }
     bool WaitFor(const std::function<bool()>& fresh, int waitMs);
@@ -57,4 +65,5 @@ private:
     qint64 metricsMs_ = -1;
     qint64 metricsWantedMs_ = -1;
     std::function<void()> askFresh_;
+    std::function<void()> onPublished_;
 };

@@ -34,10 +34,16 @@ public:
     // asks for it, not when an open page looks for news.
     [[nodiscard]] virtual QJsonObject WebStatus(UiLanguage language, bool fresh) = 0;
     [[nodiscard]] virtual MetricsSnapshot WebMetrics() = 0;
+    // A number that changes whenever what WebStatus shows may have changed (not with the
+    // clock alone); 0 when the program does not say, and every look builds the status.
+    [[nodiscard]] virtual uint64_t WebStatusGeneration() { return 0; }
     virtual void WebChangeText(const TextChange& change, const WebCaller& caller, WebDone done) = 0;
     virtual void WebChangeStation(const StationChange& change, const WebCaller& caller,
                                   WebDone done) = 0;
     virtual void WebNowPlaying(const QByteArray& text, const WebCaller& caller, WebDone done) = 0;
+    // For an open page: a number that grows with each new status in `language`, 0 when
+    // unknown (every look then compares the status itself).
+    [[nodiscard]] virtual uint64_t WebStatusVersion(UiLanguage /*language*/) { return 0; }
     // A line for the debug log (English); `important` ones also go to the journal.
     virtual void WebNote(const std::string& line, bool important) = 0;
 };

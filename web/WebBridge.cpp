@@ -28,7 +28,14 @@ void WebPublisher::AskFresh() {
 void WebPublisher::Publish() {
     asked_ = false;
     const std::vector<UiLanguage> wanted = board_.Wanted();
+    const uint64_t generation = program_.WebStatusGeneration();
     for (const UiLanguage language : wanted) {
+        uint64_t& published = published_[language == UiLanguage::English ? 1 : 0];
+        if (generation != 0 && generation == published) {
+            board_.Touch(language);  // nothing changed: no status to build
+            continue;
+        }
+        published = generation;
         board_.Publish(language, program_.WebStatus(language, true));
     }
     const bool metrics = board_.MetricsWanted();

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <array>
 #include <atomic>
 
 #include "web/StatusBoard.h"
@@ -29,6 +30,7 @@ private:
     StatusBoard& board_;
     QTimer* timer_;
     std::atomic<bool> asked_{false};
+    std::array<uint64_t, 2> published_{};  // the program's generation published, per language
 };
 
 // The program as the server's thread sees it: status and metrics from the board, changes
@@ -42,6 +44,11 @@ public:
     void SetPublisher(WebPublisher* publisher) { publisher_ = publisher; }
 
     QJsonObject WebStatus(UiLanguage language, bool fresh) override;
+    // An open page asks: its language is kept fresh.
+    uint64_t WebStatusVersion(UiLanguage language) override {
+        board_.Want(language);
+        return board_.Version(language);
+    }
     MetricsSnapshot WebMetrics() override;
     void WebChangeText(const TextChange& change, const WebCaller& caller, WebDone done) override;
     void WebChangeStation(const StationChange& change, const WebCaller& caller,

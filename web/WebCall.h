@@ -62,6 +62,7 @@ struct WebServer::Stream {
     std::shared_ptr<QHttpServerResponder> responder;
     std::string token;  // empty without a login
     UiLanguage language = UiLanguage::Spanish;
-    QJsonObject last;  // what was sent last, without the parts that change every time
+    QJsonObject last;      // what was sent last, without the parts that change every time
+    uint64_t version = 0;  // the program's version of it, when it tells one
     int64_t lastSentMs = 0;
 };

@@ -107,6 +107,11 @@ void TVexaRDSMainForm::WireWeb() {
     WebServer_ = new WebServer(*FWebBridge);
     WebServer_->setObjectName(QStringLiteral("WebServer"));
     FWebBridge->SetServerContext(WebServer_);
+    FWebBoard->SetOnPublished([server = QPointer<WebServer>(WebServer_)] {
+        if (server) {
+            QMetaObject::invokeMethod(server, &WebServer::PushNow, Qt::QueuedConnection);
+        }
+    });
     FWebBridge->SetPublisher(FWebPublisher);
     WebThread = new QThread(this);
     WebThread->setObjectName(QStringLiteral("WebThread"));
@@ -191,6 +196,67 @@ void TVexaRDSMainForm::NoteLinkEvent(const std::string& line) {
 }
 
 // --- what the page shows -------------------------------------------------------------
+
+// Every value WebStatus reads, as plain values: when they are all as before, the page's
+// status has not changed and need not be built again.
+struct TWebView {
+    bool connected = false;
+    bool waiting = false;
+    std::string port;
+    TDateTime linkSince = 0;
+    bool present = false;
+    TDateTime lastPoll = 0;
+    TDateTime lastReply = 0;
+    QString statusText;
+    bool editing = false;
+    TRDSTxtOptions text;
+    TRDSAdvOptions station;
+    std::string statePS;
+    std::string stateText;
+    std::optional<std::string> nowPlaying;
+    int origin = 0;
+    bool fileTextBlank = true;
+    TDateTime lastBlockTime = 0;
+    std::string lastSent;
+    std::string lastBlock;
+    TDateTime nowPlayingAt = 0;
+    std::string nowPlayingFrom;
+    bool debug = false;
+    QJsonArray log;
+
+    bool operator==(const TWebView&) const = default;
+};
+
+uint64_t TVexaRDSMainForm::WebStatusGeneration() {
+    TWebView view{Port->Connected(),
+                  Port->Waiting(),
+                  Port->Settings().port,
+                  FLinkSince,
+                  FDevicePresent,
+                  FLastPollTime,
+                  FLastReplyTime,
+                  StatusText(),
+                  FEditing,
+                  FTxtOptions,
+                  FAdvOptions,
+                  FStatePS,
+                  FStateText,
+                  FNowPlayingText,
+                  static_cast<int>(FNowPlayingOrigin),
+                  FFileText.empty(),
+                  FLastBlockTime,
+                  FLastSentText,
+                  FLastBlock,
+                  FNowPlayingAt,
+                  FNowPlayingFrom,
+                  FDebugMode,
+                  FDebugMode ? FRecentLog : FLinkEvents};
+    if (!FWebView || !(*FWebView == view)) {
+        FWebView = std::make_shared<TWebView>(std::move(view));
+        ++FWebGeneration;
+    }
+    return FWebGeneration;
+}
 
 QString TVexaRDSMainForm::LinkName() const {
     if (Port->Connected()) {

@@ -317,6 +317,15 @@ void WebServer::Push() {
             continue;
         }
         const auto language = static_cast<size_t>(stream.language == UiLanguage::English);
+        const uint64_t version = backend_.WebStatusVersion(stream.language);
+        if (version != 0 && version == stream.version) {
+            if (now - stream.lastSentMs >= kHeartbeatMs) {
+                stream.lastSentMs = now;
+                stream.responder->writeBody(": alive\n\n");
+            }
+            continue;
+        }
+        stream.version = version;
         if (!status[language]) {
             status[language] = backend_.WebStatus(stream.language, false);
         }

@@ -73,6 +73,9 @@ public:
     // Shorter waits for tests: a request's time to arrive, and the retry of a busy port.
     void SetTimings(int requestTimeMs, int retryMs);
 
+    // Looks for news for the open pages now (a new status was published).
+    void PushNow() { Push(); }
+
 signals:
     void StateChanged();
 
