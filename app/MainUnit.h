@@ -304,8 +304,8 @@ private:
     bool AcceptStationTab();
     // Runs a web change once no exchange with the device waits and no tab is edited;
     // `change` answers through `done`.
-    void RunWebChange(const WebCaller& caller, WebDone done,
-                      std::function<WebReply(const WebCaller&)> change, int attempt = 0);
+    void RunWebChange(const WebCaller& caller, const WebDone& done,
+                      const std::function<WebReply(const WebCaller&)>& change, int attempt = 0);
     // The tab's own refusals before anything is touched (the operator editing, the device
     // away), in the caller's language; nothing when the change may go on.
     std::optional<WebReply> WebChangeRefused(const WebCaller& caller);
@@ -375,18 +375,18 @@ private:
     // The remote page's view of the program.
     TWebOptions FWebOptions;
     RunCounters FCounters;
-    TDateTime FLinkSince = 0;             // the link's state last changed
-    TDateTime FLastReplyTime = 0;         // the encoder last answered a poll
-    std::string FStatePS;                 // the PS the device reported at the last panel refresh
-    std::string FLastBlock;               // the PS block sent last in dynamic mode
+    TDateTime FLinkSince = 0;      // the link's state last changed
+    TDateTime FLastReplyTime = 0;  // the encoder last answered a poll
+    std::string FStatePS;          // the PS the device reported at the last panel refresh
+    std::string FLastBlock;        // the PS block sent last in dynamic mode
     // The last lines of the debug log and of the link's events (debug mode or not), as
     // the page shows them.
     QJsonArray FRecentLog;
     QJsonArray FLinkEvents;
-    TDateTime FNowPlayingAt = 0;          // when the text taken last through NowPlaying came
-    std::string FNowPlayingFrom;          // from where ("command", "network (ADDRESS)", ...)
+    TDateTime FNowPlayingAt = 0;  // when the text taken last through NowPlaying came
+    std::string FNowPlayingFrom;  // from where ("command", "network (ADDRESS)", ...)
     NowPlayingOrigin FNowPlayingOrigin = NowPlayingOrigin::Command;
-    Prompts* FWebPrompts = nullptr;  // set while a change from the web runs
+    Prompts* FWebPrompts = nullptr;      // set while a change from the web runs
     std::shared_ptr<TWebView> FWebView;  // what the page was last shown, as plain values
     uint64_t FWebGeneration = 0;
 

@@ -56,7 +56,7 @@ std::optional<std::string> ReadSecretLine(std::FILE* in, const QString& prompt, 
 }
 
 std::optional<std::string> ReadPassword(std::FILE* in, QTextStream& err, QString* why) {
-    const std::optional<std::string> first =
+    std::optional<std::string> first =
         ReadSecretLine(in, Tr("Contraseña nueva para la página web: "), err);
     if (!first || first->empty()) {
         *why = Tr("no llegó ninguna contraseña por la entrada estándar; no se cambió nada.");

@@ -173,7 +173,7 @@ QString TVexaRDSMainForm::NowPlaying(std::string_view bytes, NowPlayingOrigin or
     const std::string text = NowPlayingText(
         bytes, origin == NowPlayingOrigin::Network ? kMaxNetworkLineBytes : kMaxFirstLineBytes);
     const std::string from = OriginText(origin, sender).toStdString();
-    if (const QString refusal = NowPlayingRefusal(); !refusal.isEmpty()) {
+    if (QString refusal = NowPlayingRefusal(); !refusal.isEmpty()) {
         ++FCounters.nowPlayingRefused;
         WriteEvent(JournalPriority::Warning,
                    "Now-playing text from " + from + " refused: the text mode is static.");

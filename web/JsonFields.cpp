@@ -93,7 +93,7 @@ std::optional<std::vector<double>> Fields::Frequencies(const char* name) {
                 QLatin1String(name));
         return std::nullopt;
     }
-    for (const QJsonValue& v : list) {
+    for (const auto& v : list) {
         numbers.push_back(v.toDouble());
     }
     return numbers;

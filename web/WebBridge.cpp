@@ -65,7 +65,7 @@ MetricsSnapshot WebBridge::WebMetrics() {
     return board_.Metrics(kMaxAgeMs, kFreshMs);
 }
 
-WebDone WebBridge::Back(WebDone done) const {
+WebDone WebBridge::Back(const WebDone& done) const {
     QPointer<QObject> server = server_;
     QPointer<WebPublisher> publisher = publisher_;
     return [server, publisher, done](const WebReply& reply) {

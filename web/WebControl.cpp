@@ -373,8 +373,9 @@ MetricsSnapshot TVexaRDSMainForm::WebMetrics() {
 
 // --- changes from the page -----------------------------------------------------------
 
-void TVexaRDSMainForm::RunWebChange(const WebCaller& caller, WebDone done,
-                                    std::function<WebReply(const WebCaller&)> change, int attempt) {
+void TVexaRDSMainForm::RunWebChange(const WebCaller& caller, const WebDone& done,
+                                    const std::function<WebReply(const WebCaller&)>& change,
+                                    int attempt) {
     // Never inside the HTTP library's own handling of the request: from the event loop.
     if (attempt == 0) {
         QTimer::singleShot(0, this,
@@ -408,13 +409,13 @@ void TVexaRDSMainForm::RunWebChange(const WebCaller& caller, WebDone done,
 
 void TVexaRDSMainForm::WebChangeText(const TextChange& change, const WebCaller& caller,
                                      WebDone done) {
-    RunWebChange(caller, std::move(done),
+    RunWebChange(caller, done,
                  [this, change](const WebCaller& c) { return ApplyTextChange(change, c); });
 }
 
 void TVexaRDSMainForm::WebChangeStation(const StationChange& change, const WebCaller& caller,
                                         WebDone done) {
-    RunWebChange(caller, std::move(done),
+    RunWebChange(caller, done,
                  [this, change](const WebCaller& c) { return ApplyStationChange(change, c); });
 }
 

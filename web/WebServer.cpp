@@ -492,7 +492,7 @@ void WebServer::AuthorizeNowPlaying(Call& call, const QByteArray& text, bool all
 }
 
 void WebServer::CheckBasic(Call& call, const QString& user, const QString& password,
-                           std::function<void(Call&)> granted) {
+                           const std::function<void(Call&)>& granted) {
     const std::string digest =
         Digest(basicKey_, (user + QLatin1Char('\n') + password).toStdString());
     if (!basicDigest_.empty() && NowMs() < basicUntilMs_ && SameSecret(digest, basicDigest_)) {
@@ -513,7 +513,7 @@ void WebServer::CheckBasic(Call& call, const QString& user, const QString& passw
 }
 
 void WebServer::Verify(Call& call, const QString& user, const QString& password,
-                       std::function<void(Call&, bool)> checked) {
+                       const std::function<void(Call&, bool)>& checked) {
     const std::string address = Shown(call.peer).toStdString();
     if (const int64_t lockedMs = throttle_.LockedForMs(address, NowMs()); lockedMs > 0) {
         Fail(call, 429,

@@ -121,9 +121,9 @@ private:
     void AuthorizeNowPlaying(Call& call, const QByteArray& text, bool allowSession);
     [[nodiscard]] bool HostIsLocal(const Call& call) const;
     void CheckBasic(Call& call, const QString& user, const QString& password,
-                    std::function<void(Call&)> granted);
+                    const std::function<void(Call&)>& granted);
     void Verify(Call& call, const QString& user, const QString& password,
-                std::function<void(Call&, bool)> checked);
+                const std::function<void(Call&, bool)>& checked);
     void LoginFailed(const QHostAddress& peer, const QString& user, const char* how);
     QByteArray NewSession(const QString& user, QString* csrf);
 

@@ -23,7 +23,7 @@ PASSWORD = "clave de la emisora"
 CHROMIUM_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
                   "--no-first-run", "--disable-background-networking",
                   "--disable-component-update", "--disable-sync",
-                  "--disable-dev-shm-usage", "--hide-scrollbars"]
+                  "--disable-dev-shm-usage", "--hide-scrollbars", "--no-proxy-server"]
 
 try:
     from selenium import webdriver

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonDocument>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTcpSocket>
@@ -22,7 +23,10 @@ QByteArray HttpReply::Header(const QByteArray& name) const {
 }
 
 WebClient::WebClient(quint16 port, QString host)
-    : base_(QStringLiteral("http://%1:%2").arg(host).arg(port)) {}
+    : base_(QStringLiteral("http://%1:%2").arg(host).arg(port)) {
+    // Loopback only, whatever proxy the environment names.
+    network_.setProxy(QNetworkProxy::NoProxy);
+}
 
 HttpReply WebClient::Send(const QByteArray& method, const QString& path, const QByteArray& body,
                           Headers headers) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QProcess>
 #include <QSslSocket>
@@ -259,6 +260,7 @@ TEST_F(WebLimitsTest, HttpsWithACertificateAndAClearMessageWithout) {
     EXPECT_THAT(server.Url().toStdString(), HasSubstr("https://"));
 
     QNetworkAccessManager network;
+    network.setProxy(QNetworkProxy::NoProxy);
     QNetworkRequest request(
         QUrl(QStringLiteral("https://127.0.0.1:%1/api/v1/login").arg(server.Port())));
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
