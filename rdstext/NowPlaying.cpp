@@ -192,10 +192,14 @@ QString TVexaRDSMainForm::NowPlaying(std::string_view bytes, NowPlayingOrigin or
             break;
     }
     FNowPlayingText = text;
+<<<<<<< HEAD
     FNowPlayingOver = ChosenSourceStamp(FFileText);
     FNowPlayingAt = Now();
     FNowPlayingFrom = from;
     FNowPlayingOrigin = origin;
+=======
+    FNowPlayingOver = ChosenSourceOf(FTxtOptions, FFileText);
+>>>>>>> main
     FNowPlayingLast =
         Tr("Último texto: %1 (a las %2, de %3).")
             .arg(ToQ(text), TimeOfDay(Now()),
@@ -210,6 +214,7 @@ QString TVexaRDSMainForm::NowPlaying(std::string_view bytes, NowPlayingOrigin or
     return {};
 }
 
+<<<<<<< HEAD
 QString TVexaRDSMainForm::NowPlayingRefusal() const {
     if (FTxtOptions.TextMode != kDynamicTextMode) {
         return Tr(
@@ -230,13 +235,15 @@ std::string TVexaRDSMainForm::ChosenSourceStamp(const std::string& fileText) con
     return "typed\n" + FTxtOptions.RTText;
 }
 
+=======
+>>>>>>> main
 std::string TVexaRDSMainForm::NowPlayingSourceText() {
     std::string text;
     if (FTxtOptions.ReadFromFile) {
         text = ReadTextFile();
     }
     if (FNowPlayingText) {
-        if (ChosenSourceStamp(text) == FNowPlayingOver) {
+        if (ChosenSourceOf(FTxtOptions, text) == FNowPlayingOver) {
             text = *FNowPlayingText;
         } else {
             FNowPlayingText.reset();

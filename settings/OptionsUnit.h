@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "device/domain/PortName.h"
+#include "device/domain/SerialSettings.h"
 #include "web/domain/WebOptions.h"
 
 class ComPort;
@@ -45,17 +46,22 @@ public:
     [[nodiscard]] QString WebPassword() const;
 
 private:
+    // The panel's rows, from the port to the check boxes, and their handlers.
+    void BuildRows(QWidget* panel);
+    void WireRows();
     void CBoxPortChange();
     void BtnRestoreClick();
     void BtnRefreshClick();
     void FillPorts(const QString& selected);
+    // The five line settings' lists show these settings.
+    void ShowLineSettings(const SerialSettings& settings);
     void ShowKind(bool tcp);
     void TcpFieldsChange();
     void UpdateOk();
     [[nodiscard]] QString TcpName() const;
 
     PortLister lister_;
-    std::string portInUse_;
+    PortAddress portInUse_;
     bool touched_ = false;   // the operator has picked, typed or restored something
     bool restored_ = false;  // "Restaurar valores predeterminados" was pressed
     QRadioButton* RbSerial = nullptr;

@@ -3,10 +3,10 @@
 #include <QLocale>
 #include <QTimer>
 #include <cstdio>
-#include <cstring>
 
 #include "app/Language.h"
 #include "app/MainUnit.h"
+#include "app/QtText.h"
 #include "app/ServiceManager.h"
 #include "settings/domain/DebugLog.h"
 #include "settings/domain/IniFile.h"
@@ -41,13 +41,14 @@ void TVexaRDSMainForm::PrepareSettingsFolder() {
     }
 }
 
-void TVexaRDSMainForm::ReportSettingsNotSaved(const std::string& path, int error,
+void TVexaRDSMainForm::ReportSettingsNotSaved(const std::string& path, const FileResult<>& check,
                                               const std::string& otherReason) {
-    if (error == 0) {
-        error = SettingsSaveBlocker(path);
+    FileResult<> found = check;
+    if (found) {
+        found = CheckSettingsSave(path);
     }
-    const QString reason = error != 0 ? QString::fromLocal8Bit(std::strerror(error))
-                                      : QString::fromStdString(otherReason);
+    const QString reason =
+        !found ? ShownReason(found.Error()) : QString::fromStdString(otherReason);
     // Under a service manager every failure has its line with a priority; the operator
     // at the window is told once.
     JournalLine(JournalPriority::Error,
@@ -122,7 +123,7 @@ void TVexaRDSMainForm::SaveSettings() {
         if (const auto* tooLarge = dynamic_cast<const IniTooLargeError*>(&e)) {
             ReportSettingsTooLarge(*tooLarge);
         } else {
-            ReportSettingsNotSaved(path, 0, e.what());
+            ReportSettingsNotSaved(path, CheckSettingsSave(path), e.what());
         }
     }
 }
@@ -156,7 +157,7 @@ void TVexaRDSMainForm::WriteConnectedState(bool connected) {
         if (const auto* tooLarge = dynamic_cast<const IniTooLargeError*>(&e)) {
             ReportSettingsTooLarge(*tooLarge);
         } else {
-            ReportSettingsNotSaved(path, 0, e.what());
+            ReportSettingsNotSaved(path, CheckSettingsSave(path), e.what());
         }
     }
 }

@@ -3,7 +3,7 @@
 #include <sys/types.h>
 #include <filesystem>
 
-#include "settings/domain/Phrase.h"
+#include "core/domain/Phrase.h"
 #include "settings/domain/Places.h"
 
 // The folder that holds the running copy's lock and its local channel (the socket

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/domain/Phrase.h"
+#include "core/domain/Phrase.h"
 
 // The changes the page and the API ask for, as plain values once their JSON has been
 // read, and the checks of their ranges. The windows' own checks (the PI, the device)
