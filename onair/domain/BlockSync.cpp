@@ -1,6 +1,7 @@
 #include "onair/domain/BlockSync.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 namespace onair {
@@ -25,7 +26,11 @@ constexpr int kLoseSyncAfterFailures = 20;
 // while a block from the wrong place or a garbled one has confident bits that the code
 // would "correct" into a wrong value.
 constexpr int kCleanBeforeCorrecting = 1;
-constexpr float kWeakShare = 0.6F;
+constexpr float kWeakShare = 0.5F;
+// On a channel so poor that most blocks arrive damaged, the bursts the code would find
+// are mostly chance: corrections stop until most of the recent blocks arrive clean.
+constexpr uint32_t kRecentMask = 0xFFFF;  // the last 16 blocks
+constexpr int kCleanOfRecentForCorrecting = 10;
 // The version bit of block B (B0): 0 for version A, 1 for version B.
 constexpr int kVersionBit = 11;
 
@@ -109,6 +114,8 @@ void BlockSync::Acquire(uint64_t endBit, Offset offset) {
     candidates_.clear();
     cleanSinceSync_ = 0;
     blocksSinceClean_ = 0;
+    // The blocks that gave the boundaries were clean: count the channel as fair to start.
+    recentClean_ = (1U << kCleanOfRecentForCorrecting) - 1;
     const int position = OffsetPosition(offset);
     // The group's earlier blocks are still in the history: keep those that arrived clean.
     for (int p = 0; p < position; ++p) {
@@ -139,6 +146,7 @@ void BlockSync::ProcessBlock() {
     uint16_t information = 0;
     const BlockState state = CheckBlock(register_, position_, information);
     ++counts_.blocks;
+    recentClean_ = (recentClean_ << 1) | (state == BlockState::Clean ? 1U : 0U);
     if (state == BlockState::Clean) {
         ++cleanSinceSync_;
         blocksSinceClean_ = 0;
@@ -191,7 +199,8 @@ BlockState BlockSync::CheckBlock(uint32_t word, int position, uint16_t& informat
             return BlockState::Clean;
         }
     }
-    if (cleanSinceSync_ < kCleanBeforeCorrecting || count != 1) {
+    if (cleanSinceSync_ < kCleanBeforeCorrecting || count != 1 ||
+        std::popcount(recentClean_ & kRecentMask) < kCleanOfRecentForCorrecting) {
         return BlockState::Lost;
     }
     const std::optional<uint32_t> burst = BurstFor(syndrome, expected[0]);

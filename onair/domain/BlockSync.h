@@ -85,6 +85,7 @@ private:
     int position_ = 0;           // its place in the group
     int cleanSinceSync_ = 0;
     int blocksSinceClean_ = 0;
+    uint32_t recentClean_ = 0;  // one bit a block, the newest in bit 0: 1 if clean
     RdsGroup group_;
     bool groupHasBlocks_ = false;
     BlockCounts counts_;

@@ -43,8 +43,11 @@ constexpr float kPilotLockOn = 0.85F;
 constexpr float kPilotLockOff = 0.5F;
 // The level control follows a 20 dB jump within a few tens of bits.
 constexpr float kAgcSeconds = 0.02F;
-// Bit clock: Gardner's detector on the matched filter's output, a first-order loop.
+// Bit clock: Gardner's detector on the matched filter's output, a first-order loop,
+// quick for the first bits of a signal and calm after them.
 constexpr float kTimingGain = 0.02F;
+constexpr float kTimingGainAtStart = 0.08F;
+constexpr int kStartSymbols = 150;
 constexpr float kSymbolPowerSmoothing = 0.02F;
 
 float Wrap(float phase) {
@@ -193,6 +196,7 @@ struct MpxDemodulator::Impl {
     float middle = 0.0F;
     float lastSymbol = 0.0F;
     float symbolPower = 1.0F;
+    int symbols = 0;
 };
 
 void MpxDemodulator::Impl::Process(const float* samples, std::size_t count) {
@@ -306,7 +310,9 @@ void MpxDemodulator::Impl::Symbol(float value) {
     // tells whether the clock runs early or late.
     const float error =
         std::clamp(middle * (lastSymbol - value) / (symbolPower + kTiny), -1.0F, 1.0F);
-    clock = std::clamp(clock - kTimingGain * error, -0.5F, 0.99F);
+    const float gain = symbols < kStartSymbols ? kTimingGainAtStart : kTimingGain;
+    ++symbols;
+    clock = std::clamp(clock - gain * error, -0.5F, 0.99F);
     symbolPower += kSymbolPowerSmoothing * (value * value - symbolPower);
     // Differential decoding: a data 1 is a change of the biphase symbol's polarity.
     const bool bit = (value > 0.0F) != (lastSymbol > 0.0F);
