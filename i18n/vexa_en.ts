@@ -877,5 +877,69 @@ soporte@vexa-rds.example
 
 v[VERSION]</translation>
     </message>
+    <message>
+        <source>Decodifica el RDS de una grabación (o de la entrada estándar con «-»), sin ventana: una línea JSON por cada cambio de lo que mostraría un receptor y un resumen al final; termina con 0, o con 1 si no se decodificó nada. Necesita --format y --rate.</source>
+        <translation>Decodes the RDS of a recording (or of standard input with “-”) without a window: one JSON line for each change of what a receiver would show, and a summary at the end; exits with 0, or with 1 when nothing was decoded. Needs --format and --rate.</translation>
+    </message>
+    <message>
+        <source>Formato de la grabación de --decode: mpx-s16 (MPX, 16 bits con signo), mpx-f32 (MPX, coma flotante de 32 bits) o iq-u8 (I/Q de 8 bits sin signo, como los receptores RTL-SDR).</source>
+        <translation>Format of the --decode recording: mpx-s16 (MPX, signed 16-bit), mpx-f32 (MPX, 32-bit float) or iq-u8 (unsigned 8-bit I/Q, as RTL-SDR receivers give it).</translation>
+    </message>
+    <message>
+        <source>formato</source>
+        <translation>format</translation>
+    </message>
+    <message>
+        <source>Muestras por segundo de la grabación de --decode (171000, 192000, 228000; 1140000 para I/Q).</source>
+        <translation>Samples per second of the --decode recording (171000, 192000, 228000; 1140000 for I/Q).</translation>
+    </message>
+    <message>
+        <source>Hz</source>
+        <translation>Hz</translation>
+    </message>
+    <message>
+        <source>«--%1» se da una sola vez.</source>
+        <translation>“--%1” may be given only once.</translation>
+    </message>
+    <message>
+        <source>«--format» y «--rate» van con «--decode».</source>
+        <translation>“--format” and “--rate” go with “--decode”.</translation>
+    </message>
+    <message>
+        <source>«--decode» y «--now-playing» no van juntos.</source>
+        <translation>“--decode” and “--now-playing” do not go together.</translation>
+    </message>
+    <message>
+        <source>«--decode» necesita el nombre de un archivo, o «-».</source>
+        <translation>“--decode” needs the name of a file, or “-”.</translation>
+    </message>
+    <message>
+        <source>«--decode» necesita «--format» y «--rate».</source>
+        <translation>“--decode” needs “--format” and “--rate”.</translation>
+    </message>
+    <message>
+        <source>formato desconocido: «%1» (mpx-s16, mpx-f32 o iq-u8).</source>
+        <translation>unknown format: “%1” (mpx-s16, mpx-f32 or iq-u8).</translation>
+    </message>
+    <message>
+        <source>«--rate» necesita las muestras por segundo: «%1» no es un número.</source>
+        <translation>“--rate” needs the samples per second: “%1” is not a number.</translation>
+    </message>
+    <message>
+        <source>%1 muestras por segundo no sirven para %2: van de %3 a %4.</source>
+        <translation>%1 samples per second do not suit %2: from %3 to %4.</translation>
+    </message>
+    <message>
+        <source>«%1» es una carpeta, no una grabación.</source>
+        <translation>“%1” is a folder, not a recording.</translation>
+    </message>
+    <message>
+        <source>no se puede abrir «%1» (%2).</source>
+        <translation>cannot open “%1” (%2).</translation>
+    </message>
+    <message>
+        <source>error al leer «%1» (%2).</source>
+        <translation>error reading “%1” (%2).</translation>
+    </message>
 </context>
 </TS>

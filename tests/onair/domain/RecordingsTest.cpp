@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +10,7 @@
 
 #include "onair/domain/RdsDecoder.h"
 #include "tests/onair/domain/Signals.h"
+#include "tests/support/Recordings.h"
 
 // Recordings of another maker's RDS encoder, with the values it was set to: the
 // receiver must read them exactly.
@@ -22,23 +22,13 @@ namespace fs = std::filesystem;
 
 constexpr double kGroupsPerSecond = 1187.5 / 104.0;
 
-// The recording, uncompressed into the build tree the first time a test asks for it.
 std::vector<uint8_t> Recording(const std::string& name) {
-    const fs::path source = fs::path(VEXA_RDS_RECORDINGS) / (name + ".zst");
-    const fs::path target = fs::path(VEXA_RDS_WORK_DIR) / name;
-    if (!fs::exists(target)) {
-        fs::create_directories(target.parent_path());
-        // Another test program may be at it too: each writes its own copy, then renames.
-        const fs::path part = target.string() + "." + std::to_string(::getpid());
-        const std::string command =
-            "zstd -d -q -f '" + source.string() + "' -o '" + part.string() + "'";
-        if (std::system(command.c_str()) != 0) {
-            ADD_FAILURE() << "cannot uncompress " << source << " (is zstd installed?)";
-            return {};
-        }
-        fs::rename(part, target);
+    const fs::path file = UncompressedRecording(VEXA_RDS_RECORDINGS, VEXA_RDS_WORK_DIR, name);
+    if (file.empty()) {
+        ADD_FAILURE() << "cannot uncompress " << name << " (is zstd installed?)";
+        return {};
     }
-    std::ifstream in(target, std::ios::binary);
+    std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
