@@ -36,15 +36,15 @@ void Decode(benchmark::State& state, onair::SampleFormat format, double rate,
         benchmark::DoNotOptimize(decoder.Groups());
     }
     // CPU seconds spent on each second of signal: the share of one core in real time.
-    state.counters["core_share"] = benchmark::Counter(
-        seconds * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["core_share"] =
+        benchmark::Counter(seconds * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_DecodeMpx171k(benchmark::State& state) {
     const double seconds = 20.0;
-    const std::vector<uint8_t> bytes = rdsmod::ToS16(
-        onair::test::Mpx(onair::test::TestStation(), Broadcast(kMpxRate), seconds));
+    const std::vector<uint8_t> bytes =
+        rdsmod::ToS16(onair::test::Mpx(onair::test::TestStation(), Broadcast(kMpxRate), seconds));
     Decode(state, onair::SampleFormat::MpxS16, kMpxRate, bytes, seconds);
 }
 BENCHMARK(BM_DecodeMpx171k)->Unit(benchmark::kMillisecond);
@@ -110,11 +110,21 @@ void BM_NoiseTable(benchmark::State& state) {
     state.counters["received_pct"] =
         100.0 * static_cast<double>(r.groupsReceived) / static_cast<double>(r.groupsSent);
     state.counters["corrected_blocks"] = static_cast<double>(r.counts.corrected);
+    state.counters["blocks"] = static_cast<double>(r.blocks);
     state.counters["wrong_blocks"] = static_cast<double>(r.wrongBlocks);
+    state.counters["wrong_by_correction"] = static_cast<double>(r.wrongCorrected);
     state.counters["wrong_shown"] = static_cast<double>(r.wrongShown);
 }
 BENCHMARK(BM_NoiseTable)
-    ->Arg(0)->Arg(50)->Arg(80)->Arg(100)->Arg(120)->Arg(140)->Arg(160)->Arg(200)->Arg(300)
+    ->Arg(0)
+    ->Arg(50)
+    ->Arg(80)
+    ->Arg(100)
+    ->Arg(120)
+    ->Arg(140)
+    ->Arg(160)
+    ->Arg(200)
+    ->Arg(300)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

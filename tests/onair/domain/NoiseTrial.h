@@ -24,6 +24,7 @@ struct NoiseResult {
     uint64_t groupsReceived = 0;  // with block B and the PI
     uint64_t blocks = 0;          // blocks delivered (clean or corrected)
     uint64_t wrongBlocks = 0;     // delivered with a value the station never sent there
+    uint64_t wrongCorrected = 0;  // of those, made wrong by a correction
     uint64_t wrongShown = 0;      // changes of the picture that disagree with the station
     BlockCounts counts;
 };
@@ -71,6 +72,7 @@ inline NoiseResult RunAtNoise(double noiseRms, double seconds, uint32_t seed,
                 ++result.blocks;
                 if (sentValues[b].count(g.blocks[b]) == 0) {
                     ++result.wrongBlocks;
+                    result.wrongCorrected += g.state[b] == BlockState::Corrected ? 1 : 0;
                 }
             }
         }
