@@ -200,6 +200,7 @@ void TVexaRDSMainForm::FormCreate() {
     WriteLog("Application started v" + GetVersionString() + ".");
     WriteLog(SerialDisplayLine(Port->Settings()));
     ApplyTextSources();
+    StartOnAir();
 
     ReopenAtStartup();
     MainTimer->start();

@@ -11,6 +11,7 @@
 #include "app/Seams.h"
 #include "device/ComPort.h"
 #include "device/domain/Timing.h"
+#include "onair/domain/OnAirSettings.h"
 #include "rdstext/domain/TextFile.h"
 #include "rdstext/domain/TextShaping.h"
 #include "rdstext/domain/TxtOptions.h"
@@ -36,6 +37,11 @@ class RdsStatePicture;
 class ClickableLabel;
 class AnchorLayout;
 class NetworkTextInput;
+class OnAirMonitor;
+class OnAirTab;
+namespace onair {
+struct AlarmEvent;
+}
 
 // The main window and the program's controller. Its methods are spread over the
 // subsystem folders: app/ (shell), device/ (link), rdstext/ (text), station/
@@ -221,6 +227,18 @@ private:
     bool NetworkFieldsValid();
     void ShowNowPlayingStatus();
 
+    // --- onair/OnAirForm.cpp: the on-air monitor -------------------------------
+    // The tab "En el aire", after "Opciones Avanzadas".
+    void BuildOnAirTab();
+    // Starts listening as the settings file says; its alarms go to the log, the tray
+    // and the status line.
+    void StartOnAir();
+    void ApplyOnAirSettings(const onair::OnAirSettings& settings);
+    void OnAirAlarm(const onair::AlarmEvent& event);
+    void ShowOnAirStatus();
+    // What the program sent to the encoder, for the comparison with the air.
+    void NoteOnAirCommand(const std::string& command);
+
     // --- settings/: settings file, debug log, options dialog ------------------
     [[nodiscard]] std::string IniPath() const;
     // Where the settings file and the log are, and whether the copy is portable.
@@ -296,6 +314,7 @@ private:
     std::vector<DeferredAction> FDeferredActions;  // put off while an exchange waits
     bool FDeferredRunQueued = false;
     bool FSettingsNotSavedReported = false;  // the operator was told once
+    onair::OnAirSettings FOnAirSettings;     // where the on-air monitor listens
 
     // --- components ------------------------------------------------------------
     ComPort* Port = nullptr;  // the component named ComPort
@@ -381,6 +400,11 @@ private:
     QLineEdit* EdTestCmd = nullptr;
     QPushButton* BtnTestSend = nullptr;
     QPlainTextEdit* LogMemo = nullptr;
+
+    // On-air tab and monitor.
+    OnAirMonitor* OnAir = nullptr;
+    OnAirTab* TBOnAir = nullptr;
+    QLabel* LblOnAirStatus = nullptr;  // in the status bar, beside the device's state
 
     AnchorLayout* TextTabAnchors = nullptr;
     AnchorLayout* StationTabAnchors = nullptr;

@@ -10,6 +10,7 @@
 #include "app/Language.h"
 #include "app/MainUnit.h"
 #include "device/domain/Commands.h"
+#include "onair/OnAirMonitor.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ int TVexaRDSMainForm::SendCommand(const std::string& command) {
         WriteLog(kPortClosedLine);
         return 0;
     }
+    NoteOnAirCommand(command);
     return Port->Write(command);
 }
 
@@ -141,6 +143,9 @@ std::string TVexaRDSMainForm::QueryCommand(const std::string& command) {
 std::string TVexaRDSMainForm::ExtractValue(const std::string& echo, const std::string& reply) {
     std::string value = ExtractReplyValue(echo, reply);
     WriteLog(ValueLogLine(value, echo));
+    if (!value.empty()) {
+        OnAir->NoteRead(echo, value);
+    }
     return value;
 }
 

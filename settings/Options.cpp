@@ -21,6 +21,7 @@ void TVexaRDSMainForm::BtnOptionsClick() {
     if (offerStartAtLogin) {
         dialog->OfferStartAtLogin(startsAtLogin);
     }
+    dialog->OfferOnAir(FOnAirSettings);
     const auto finish = qScopeGuard([&] {
         dialog.reset();
         WriteLog("Hiding options form.");
@@ -29,6 +30,7 @@ void TVexaRDSMainForm::BtnOptionsClick() {
         if (offerStartAtLogin && dialog->StartAtLogin() != startsAtLogin) {
             ApplyStartAtLogin(dialog->StartAtLogin());
         }
+        ApplyOnAirSettings(dialog->OnAir());
         SaveSettings();
         WriteLog("Options changed.");
         WriteLog(SerialDisplayLine(Port->Settings()));

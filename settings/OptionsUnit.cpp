@@ -353,14 +353,15 @@ void TOptionsForm::UpdateOk() {
         const Phrase problem = PortNameProblem(TcpName().toStdString());
         LblTcpProblem->setText(problem.empty() ? QString()
                                                : Tr("Dirección no válida: %1.").arg(Tr(problem)));
-        BtnOk->setEnabled(touched_ && problem.empty());
+        BtnOk->setEnabled(touched_ && problem.empty() && OnAirValid());
         return;
     }
     LblTcpProblem->clear();
     // With no port shown, accepting keeps the port in use: not when that is a network
     // encoder and the operator has chosen a serial port.
     const bool keepsPortInUse = restored_ && !IsTcpPortName(portInUse_);
-    BtnOk->setEnabled(touched_ && (CBoxPort->currentIndex() >= 0 || keepsPortInUse));
+    BtnOk->setEnabled(touched_ && (CBoxPort->currentIndex() >= 0 || keepsPortInUse) &&
+                      OnAirValid());
 }
 
 void TOptionsForm::OfferStartAtLogin(bool on) {

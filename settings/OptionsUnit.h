@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "device/domain/PortName.h"
+#include "onair/domain/OnAirSettings.h"
 
 class ComPort;
+class OnAirOptionsPanel;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -36,6 +38,11 @@ public:
     void OfferStartAtLogin(bool on);
     [[nodiscard]] bool StartAtLogin() const;
 
+    // Shows the group "En el aire" beside the port's settings (onair/OnAirOptions.cpp).
+    // Read OnAir() after an accepted EditComPort.
+    void OfferOnAir(const onair::OnAirSettings& settings);
+    [[nodiscard]] onair::OnAirSettings OnAir() const;
+
 private:
     void CBoxPortChange();
     void BtnRestoreClick();
@@ -45,6 +52,7 @@ private:
     void TcpFieldsChange();
     void UpdateOk();
     [[nodiscard]] QString TcpName() const;
+    [[nodiscard]] bool OnAirValid() const;
 
     PortLister lister_;
     std::string portInUse_;
@@ -65,6 +73,7 @@ private:
     QLabel* LblTcpProblem = nullptr;
     QCheckBox* ChkAutoReconnect = nullptr;
     QCheckBox* ChkStartAtLogin = nullptr;
+    OnAirOptionsPanel* onAir_ = nullptr;
     QPushButton* BtnOk = nullptr;
     QPushButton* BtnCancel = nullptr;
 };

@@ -7,6 +7,7 @@
 
 #include "app/Language.h"
 #include "app/MainUnit.h"
+#include "onair/OnAirIni.h"
 #include "settings/domain/DebugLog.h"
 #include "settings/domain/IniFile.h"
 #include "settings/domain/SettingsStore.h"
@@ -88,6 +89,7 @@ void TVexaRDSMainForm::LoadSettings() {
             (void)MakePrivateFolders(Places().logFolder.parent_path());
         }
         LoadTxtOptions(ini, FTxtOptions);
+        FOnAirSettings = LoadOnAirSettings(ini);
     } else {
         WriteLog("Exception loading application settings from ini file: " + failure);
     }
@@ -104,6 +106,7 @@ void TVexaRDSMainForm::SaveSettings() {
         ini.Load(path);
         StoreSerialSettings(ini, Port->Settings());
         StoreTxtOptions(ini, FTxtOptions);
+        StoreOnAirSettings(ini, FOnAirSettings);
         ini.Save(path);
         ReportSettingsSave(ini);
     } catch (const std::exception& e) {

@@ -10,8 +10,9 @@ std::size_t Index(AlarmKind kind) {
     return static_cast<std::size_t>(kind);
 }
 
-// Which alarm a field's difference raises (none for the alternative frequencies).
-std::optional<AlarmKind> AlarmOf(AirField field) {
+}  // namespace
+
+std::optional<AlarmKind> AlarmFor(AirField field) {
     switch (field) {
         case AirField::Pi:
             return AlarmKind::Pi;
@@ -31,8 +32,6 @@ std::optional<AlarmKind> AlarmOf(AirField field) {
     }
     return std::nullopt;
 }
-
-}  // namespace
 
 void AirAlarms::Set(AlarmKind kind, bool on, AlarmEvent event, std::vector<AlarmEvent>& events) {
     bool& active = active_[Index(kind)];
@@ -72,7 +71,7 @@ void AirAlarms::Fields(const AlarmInput& input, std::vector<AlarmEvent>& events)
         bool onAir = false;
         bool notYet = false;  // pending, or nothing to judge by
         for (const FieldCheck& line : input.checks) {
-            if (AlarmOf(line.field) != kind || !line.expected) {
+            if (AlarmFor(line.field) != kind || !line.expected) {
                 continue;
             }
             if (line.state == FieldState::Different) {

@@ -29,6 +29,9 @@ inline constexpr std::size_t kAlarmKinds = 8;
 inline constexpr double kNoStationSeconds = 5.0;
 inline constexpr double kNoRdsSeconds = 10.0;
 
+// Which alarm a field's difference raises (none for the alternative frequencies).
+[[nodiscard]] std::optional<AlarmKind> AlarmFor(AirField field);
+
 struct AlarmEvent {
     AlarmKind kind = AlarmKind::NoRds;
     bool raised = true;
