@@ -998,10 +998,6 @@ v[VERSION]</translation>
         <translation>The USB receiver %1 is busy or cannot be opened (%2); trying again.</translation>
     </message>
     <message>
-        <source>El último: «%1».</source>
-        <translation>The last: “%1”.</translation>
-    </message>
-    <message>
         <source>Elegir el archivo</source>
         <translation>Choose the file</translation>
     </message>
@@ -1150,10 +1146,6 @@ v[VERSION]</translation>
         <translation>Nobody writes to %1; waiting.</translation>
     </message>
     <message>
-        <source>Ninguna: el monitor está apagado (Configuración...).</source>
-        <translation>None: the monitor is off (Settings...).</translation>
-    </message>
-    <message>
         <source>No escuchar</source>
         <translation>Do not listen</translation>
     </message>
@@ -1204,14 +1196,6 @@ v[VERSION]</translation>
     <message>
         <source>Su salida: el MPX en 16 bits con signo, mono. Se ejecuta sin intérprete de órdenes y se reinicia si termina.</source>
         <translation>Its output: the MPX as signed 16-bit mono. It runs without a shell and is restarted when it ends.</translation>
-    </message>
-    <message>
-        <source>Texto dinámico: %1 bloques enviados, %2 en el aire, %3 no salieron al aire.</source>
-        <translation>Dynamic text: %1 blocks sent, %2 on the air, %3 never reached the air.</translation>
-    </message>
-    <message>
-        <source>Texto dinámico: ningún bloque enviado.</source>
-        <translation>Dynamic text: no block sent.</translation>
     </message>
     <message>
         <source>ahora</source>
@@ -1276,6 +1260,30 @@ v[VERSION]</translation>
     <message>
         <source>Últimos 10 s:</source>
         <translation>Last 10 s:</translation>
+    </message>
+    <message>
+        <source>Texto dinámico:</source>
+        <translation>Dynamic text:</translation>
+    </message>
+    <message>
+        <source>Bloques enviados:</source>
+        <translation>Blocks sent:</translation>
+    </message>
+    <message>
+        <source>No salieron al aire:</source>
+        <translation>Never on the air:</translation>
+    </message>
+    <message>
+        <source>(el último: «%1»)</source>
+        <translation>(the last: “%1”)</translation>
+    </message>
+    <message>
+        <source>Ninguna (Configuración...)</source>
+        <translation>None (Settings...)</translation>
+    </message>
+    <message>
+        <source>apagado</source>
+        <translation>off</translation>
     </message>
 </context>
 </TS>

@@ -99,11 +99,9 @@ void OnAirOptionsPanel::Build() {
     line->setFrameShadow(QFrame::Sunken);
     heading->addWidget(line, 1);
     box->addLayout(heading);
-    auto* intro = new QLabel(Tr("Escuchar la emisora y comparar lo que sale al aire con lo "
-                                "que se escribió en el codificador."),
-                             this);
-    intro->setWordWrap(true);
-    box->addWidget(intro);
+    setToolTip(
+        Tr("Escuchar la emisora y comparar lo que sale al aire con lo que se escribió "
+           "en el codificador."));
 
     auto* top = new QGridLayout();
     CBoxAirSource = Make<QComboBox>(this, "CBoxAirSource");
@@ -172,11 +170,9 @@ QWidget* OnAirOptionsPanel::BuildCommandPage() {
     Row(grid, 0, Tr("Comando:"), EdAirCommand);
     EdAirCommandRate = Make<QLineEdit>(page, "EdAirCommandRate");
     Row(grid, 1, Tr("Muestras por segundo:"), EdAirCommandRate);
-    auto* hint = new QLabel(Tr("Su salida: el MPX en 16 bits con signo, mono. Se ejecuta sin "
-                               "intérprete de órdenes y se reinicia si termina."),
-                            page);
-    hint->setWordWrap(true);
-    grid->addWidget(hint, 2, 0, 1, 2);
+    EdAirCommand->setToolTip(
+        Tr("Su salida: el MPX en 16 bits con signo, mono. Se ejecuta sin "
+           "intérprete de órdenes y se reinicia si termina."));
     grid->setColumnStretch(1, 1);
     for (QLineEdit* e : {EdAirCommand, EdAirCommandRate}) {
         connect(e, &QLineEdit::textEdited, this, &OnAirOptionsPanel::Edited);

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QTimeZone>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/Language.h"
 #include "app/Widgets.h"
@@ -18,7 +19,8 @@ namespace {
 
 constexpr int kRadioWidth = 330;
 constexpr int kRadioHeight = 100;
-constexpr int kValueWidth = 118;  // written and on-air columns of the comparison
+constexpr int kValueWidth = 118;     // written and on-air columns of the comparison
+constexpr int kRowValueWidth = 200;  // the receiver's rows, long texts cut with "…"
 constexpr int kPlotHeight = 86;
 constexpr int kPercent = 100;
 
@@ -113,7 +115,9 @@ OnAirTab::OnAirTab(OnAirMonitor& monitor, QWidget* parent) : QWidget(parent), mo
     page->setContentsMargins(10, 8, 10, 8);
     auto* columns = new QHBoxLayout();
     auto* left = new QWidget(this);
+    left->setObjectName(QStringLiteral("PnlAirReceiver"));
     auto* right = new QWidget(this);
+    right->setObjectName(QStringLiteral("PnlAirCompare"));
     BuildReceiverColumn(left);
     BuildComparisonColumn(right);
     columns->addWidget(left);
@@ -145,9 +149,9 @@ void OnAirTab::BuildReceiverColumn(QWidget* column) {
                          const char* valueName) {
         QLabel* label = Label(column, labelName, caption);
         *value = Label(column, valueName);
-        (*value)->setWordWrap(true);
+        (*value)->setMinimumWidth(kRowValueWidth);
         label->setBuddy(*value);
-        grid->addWidget(label, r, 0, Qt::AlignRight | Qt::AlignTop);
+        grid->addWidget(label, r, 0, Qt::AlignRight);
         grid->addWidget(*value, r, 1);
     };
     row(0, "LblAirSourceCaption", Tr("Fuente:"), &LblAirSource, "LblAirSource");
@@ -235,10 +239,23 @@ void OnAirTab::BuildComparisonColumn(QWidget* column) {
     }
     grid->setColumnStretch(3, 1);
     box->addLayout(grid);
-    LblAirBlocks = Label(column, "LblAirBlocks");
-    LblAirBlocks->setWordWrap(true);
     box->addSpacing(6);
-    box->addWidget(LblAirBlocks);
+    box->addLayout(Heading(column, "LblAirBlocksHeading", Tr("Texto dinámico:")));
+    auto* blocks = new QGridLayout();
+    const auto count = [&](int r, const char* captionName, const QString& caption, QLabel** value,
+                           const char* valueName) {
+        QLabel* label = Label(column, captionName, caption);
+        *value = Label(column, valueName);
+        label->setBuddy(*value);
+        blocks->addWidget(label, r, 0, Qt::AlignRight);
+        blocks->addWidget(*value, r, 1);
+    };
+    count(0, "LblAirSentCaption", Tr("Bloques enviados:"), &LblAirSent, "LblAirSent");
+    count(1, "LblAirBlocksOnAirCaption", Tr("En el aire:"), &LblAirBlocksOnAir,
+          "LblAirBlocksOnAir");
+    count(2, "LblAirMissedCaption", Tr("No salieron al aire:"), &LblAirMissed, "LblAirMissed");
+    blocks->setColumnStretch(1, 1);
+    box->addLayout(blocks);
     box->addStretch(1);
 }
 
@@ -251,28 +268,32 @@ void OnAirTab::Refresh() {
 }
 
 void OnAirTab::ShowReceiver() {
+    const int width = std::max(kRowValueWidth, LblAirSource->width());
     if (!monitor_.Listening()) {
-        LblAirSource->setText(Tr("Ninguna: el monitor está apagado (Configuración...)."));
-        LblAirState->setText(QStringLiteral("—"));
-        LblAirRates->setText(QStringLiteral("—"));
+        SetElided(LblAirSource, Tr("Ninguna (Configuración...)"), width);
+        LblAirState->setText(Tr("apagado"));
+        LblAirRates->setText(QStringLiteral("-"));
         return;
     }
     const AirSnapshot& s = monitor_.Snapshot();
-    LblAirSource->setText(monitor_.Status().text.isEmpty() ? Tr("Arrancando...")
-                                                           : monitor_.Status().text);
+    SetElided(LblAirSource,
+              monitor_.Status().text.isEmpty() ? Tr("Arrancando...") : monitor_.Status().text,
+              width);
     if (!monitor_.Heard()) {
         LblAirState->setText(AirStateText(onair::AirState::NoSignal));
     } else {
         QString state = AirStateText(s.reception.state);
         state += QStringLiteral(", ") + (s.reception.pilot ? Tr("con piloto") : Tr("sin piloto"));
         state += QStringLiteral(", ") + Tr("nivel %1 dB").arg(s.reception.levelDb, 0, 'f', 1);
-        LblAirState->setText(state);
+        SetElided(LblAirState, state, width);
     }
     const onair::SecondCounts& c = s.last10s;
     const double errors = c.blocks > 0 ? static_cast<double>(c.errors) / c.blocks : 0.0;
-    LblAirRates->setText(Tr("%1 grupos/s, %2 de bloques con errores")
-                             .arg(static_cast<double>(c.groups) / 10.0, 0, 'f', 1)
-                             .arg(Percent(errors)));
+    SetElided(LblAirRates,
+              Tr("%1 grupos/s, %2 de bloques con errores")
+                  .arg(static_cast<double>(c.groups) / 10.0, 0, 'f', 1)
+                  .arg(Percent(errors)),
+              width);
 }
 
 void OnAirTab::ShowPicture() {
@@ -320,16 +341,11 @@ void OnAirTab::ShowComparison() {
 
 void OnAirTab::ShowBlocks() {
     const onair::BlockTally& b = monitor_.Blocks();
-    if (b.sent == 0) {
-        LblAirBlocks->setText(Tr("Texto dinámico: ningún bloque enviado."));
-        return;
-    }
-    QString text = Tr("Texto dinámico: %1 bloques enviados, %2 en el aire, %3 no salieron al aire.")
-                       .arg(b.sent)
-                       .arg(b.onAir)
-                       .arg(b.missed);
+    LblAirSent->setText(QString::number(b.sent));
+    LblAirBlocksOnAir->setText(QString::number(b.onAir));
+    QString missed = QString::number(b.missed);
     if (b.missed > 0) {
-        text += QStringLiteral(" ") + Tr("El último: «%1».").arg(RdsText(b.lastMissed));
+        missed += QStringLiteral(" ") + Tr("(el último: «%1»)").arg(RdsText(b.lastMissed));
     }
-    LblAirBlocks->setText(text);
+    SetElided(LblAirMissed, missed, kValueWidth * 2);
 }

@@ -60,6 +60,8 @@ private:
     std::array<QLabel*, onair::kAirFields> LblCmpWritten{};
     std::array<QLabel*, onair::kAirFields> LblCmpOnAir{};
     std::array<QLabel*, onair::kAirFields> LblCmpState{};
-    QLabel* LblAirBlocks = nullptr;
+    QLabel* LblAirSent = nullptr;
+    QLabel* LblAirBlocksOnAir = nullptr;
+    QLabel* LblAirMissed = nullptr;
     BlockErrorPlot* ImgAirErrors = nullptr;
 };

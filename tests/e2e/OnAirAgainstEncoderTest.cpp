@@ -153,8 +153,8 @@ TEST_F(OnAirAgainstEncoderTest, DynamicBlocksAreCountedOnTheAir) {
     QTRY_VERIFY_WITH_TIMEOUT(access->OnAir().Blocks().onAir >= 3, 25000);
     const onair::BlockTally blocks = access->OnAir().Blocks();
     EXPECT_EQ(blocks.missed, 0U);
-    EXPECT_THAT(access->Find<QLabel>("LblAirBlocks")->text().toStdString(),
-                HasSubstr("0 no salieron al aire"));
+    EXPECT_EQ(access->Find<QLabel>("LblAirMissed")->text(), QStringLiteral("0"));
+    EXPECT_GE(access->Find<QLabel>("LblAirBlocksOnAir")->text().toInt(), 3);
 }
 
 }  // namespace
