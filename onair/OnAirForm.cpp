@@ -97,16 +97,7 @@ void TVexaRDSMainForm::ShowOnAirStatus() {
     bool alarm = false;
     for (const onair::AlarmKind kind : kByWeight) {
         if (OnAir->AlarmActive(kind)) {
-            onair::AlarmEvent event;
-            event.kind = kind;
-            event.blocks = OnAir->Blocks();
-            for (const onair::FieldCheck& line : OnAir->Checks()) {
-                if (line.state == onair::FieldState::Different &&
-                    onair::AlarmFor(line.field) == kind) {
-                    event.lines.push_back(line);
-                }
-            }
-            text = Tr("En el aire: %1").arg(AlarmText(event));
+            text = Tr("En el aire: %1").arg(AlarmText(OnAir->RaisedBy(kind)));
             alarm = true;
             break;
         }

@@ -99,6 +99,9 @@ void OnAirMonitor::Tick() {
     input.checks = checks_;
     input.blocks = comparison_.Blocks();
     for (const onair::AlarmEvent& event : alarms_.Update(input, now)) {
+        if (event.raised) {
+            raised_[static_cast<std::size_t>(event.kind)] = event;
+        }
         emit AlarmChanged(event);
     }
     emit Updated();

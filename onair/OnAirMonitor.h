@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ public:
     [[nodiscard]] bool Receiving() const;
     [[nodiscard]] bool Heard() const;
     [[nodiscard]] bool AlarmActive(onair::AlarmKind kind) const { return alarms_.Active(kind); }
+    // The event that raised an active alarm, as it was told.
+    [[nodiscard]] const onair::AlarmEvent& RaisedBy(onair::AlarmKind kind) const {
+        return raised_[static_cast<std::size_t>(kind)];
+    }
 
     // Runs one comparison now (the tick does it twice a second).
     void Tick();
@@ -63,5 +68,6 @@ private:
     onair::AirComparison comparison_;
     onair::AirAlarms alarms_;
     std::vector<onair::FieldCheck> checks_;
+    std::array<onair::AlarmEvent, onair::kAlarmKinds> raised_{};
     QTimer tick_;
 };

@@ -24,6 +24,28 @@ std::string TrimEnd(std::string_view text) {
     return std::string(text);
 }
 
+// Texts compare without the blanks around them: the encoder's replies lose them (the
+// program trims every reply), and a centred name is the same name.
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+bool Same(AirField field, const std::optional<std::string>& air, const std::string& expected) {
+    if (!air) {
+        return false;
+    }
+    if (field == AirField::Ps || field == AirField::Rt) {
+        return Trimmed(*air) == Trimmed(expected);
+    }
+    return *air == expected;
+}
+
 std::optional<long> Integer(std::string_view text, int base) {
     long value = 0;
     const char* end = text.data() + text.size();
@@ -178,7 +200,7 @@ void AirComparison::FollowBlocks(const std::optional<std::string>& ps, bool rece
     }
     if (receiving && ps) {
         for (auto it = blocks_.rbegin(); it != blocks_.rend(); ++it) {
-            if (!it->seen && it->text == *ps) {
+            if (!it->seen && Trimmed(it->text) == Trimmed(*ps)) {
                 it->seen = true;
                 ++tally_.onAir;
                 for (auto older = std::next(it); older != blocks_.rend(); ++older) {
@@ -224,7 +246,7 @@ std::vector<FieldCheck> AirComparison::Check(const AirPicture& picture, bool rec
             line.expected = e->value;
             if (!receiving) {
                 line.state = FieldState::Unknown;
-            } else if (air[i] == e->value) {
+            } else if (Same(line.field, air[i], e->value)) {
                 line.state = FieldState::OnAir;
             } else if (now - e->since < AllowedSeconds(line.field)) {
                 line.state = FieldState::Pending;

@@ -30,7 +30,8 @@ enum class FieldState : uint8_t {
 // How long the air may take to carry a written value of the field, in seconds.
 [[nodiscard]] double AllowedSeconds(AirField field);
 
-// One line of the comparison. Values are in the program's terms: PI as 4 hexadecimal
+// One line of the comparison (PS and RT compare without the blanks around them). Values
+// are in the program's terms: PI as 4 hexadecimal
 // digits, PTY as its number, TP and TA as "1" or "0", MS as the list index ("0" music,
 // "1" speech), DI as the list index ("0" mono, "1" stereo), AF as "87.6 98.5" (sorted).
 struct FieldCheck {

@@ -89,7 +89,7 @@ TEST(OnAirWindow, TheTabComesAfterTheStationTab) {
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->tabText(tabs->indexOf(h.access->Find<QWidget>("TBAdvanced")) + 1).remove(u'&'),
               QStringLiteral("En el aire"));
-    EXPECT_EQ(h.access->Find<QLabel>("LblOnAirStatus")->isVisible(), false);
+    EXPECT_TRUE(h.access->Find<QLabel>("LblOnAirStatus")->isHidden());
 }
 
 // The operator chooses a command in the options dialog: accepted, it is stored and the
@@ -133,9 +133,11 @@ TEST(OnAirWindow, AFileShowsOnTheTabAndMatchesWhatWasWritten) {
                               QStringLiteral("en el aire"), 2000);
     EXPECT_EQ(h.access->Find<QLabel>("LblCmpStatePI")->text(), QStringLiteral("en el aire"));
     EXPECT_EQ(h.access->Find<QLabel>("LblAirPI")->text(), QStringLiteral("C201"));
-    EXPECT_THAT(h.access->Find<QLabel>("LblAirSource")->text().toStdString(),
+    // A long path is cut on the tab; the whole is its tooltip.
+    auto* source = h.access->Find<QLabel>("LblAirSource");
+    EXPECT_THAT((source->toolTip().isEmpty() ? source->text() : source->toolTip()).toStdString(),
                 HasSubstr("aire.s16"));
-    EXPECT_TRUE(h.access->Find<QLabel>("LblOnAirStatus")->isVisible());
+    EXPECT_FALSE(h.access->Find<QLabel>("LblOnAirStatus")->isHidden());
 }
 
 // A command that ends at once is started again after 1 s, then 2 s, 4 s...

@@ -109,6 +109,21 @@ TEST(ComparisonTest, AValueReadBackFromTheEncoderIsExpectedOnTheAir) {
     EXPECT_EQ(Line(lines, AirField::Tp).state, FieldState::Different);
 }
 
+// The program trims every reply, so a name read back has lost the blanks a centred block
+// carries on the air: still the same name.
+TEST(ComparisonTest, ANameReadBackWithoutItsBlanksIsTheCentredOneOnTheAir) {
+    AirComparison c;
+    c.NoteRead("PS?", "DE LA", 0.0);
+    c.NoteRead("TEXT?", "EL SOL", 0.0);
+    AirPicture air = WithPs(" DE LA  ");
+    air.rt = "EL SOL";
+    const std::vector<FieldCheck> lines = c.Check(air, true, 10.0);
+    EXPECT_EQ(Line(lines, AirField::Ps).state, FieldState::OnAir);
+    EXPECT_EQ(Line(lines, AirField::Rt).state, FieldState::OnAir);
+    EXPECT_EQ(Line(c.Check(WithPs("DELA    "), true, 10.0), AirField::Ps).state,
+              FieldState::Different);
+}
+
 // Dynamic mode: each PS written is a block; one the air skipped, or one still missing
 // after the next was written and its time passed, never reached the air.
 TEST(ComparisonTest, CountsTheBlocksThatNeverReachedTheAir) {
