@@ -1285,5 +1285,21 @@ v[VERSION]</translation>
         <source>apagado</source>
         <translation>off</translation>
     </message>
+    <message>
+        <source>el comando se ejecuta sin intérprete de órdenes: no admite |, &amp;, ;, &lt;, &gt; ni paréntesis</source>
+        <translation>the command runs without a shell: it takes no |, &amp;, ;, &lt;, &gt; or parentheses</translation>
+    </message>
+    <message>
+        <source>el comando no admite $(...) ni comillas invertidas</source>
+        <translation>the command takes no $(...) or backquotes</translation>
+    </message>
+    <message>
+        <source>el comando no se entiende (¿comillas sin cerrar?)</source>
+        <translation>the command cannot be read (unclosed quotes?)</translation>
+    </message>
+    <message>
+        <source>No se ejecuta: %1.</source>
+        <translation>Not run: %1.</translation>
+    </message>
 </context>
 </TS>

@@ -4,6 +4,7 @@
 #include <rtl-sdr.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <wordexp.h>
 
 #include <QFile>
 #include <QTimer>
@@ -39,6 +40,33 @@ constexpr int kUsbMaxQueued = 32;
 
 QString SystemReason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The program and its arguments, split with the shell's quoting (single and double
+// quotes, backslashes) but run without one: no command substitution, pipes or
+// redirections. Empty, with the reason, when the line cannot be split so.
+QStringList SplitCommandLine(const QString& line, QString& problem) {
+    wordexp_t words{};
+    const QByteArray bytes = line.toLocal8Bit();
+    const int result = ::wordexp(bytes.constData(), &words, WRDE_NOCMD);
+    QStringList parts;
+    if (result == 0) {
+        for (std::size_t i = 0; i < words.we_wordc; ++i) {
+            parts << QString::fromLocal8Bit(words.we_wordv[i]);
+        }
+    } else if (result == WRDE_BADCHAR) {
+        problem =
+            Tr("el comando se ejecuta sin intérprete de órdenes: no admite |, &, ;, <, > "
+               "ni paréntesis");
+    } else if (result == WRDE_CMDSUB) {
+        problem = Tr("el comando no admite $(...) ni comillas invertidas");
+    } else {
+        problem = Tr("el comando no se entiende (¿comillas sin cerrar?)");
+    }
+    if (result == 0 || result == WRDE_NOSPACE) {
+        ::wordfree(&words);
+    }
+    return parts;
 }
 
 }  // namespace
@@ -111,9 +139,15 @@ void CommandSource::Start() {
 }
 
 void CommandSource::Launch() {
-    QStringList parts = QProcess::splitCommand(commandLine_);
+    QString problem;
+    QStringList parts = SplitCommandLine(commandLine_, problem);
     if (parts.isEmpty()) {
-        receiver_.SetStatus(SourceState::Ended, Tr("No hay comando que ejecutar."));
+        // Nothing to try again: the operator has to mend the command.
+        receiver_.SetStatus(
+            SourceState::Ended,
+            problem.isEmpty() ? Tr("No hay comando que ejecutar.")
+                              : Tr("No se ejecuta: %1.").arg(problem),
+            QStringLiteral("On air: the MPX command cannot be run: %1").arg(commandLine_));
         return;
     }
     if (process_ != nullptr) {

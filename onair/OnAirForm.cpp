@@ -57,6 +57,7 @@ void TVexaRDSMainForm::StartOnAir() {
             [this](const QString& line) { WriteLog(line.toStdString()); });
     connect(OnAir, &OnAirMonitor::Updated, this, &TVexaRDSMainForm::ShowOnAirStatus);
     ApplyOnAirSettings(FOnAirSettings);
+    ShowOnAirStatus();
 }
 
 void TVexaRDSMainForm::ApplyOnAirSettings(const onair::OnAirSettings& settings) {

@@ -105,6 +105,7 @@ void OnAirOptionsPanel::Build() {
 
     auto* top = new QGridLayout();
     CBoxAirSource = Make<QComboBox>(this, "CBoxAirSource");
+    CBoxAirSource->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     CBoxAirSource->addItem(Tr("No escuchar"), static_cast<int>(onair::SourceKind::Off));
     CBoxAirSource->addItem(Tr("Receptor USB (RTL-SDR)"),
                            static_cast<int>(onair::SourceKind::Receiver));
@@ -197,6 +198,7 @@ QWidget* OnAirOptionsPanel::BuildFilePage() {
     grid->addWidget(fileLabel, 0, 0, Qt::AlignRight);
     grid->addLayout(fileRow, 0, 1);
     CBoxAirFileFormat = Make<QComboBox>(page, "CBoxAirFileFormat");
+    CBoxAirFileFormat->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     CBoxAirFileFormat->addItem(Tr("MPX, 16 bits con signo"),
                                static_cast<int>(onair::SampleFormat::MpxS16));
     CBoxAirFileFormat->addItem(Tr("MPX, coma flotante de 32 bits"),
@@ -272,7 +274,7 @@ void OnAirOptionsPanel::Edited() {
 
 namespace {
 
-constexpr int kPanelWidth = 340;
+constexpr int kPanelWidth = 380;
 constexpr int kGap = 8;
 
 }  // namespace

@@ -177,14 +177,24 @@ TEST(OnAirSources, AFloodOnStandardErrorIsBounded) {
     EXPECT_GE(lines.filter(QStringLiteral("error output: flood")).size(), 1);
 }
 
-// The command's MPX, however fast it comes, is decoded off the window's thread.
+// The command's MPX, however fast it comes, is decoded off the window's thread; its
+// line is split as a shell would (quotes), but no shell runs it.
 TEST(OnAirSources, TheMpxOfACommandIsDecoded) {
     QTemporaryDir dir;
-    const QString file = WriteStation(dir.filePath(QStringLiteral("aire.s16")), "MPX CMD ", 3.0);
+    const QString file = WriteStation(dir.filePath(QStringLiteral("el aire.s16")), "MPX CMD ", 3.0);
     OnAirMonitor monitor;
-    monitor.Apply(CommandSettings(QStringLiteral("cat \"%1\"").arg(file)));
+    monitor.Apply(CommandSettings(QStringLiteral("cat '%1'").arg(file)));
     QTRY_COMPARE_WITH_TIMEOUT(monitor.Snapshot().picture.ps.value_or(""), std::string("MPX CMD "),
                               kDecodeMs);
+}
+
+TEST(OnAirSources, AShellLineIsRefusedWithItsReasonAndNotRetried) {
+    OnAirMonitor monitor;
+    monitor.Apply(CommandSettings(QStringLiteral("arecord -t raw | sox - -t raw -")));
+    QTRY_COMPARE_WITH_TIMEOUT(monitor.Status().state, SourceState::Ended, 3000);
+    EXPECT_THAT(monitor.Status().text.toStdString(), HasSubstr("sin intérprete de órdenes"));
+    QTest::qWait(1500);
+    EXPECT_EQ(monitor.Status().state, SourceState::Ended);
 }
 
 }  // namespace
