@@ -1194,8 +1194,8 @@ v[VERSION]</translation>
         <translation>The station is received again</translation>
     </message>
     <message>
-        <source>Su salida: el MPX en 16 bits con signo, mono. Se ejecuta sin intérprete de órdenes y se reinicia si termina.</source>
-        <translation>Its output: the MPX as signed 16-bit mono. It runs without a shell and is restarted when it ends.</translation>
+        <source>Su salida: el MPX en 16 bits con signo, mono (por ejemplo: arecord -D hw:1 -f S16_LE -c 1 -r 192000 -t raw). Se ejecuta sin intérprete de órdenes y se reinicia si termina.</source>
+        <translation>Its output: the MPX as signed 16-bit mono (for example: arecord -D hw:1 -f S16_LE -c 1 -r 192000 -t raw). It runs without a shell and is restarted when it ends.</translation>
     </message>
     <message>
         <source>ahora</source>

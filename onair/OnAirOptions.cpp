@@ -166,14 +166,13 @@ QWidget* OnAirOptionsPanel::BuildCommandPage() {
     auto* grid = new QGridLayout(page);
     grid->setContentsMargins(0, 4, 0, 0);
     EdAirCommand = Make<QLineEdit>(page, "EdAirCommand");
-    EdAirCommand->setPlaceholderText(
-        QStringLiteral("arecord -D hw:1 -f S16_LE -c 1 -r 192000 -t raw"));
     Row(grid, 0, Tr("Comando:"), EdAirCommand);
     EdAirCommandRate = Make<QLineEdit>(page, "EdAirCommandRate");
     Row(grid, 1, Tr("Muestras por segundo:"), EdAirCommandRate);
     EdAirCommand->setToolTip(
-        Tr("Su salida: el MPX en 16 bits con signo, mono. Se ejecuta sin "
-           "intérprete de órdenes y se reinicia si termina."));
+        Tr("Su salida: el MPX en 16 bits con signo, mono (por ejemplo: arecord -D hw:1 -f "
+           "S16_LE -c 1 -r 192000 -t raw). Se ejecuta sin intérprete de órdenes y se "
+           "reinicia si termina."));
     grid->setColumnStretch(1, 1);
     for (QLineEdit* e : {EdAirCommand, EdAirCommandRate}) {
         connect(e, &QLineEdit::textEdited, this, &OnAirOptionsPanel::Edited);

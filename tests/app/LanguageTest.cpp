@@ -291,7 +291,9 @@ Texts Walk(std::vector<std::string>& layout) {
         // The group "En el aire", with each source's fields.
         auto* source = options.findChild<QComboBox*>(QStringLiteral("CBoxAirSource"));
         for (int n = 0; n < source->count(); ++n) {
-            EXPECT_TRUE(Pick(source, n));
+            if (source->currentIndex() != n) {
+                EXPECT_TRUE(Pick(source, n));
+            }
             Collect(&options, "options-onair-" + std::to_string(n), texts);
             auto* pages = options.findChild<QStackedWidget*>();
             for (QWidget* page : {pages->currentWidget(),
