@@ -151,6 +151,7 @@ QWidget* OnAirOptionsPanel::BuildReceiverPage() {
     EdAirPpm = Make<QLineEdit>(page, "EdAirPpm");
     Row(grid, 4, Tr("Corrección (ppm):"), EdAirPpm);
     grid->setColumnStretch(1, 1);
+    grid->setRowStretch(5, 1);
     for (QLineEdit* e : {EdAirDevice, EdAirFrequency, EdAirGain, EdAirPpm}) {
         connect(e, &QLineEdit::textEdited, this, &OnAirOptionsPanel::Edited);
     }
@@ -169,6 +170,7 @@ QWidget* OnAirOptionsPanel::BuildCommandPage() {
     Row(grid, 0, Tr("Comando:"), EdAirCommand);
     EdAirCommandRate = Make<QLineEdit>(page, "EdAirCommandRate");
     Row(grid, 1, Tr("Muestras por segundo:"), EdAirCommandRate);
+    grid->setRowStretch(2, 1);
     EdAirCommand->setToolTip(
         Tr("Su salida: el MPX en 16 bits con signo, mono (por ejemplo: arecord -D hw:1 -f "
            "S16_LE -c 1 -r 192000 -t raw). Se ejecuta sin intérprete de órdenes y se "
@@ -208,6 +210,7 @@ QWidget* OnAirOptionsPanel::BuildFilePage() {
     EdAirFileRate = Make<QLineEdit>(page, "EdAirFileRate");
     Row(grid, 2, Tr("Muestras por segundo:"), EdAirFileRate);
     grid->setColumnStretch(1, 1);
+    grid->setRowStretch(3, 1);
     connect(EdAirFile, &QLineEdit::textEdited, this, &OnAirOptionsPanel::Edited);
     connect(EdAirFileRate, &QLineEdit::textEdited, this, &OnAirOptionsPanel::Edited);
     connect(CBoxAirFileFormat, &QComboBox::activated, this, &OnAirOptionsPanel::Edited);

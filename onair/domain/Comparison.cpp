@@ -233,6 +233,11 @@ void AirComparison::FollowBlocks(const std::optional<std::string>& ps, bool rece
 
 std::vector<FieldCheck> AirComparison::Check(const AirPicture& picture, bool receiving,
                                              double now) {
+    if (!receiving) {
+        receivingSince_.reset();
+    } else if (!receivingSince_) {
+        receivingSince_ = now;
+    }
     FollowBlocks(picture.ps, receiving, now);
     const auto air = AirValues(picture);
     std::vector<FieldCheck> lines;
@@ -248,7 +253,7 @@ std::vector<FieldCheck> AirComparison::Check(const AirPicture& picture, bool rec
                 line.state = FieldState::Unknown;
             } else if (Same(line.field, air[i], e->value)) {
                 line.state = FieldState::OnAir;
-            } else if (now - e->since < AllowedSeconds(line.field)) {
+            } else if (now - std::max(e->since, *receivingSince_) < AllowedSeconds(line.field)) {
                 line.state = FieldState::Pending;
             } else {
                 line.state = FieldState::Different;

@@ -92,6 +92,9 @@ private:
     bool dynamic_ = false;
     std::deque<Block> blocks_;
     BlockTally tally_;
+    // Since when the air has been received without a break: a value written before
+    // has its allowed time again from then.
+    std::optional<double> receivingSince_;
 };
 
 }  // namespace onair

@@ -12,6 +12,11 @@ FieldCheck Line(const std::vector<FieldCheck>& lines, AirField field) {
     return lines[static_cast<std::size_t>(field)];
 }
 
+// The receiver has been hearing the station since `t`.
+void HearingSince(AirComparison& c, double t) {
+    (void)c.Check(AirPicture{}, true, t);
+}
+
 AirPicture WithPs(const std::string& ps) {
     AirPicture p;
     p.ps = ps;
@@ -20,6 +25,7 @@ AirPicture WithPs(const std::string& ps) {
 
 TEST(ComparisonTest, AWrittenNameIsPendingForItsTimeThenDifferent) {
     AirComparison c;
+    HearingSince(c, 0.0);
     c.NoteCommand("PS=VEXA TST\r", 100.0);
     const AirPicture old = WithPs("OTRO PS ");
     EXPECT_EQ(Line(c.Check(old, true, 101.0), AirField::Ps).state, FieldState::Pending);
@@ -34,9 +40,21 @@ TEST(ComparisonTest, AWrittenNameIsPendingForItsTimeThenDifferent) {
     EXPECT_EQ(Line(c.Check(old, true, 200.0), AirField::Pi).state, FieldState::Unknown);
 }
 
+// A receiver that starts listening (or hears the station again) needs the air's time for
+// every field: what it has not received yet is pending, not different.
+TEST(ComparisonTest, AfterReceptionBeginsEachFieldHasItsTimeAgain) {
+    AirComparison c;
+    c.NoteCommand("PS=VEXA TST", 0.0);
+    (void)c.Check(AirPicture{}, false, 50.0);
+    EXPECT_EQ(Line(c.Check(AirPicture{}, true, 100.0), AirField::Ps).state, FieldState::Pending);
+    EXPECT_EQ(Line(c.Check(AirPicture{}, true, 102.9), AirField::Ps).state, FieldState::Pending);
+    EXPECT_EQ(Line(c.Check(AirPicture{}, true, 103.1), AirField::Ps).state, FieldState::Different);
+}
+
 // Writing the same value again does not give the air new time: it had it already.
 TEST(ComparisonTest, RewritingTheSameValueKeepsItsTime) {
     AirComparison c;
+    HearingSince(c, 0.0);
     c.NoteCommand("TEXT=HOLA", 0.0);
     AirPicture air;
     air.rt = "OTRO";
@@ -98,6 +116,7 @@ TEST(ComparisonTest, WireFormsAreComparedWithTheReceiversValues) {
 
 TEST(ComparisonTest, AValueReadBackFromTheEncoderIsExpectedOnTheAir) {
     AirComparison c;
+    HearingSince(c, 0.0);
     c.NoteRead("PI?", "c201", 0.0);
     c.NoteRead("TP?", "1", 0.0);
     c.NoteRead("DRTS?", "2", 0.0);  // not on the air: ignored
@@ -113,6 +132,7 @@ TEST(ComparisonTest, AValueReadBackFromTheEncoderIsExpectedOnTheAir) {
 // carries on the air: still the same name.
 TEST(ComparisonTest, ANameReadBackWithoutItsBlanksIsTheCentredOneOnTheAir) {
     AirComparison c;
+    HearingSince(c, 0.0);
     c.NoteRead("PS?", "DE LA", 0.0);
     c.NoteRead("TEXT?", "EL SOL", 0.0);
     AirPicture air = WithPs(" DE LA  ");
