@@ -145,6 +145,21 @@ void AirComparison::ExpectAf(double now) {
     Expect(AirField::Af, AfText(tenths), now);
 }
 
+// PI (hexadecimal), PTY, DI and MS (decimal), TP and TA (the digit).
+void AirComparison::ApplyNumber(std::string_view name, std::string_view value, double now) {
+    if (name == "PI") {
+        if (const std::optional<long> pi = Integer(value, 16); pi && *pi >= 0 && *pi <= 0xFFFF) {
+            Expect(AirField::Pi, Hex4(static_cast<unsigned>(*pi)), now);
+        }
+    } else if (name == "TP" || name == "TA") {
+        Expect(name == "TP" ? AirField::Tp : AirField::Ta, value == "1" ? "1" : "0", now);
+    } else if (const std::optional<long> n = Integer(value, 10)) {
+        const AirField field =
+            name == "PTY" ? AirField::Pty : (name == "DI" ? AirField::Di : AirField::Ms);
+        Expect(field, std::to_string(*n), now);
+    }
+}
+
 // The wire forms of the encoder's settings and the values of its queries.
 void AirComparison::Apply(std::string_view name, std::string_view value, bool written, double now) {
     if (name == "PS") {
@@ -157,18 +172,9 @@ void AirComparison::Apply(std::string_view name, std::string_view value, bool wr
         Expect(AirField::Ps, std::move(ps), now);
     } else if (name == "TEXT") {
         Expect(AirField::Rt, TrimEnd(value), now);
-    } else if (name == "PI") {
-        if (const std::optional<long> pi = Integer(value, 16); pi && *pi >= 0 && *pi <= 0xFFFF) {
-            Expect(AirField::Pi, Hex4(static_cast<unsigned>(*pi)), now);
-        }
-    } else if (name == "PTY" || name == "DI" || name == "MS") {
-        if (const std::optional<long> n = Integer(value, 10)) {
-            const AirField field =
-                name == "PTY" ? AirField::Pty : (name == "DI" ? AirField::Di : AirField::Ms);
-            Expect(field, std::to_string(*n), now);
-        }
-    } else if (name == "TP" || name == "TA") {
-        Expect(name == "TP" ? AirField::Tp : AirField::Ta, value == "1" ? "1" : "0", now);
+    } else if (name == "PI" || name == "TP" || name == "TA" || name == "PTY" || name == "DI" ||
+               name == "MS") {
+        ApplyNumber(name, value, now);
     } else if (name.size() == 3 && name.starts_with("AF") && name[2] >= '1' && name[2] <= '9') {
         afCodes_[static_cast<std::size_t>(name[2] - '1')] =
             static_cast<int>(Integer(value, 10).value_or(0));
@@ -192,41 +198,51 @@ void AirComparison::NoteRead(std::string_view query, std::string_view value, dou
     }
 }
 
-// A block is on the air once the receiver shows it; it never reached the air when a
-// later one shows first, or when the allowed time after the next block passed.
-void AirComparison::FollowBlocks(const std::optional<std::string>& ps, bool receiving, double now) {
-    if (!dynamic_) {
-        return;
-    }
-    if (receiving && ps) {
-        for (auto it = blocks_.rbegin(); it != blocks_.rend(); ++it) {
-            if (!it->seen && Trimmed(it->text) == Trimmed(*ps)) {
-                it->seen = true;
-                ++tally_.onAir;
-                for (auto older = std::next(it); older != blocks_.rend(); ++older) {
-                    if (!older->seen) {
-                        older->seen = true;
-                        ++tally_.missed;
-                        tally_.lastMissed = older->text;
-                    }
-                }
-                break;
+// A block is on the air once the receiver shows it; the ones before it that never
+// showed cannot any more.
+void AirComparison::MarkShown(const std::string& ps) {
+    for (auto it = blocks_.rbegin(); it != blocks_.rend(); ++it) {
+        if (it->seen || Trimmed(it->text) != Trimmed(ps)) {
+            continue;
+        }
+        it->seen = true;
+        ++tally_.onAir;
+        for (auto older = std::next(it); older != blocks_.rend(); ++older) {
+            if (!older->seen) {
+                older->seen = true;
+                ++tally_.missed;
+                tally_.lastMissed = older->text;
             }
         }
+        return;
     }
+}
+
+// A block still not shown once the allowed time after the next one passed never reached
+// the air; while nothing is received, it is dropped untold.
+void AirComparison::JudgeOverdue(bool receiving, double now) {
     const double allowed = AllowedSeconds(AirField::Ps);
     for (std::size_t i = 0; i + 1 < blocks_.size(); ++i) {
         Block& b = blocks_[i];
         if (!b.seen && now > blocks_[i + 1].written + allowed) {
-            b.seen = true;  // judged
+            b.seen = true;
             if (receiving) {
                 ++tally_.missed;
                 tally_.lastMissed = b.text;
             }
         }
     }
-    while (blocks_.size() > kKeptBlocks ||
-           (!blocks_.empty() && blocks_.front().seen && blocks_.size() > 1)) {
+}
+
+void AirComparison::FollowBlocks(const std::optional<std::string>& ps, bool receiving, double now) {
+    if (!dynamic_) {
+        return;
+    }
+    if (receiving && ps) {
+        MarkShown(*ps);
+    }
+    JudgeOverdue(receiving, now);
+    while (blocks_.size() > kKeptBlocks || (blocks_.size() > 1 && blocks_.front().seen)) {
         blocks_.pop_front();
     }
 }

@@ -49,6 +49,8 @@ struct BlockTally {
     uint64_t onAir = 0;
     uint64_t missed = 0;
     std::string lastMissed;
+
+    bool operator==(const BlockTally&) const = default;
 };
 
 // The air's values in the same terms as the comparison.
@@ -86,6 +88,9 @@ private:
     void Apply(std::string_view name, std::string_view value, bool written, double now);
     void ExpectAf(double now);
     void FollowBlocks(const std::optional<std::string>& ps, bool receiving, double now);
+    void MarkShown(const std::string& ps);
+    void JudgeOverdue(bool receiving, double now);
+    void ApplyNumber(std::string_view name, std::string_view value, double now);
 
     std::array<std::optional<Expected>, kAirFields> expected_;
     std::array<int, 9> afCodes_{};

@@ -197,7 +197,7 @@ bool GroupDecoder::Apply(const RdsGroup& group) {
     if (group.Has(0) || (group.cPrime && group.Has(2))) {
         ++groups_;
     }
-    ++typeCounts_[static_cast<std::size_t>(GroupType(b) * 2 + (VersionB(b) ? 1 : 0))];
+    ++typeCounts_[static_cast<std::size_t>(GroupType(b)) * 2 + (VersionB(b) ? 1U : 0U)];
     changed = ApplyBlockB(b) || changed;
     switch (GroupType(b)) {
         case kGroupType0:

@@ -114,7 +114,6 @@ private:
     uint64_t groups_ = 0;
     uint64_t sample_ = 0;
     double phase19_ = 0.0;  // cycles
-    double phase57_ = 0.0;
     double phaseTone1_ = 0.0;
     double phaseTone2_ = 0.0;
     bool rdsOn_ = true;
