@@ -140,6 +140,21 @@ TEST(OnAirWindow, AFileShowsOnTheTabAndMatchesWhatWasWritten) {
     EXPECT_FALSE(h.access->Find<QLabel>("LblOnAirStatus")->isHidden());
 }
 
+// A USB receiver that is not plugged in (none is, on a test machine) is waited for, and
+// said so, without a box.
+TEST(OnAirSources, AMissingUsbReceiverIsWaitedFor) {
+    OnAirMonitor monitor;
+    onair::OnAirSettings usb;
+    usb.source = onair::SourceKind::Receiver;
+    usb.device = "00004711";  // a serial number no receiver here has
+    usb.frequencyMHz = 98.5;
+    monitor.Apply(usb);
+    QTRY_COMPARE_WITH_TIMEOUT(monitor.Status().state, SourceState::Waiting, 3000);
+    EXPECT_THAT(monitor.Status().text.toStdString(),
+                HasSubstr("Esperando el receptor USB 00004711"));
+    EXPECT_FALSE(monitor.Heard());
+}
+
 // A command that ends at once is started again after 1 s, then 2 s, 4 s...
 TEST(OnAirSources, ACommandThatEndsIsRetriedWithGrowingPauses) {
     OnAirMonitor monitor;
