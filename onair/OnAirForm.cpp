@@ -62,8 +62,9 @@ void TVexaRDSMainForm::StartOnAir() {
 
 void TVexaRDSMainForm::ApplyOnAirSettings(const onair::OnAirSettings& settings) {
     FOnAirSettings = settings;
-    if (settings == OnAir->Settings()) {
-        return;  // listening so already
+    const bool off = settings.source == onair::SourceKind::Off;
+    if (settings == OnAir->Settings() || (off && !OnAir->Listening())) {
+        return;  // listening so already, or off and staying off
     }
     WriteLog(std::string("On air: listening to ") + SourceLogName(settings.source) + ".");
     OnAir->SetDynamicMode(FTxtOptions.TextMode == kDynamicTextMode);

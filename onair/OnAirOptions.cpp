@@ -1,5 +1,6 @@
 #include "onair/OnAirOptions.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -12,6 +13,7 @@
 #include <cmath>
 
 #include "app/Language.h"
+#include "app/Mnemonics.h"
 #include "app/Widgets.h"
 #include "settings/OptionsUnit.h"
 
@@ -246,15 +248,22 @@ onair::OnAirSettings OnAirOptionsPanel::Settings() const {
     onair::OnAirSettings s = shown_;
     s.source = static_cast<onair::SourceKind>(CBoxAirSource->currentData().toInt());
     s.device = EdAirDevice->text().trimmed().toStdString();
-    s.frequencyMHz = ReadNumber(EdAirFrequency);
+    // A field of another source that does not read keeps its value.
+    const auto number = [](double read, double kept, bool chosen) {
+        return std::isnan(read) && !chosen ? kept : read;
+    };
+    const bool receiver = s.source == onair::SourceKind::Receiver;
+    s.frequencyMHz = number(ReadNumber(EdAirFrequency), shown_.frequencyMHz, receiver);
     s.autoGain = ChkAirAutoGain->isChecked();
-    s.gainDb = s.autoGain ? shown_.gainDb : ReadNumber(EdAirGain);
-    s.ppm = ReadWhole(EdAirPpm, onair::kMaxPpm + 1);
+    s.gainDb = s.autoGain ? shown_.gainDb : number(ReadNumber(EdAirGain), shown_.gainDb, receiver);
+    s.ppm = ReadWhole(EdAirPpm, receiver ? onair::kMaxPpm + 1 : shown_.ppm);
     s.command = EdAirCommand->text().trimmed().toStdString();
-    s.commandRate = ReadWhole(EdAirCommandRate, 0);
+    s.commandRate = ReadWhole(EdAirCommandRate,
+                              s.source == onair::SourceKind::Command ? 0 : shown_.commandRate);
     s.file = EdAirFile->text().trimmed().toStdString();
     s.fileFormat = static_cast<onair::SampleFormat>(CBoxAirFileFormat->currentData().toInt());
-    s.fileRate = ReadWhole(EdAirFileRate, 0);
+    s.fileRate =
+        ReadWhole(EdAirFileRate, s.source == onair::SourceKind::File ? 0 : shown_.fileRate);
     return s;
 }
 
@@ -293,6 +302,9 @@ void TOptionsForm::OfferOnAir(const onair::OnAirSettings& settings) {
         for (QPushButton* b : {BtnOk, BtnCancel}) {
             b->move(b->x() + kPanelWidth + kGap, b->y());
         }
+        Mnemonics letters(this);
+        letters.Reserve(findChildren<QAbstractButton*>());
+        letters.AddCommon(nullptr, onAir_->findChildren<QAbstractButton*>());
         connect(onAir_, &OnAirOptionsPanel::Changed, this, [this] {
             touched_ = true;
             UpdateOk();
