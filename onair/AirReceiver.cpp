@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kPublishMs = 250;
+constexpr int kPublishMs = 500;
 // A source that delivered nothing for this long is not flowing.
 constexpr qint64 kFlowingMs = 3000;
 constexpr std::size_t kRateWindowSeconds = 10;

@@ -9,6 +9,7 @@
 #include <QTimeZone>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "app/Language.h"
 #include "app/Widgets.h"
@@ -75,6 +76,11 @@ QString Percent(double share) {
 
 }  // namespace
 
+void OnAirTab::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    Refresh();
+}
+
 void BlockErrorPlot::SetHistory(
     const std::array<onair::SecondCounts, onair::ReceptionHistory::kSeconds>& h) {
     history_ = h;
@@ -102,7 +108,7 @@ void BlockErrorPlot::paintEvent(QPaintEvent*) {
         }
         const double share = static_cast<double>(c.errors) / static_cast<double>(c.blocks);
         const int x = area.left() + 1 + static_cast<int>(static_cast<double>(i) * step);
-        const int width = std::max(1, static_cast<int>(step + 0.5));
+        const int width = std::max(1, static_cast<int>(std::lround(step)));
         // A received second with no damage still shows, as a thin green line.
         const int height = std::max(1, static_cast<int>(share * (area.height() - 2)));
         p.fillRect(x, area.bottom() - height, width, height,
@@ -260,6 +266,9 @@ void OnAirTab::BuildComparisonColumn(QWidget* column) {
 }
 
 void OnAirTab::Refresh() {
+    if (!isVisible()) {
+        return;  // shown again when the tab is chosen
+    }
     ShowReceiver();
     ShowPicture();
     ShowComparison();

@@ -33,8 +33,11 @@ class OnAirTab : public QWidget {
 public:
     OnAirTab(OnAirMonitor& monitor, QWidget* parent = nullptr);
 
-    // Shows the monitor as it stands.
+    // Shows the monitor as it stands (while the tab is on screen).
     void Refresh();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildReceiverColumn(QWidget* column);

@@ -67,7 +67,7 @@ QString FieldValueText(onair::AirField field, const std::optional<std::string>& 
     if (!value) {
         return QStringLiteral("—");
     }
-    const QString text = QString::fromStdString(*value);
+    QString text = QString::fromStdString(*value);
     const int number = text.toInt();
     switch (field) {
         case onair::AirField::Pty:

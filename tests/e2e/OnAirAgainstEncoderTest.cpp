@@ -62,6 +62,12 @@ protected:
         QTRY_VERIFY_WITH_TIMEOUT(access->OnAir().Receiving(), kOnAirMs);
     }
 
+    // The operator looks at the tab "En el aire".
+    void ShowTheTab() {
+        access->Find<QTabWidget>("PageControl1")
+            ->setCurrentWidget(access->Find<QWidget>("TBOnAir"));
+    }
+
     // A command to the encoder from somebody else on its terminal.
     void BehindTheProgramsBack(const QByteArray& command) {
         const int fd = ::open(emulator.PtyPath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
@@ -105,6 +111,7 @@ TEST_F(OnAirAgainstEncoderTest, AStaticWriteIsOnTheAirInTime) {
     ASSERT_TRUE(Type(access->Find<QLineEdit>("EdAdvPI"), QStringLiteral("5c1a")));
     ASSERT_TRUE(Click(access->Find<QPushButton>("BtnAdvOk")));
     ASSERT_EQ(access->AdvOptions().PI, 0x5C1A);
+    ShowTheTab();
     QTRY_COMPARE_WITH_TIMEOUT(access->Find<QLabel>("LblCmpStatePI")->text(),
                               QStringLiteral("en el aire"), kOnAirMs);
     EXPECT_EQ(access->Find<QLabel>("LblAirPI")->text(), QStringLiteral("5C1A"));
@@ -121,6 +128,7 @@ TEST_F(OnAirAgainstEncoderTest, ANameChangedBehindTheProgramsBackIsDifferent) {
     QTRY_COMPARE_WITH_TIMEOUT(StateOf(monitor, onair::AirField::Ps), onair::FieldState::OnAir,
                               kOnAirMs);
     QSignalSpy alarms(&monitor, &OnAirMonitor::AlarmChanged);
+    ShowTheTab();
     BehindTheProgramsBack("PS=INTRUSO\r");
     QTRY_COMPARE_WITH_TIMEOUT(access->Find<QLabel>("LblCmpStatePS")->text(),
                               QStringLiteral("distinto"), kOnAirMs);
@@ -150,6 +158,7 @@ TEST_F(OnAirAgainstEncoderTest, DynamicBlocksAreCountedOnTheAir) {
     Start("[Txt Options]\r\nTextMode=1\r\nRTText=EL SOL DE LA MANANA\r\nSecsPerBlock=4\r\n");
     ASSERT_FALSE(HasFatalFailure());
     access->StartTimer();
+    ShowTheTab();
     QTRY_VERIFY_WITH_TIMEOUT(access->OnAir().Blocks().onAir >= 3, 25000);
     const onair::BlockTally blocks = access->OnAir().Blocks();
     EXPECT_EQ(blocks.missed, 0U);

@@ -127,6 +127,10 @@ TEST(OnAirWindow, AFileShowsOnTheTabAndMatchesWhatWasWritten) {
     monitor.NoteCommand("PS=VEXA TST\r");
     monitor.NoteCommand("PI=C201\r");
     monitor.Apply(FileSettings(file));
+    // The operator looks at the tab (it is drawn only while on screen).
+    h.form->show();
+    auto* tabs = h.access->Find<QTabWidget>("PageControl1");
+    tabs->setCurrentWidget(h.access->Find<QWidget>("TBOnAir"));
     auto* ps = h.access->Find<QLabel>("LblAirPS");
     QTRY_COMPARE_WITH_TIMEOUT(ps->text(), QStringLiteral("VEXA TST"), kDecodeMs);
     QTRY_COMPARE_WITH_TIMEOUT(h.access->Find<QLabel>("LblCmpStatePS")->text(),
