@@ -8,11 +8,13 @@
 
 #include "app/AppIcon.h"
 #include "app/Language.h"
+#include "app/QtText.h"
 
 namespace {
 
+// %1 is the program's name.
 const char* const kAboutCaption =
-    "Vexa RDS\n"
+    "%1\n"
     "Control de codificadores RDS\n"
     "\n"
     "Vexa Broadcast\n"
@@ -42,7 +44,7 @@ TAboutForm::TAboutForm(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::Framele
     Image1->setPixmap(AboutBanner(389, 137));
     Image1->installEventFilter(this);
 
-    LblAbout = new QLabel(Tr(kAboutCaption), this);
+    LblAbout = new QLabel(Tr(kAboutCaption).arg(ProgramName()), this);
     LblAbout->setObjectName(QStringLiteral("LblAbout"));
     LblAbout->setGeometry(0, 137, 389, 175);
     LblAbout->setAlignment(Qt::AlignCenter);

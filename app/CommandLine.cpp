@@ -8,10 +8,12 @@
 #include <QTextStream>
 #include <QTranslator>
 #include <cmath>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/Language.h"
+#include "app/QtText.h"
 #include "settings/domain/IniFile.h"
 
 namespace {
@@ -50,10 +52,6 @@ constexpr const char* kQtValueOptions[] = {
     "style",        "stylesheet",         "name",          "title",   "visual",
     "qmljsdebugger"};
 constexpr const char* kQtFlagOptions[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
-
-QString SystemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 // The request of --decode, or the Spanish text of what is wrong with it.
 QString ReadDecodeRequest(const QString& file, const QString& formatName, const QString& rateText,
@@ -220,27 +218,25 @@ std::optional<std::string> SystemEnvironment(const char* name) {
     return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
 }
 
-QString SettingsFileProblemText(const QString& path, const SettingsFileCheck& check) {
-    switch (check.problem) {
-        case SettingsFileProblem::IsFolder:
-            return Tr("«%1» es una carpeta, no un archivo de configuración.").arg(path);
-        case SettingsFileProblem::FolderMissing:
-            return Tr("no existe la carpeta del archivo de configuración «%1» (%2).")
-                .arg(path, SystemReason(check.error));
-        case SettingsFileProblem::NotAFile:
-            return Tr("«%1» no es un archivo normal.").arg(path);
-        case SettingsFileProblem::Unreadable:
-            return Tr("no se puede leer el archivo de configuración «%1» (%2).")
-                .arg(path, SystemReason(check.error));
-        case SettingsFileProblem::TooLarge:
-            return Tr("el archivo de configuración «%1» es demasiado grande (más de "
-                      "%2 MiB).")
-                .arg(path)
-                .arg(kMaxIniFileBytes / (1024 * 1024));
-        case SettingsFileProblem::None:
-            break;
+QString SettingsFileProblemText(const QString& path, const FileError& failure) {
+    if (failure.step == FileStep::FindFolder) {
+        return Tr("no existe la carpeta del archivo de configuración «%1» (%2).")
+            .arg(path, ShownReason(failure));
     }
-    return {};
+    if (failure.step == FileStep::Find && failure.error == EISDIR) {
+        return Tr("«%1» es una carpeta, no un archivo de configuración.").arg(path);
+    }
+    if (failure.step == FileStep::Find && failure.error == EINVAL) {
+        return Tr("«%1» no es un archivo normal.").arg(path);
+    }
+    if (failure.step == FileStep::Read && failure.error == EFBIG) {
+        return Tr("el archivo de configuración «%1» es demasiado grande (más de "
+                  "%2 MiB).")
+            .arg(path)
+            .arg(kMaxIniFileBytes / (1024 * 1024));
+    }
+    return Tr("no se puede leer el archivo de configuración «%1» (%2).")
+        .arg(path, ShownReason(failure));
 }
 
 PlacesOrExit ResolveProgramPlaces(const CommandLineOptions& options, const QString& executablePath,
@@ -251,11 +247,11 @@ PlacesOrExit ResolveProgramPlaces(const CommandLineOptions& options, const QStri
     PlacesOrExit result{
         NamedPlaces(options.configFile.toStdString(), QDir::currentPath().toStdString()),
         std::nullopt};
-    const SettingsFileCheck check = CheckNamedSettingsFile(result.places.settingsFile);
-    if (check.problem != SettingsFileProblem::None) {
+    const FileResult<> check = CheckNamedSettingsFile(result.places.settingsFile);
+    if (!check) {
         err << QStringLiteral("vexa-rds: ")
             << SettingsFileProblemText(QString::fromStdString(result.places.settingsFile.string()),
-                                       check)
+                                       check.Error())
             << '\n';
         err.flush();
         result.exitCode = 1;

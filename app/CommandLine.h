@@ -48,4 +48,4 @@ struct PlacesOrExit {
 [[nodiscard]] std::optional<std::string> SystemEnvironment(const char* name);
 
 // The Spanish text of a problem with a file named by `--config`.
-[[nodiscard]] QString SettingsFileProblemText(const QString& path, const SettingsFileCheck& check);
+[[nodiscard]] QString SettingsFileProblemText(const QString& path, const FileError& failure);

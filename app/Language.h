@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <string>
 
-#include "settings/domain/Phrase.h"
+#include "core/domain/Phrase.h"
 
 // The languages of the windows. Spanish is the source text of every caption and message;
 // English is a translation shipped inside the program.

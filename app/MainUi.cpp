@@ -28,10 +28,14 @@
 #include "app/MainUnit.h"
 #include "app/Mnemonics.h"
 #include "app/QtText.h"
+#include "app/Rows.h"
 #include "app/Widgets.h"
+#include "settings/domain/DebugLog.h"
 #include "station/domain/AfCodes.h"
 
 namespace {
+
+using namespace form;
 
 // Design size of a tab page; controls anchored right or bottom keep their distance
 // to that edge as the window grows.
@@ -40,47 +44,8 @@ constexpr int kLabelRight = 117;  // first-column labels end here
 constexpr int kLabelWidth = 117;
 constexpr int kInputLeft = 123;  // first-column inputs start here
 constexpr int kRowHeight = 21;
-
-template <typename W>
-W* Make(QWidget* parent, const char* name) {
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-// A label whose text ends at x = right, level with a field whose top is y - 3.
-QLabel* RightLabel(QWidget* parent, const char* name, const QString& caption, int right, int y,
-                   int width = kLabelWidth) {
-    auto* label = Make<QLabel>(parent, name);
-    label->setText(caption);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setGeometry(right - width, y - 3, width, kRowHeight);
-    return label;
-}
-
-QLabel* LeftLabel(QWidget* parent, const char* name, const QString& caption, int x, int y) {
-    auto* label = Make<QLabel>(parent, name);
-    label->setText(caption);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->adjustSize();
-    label->setGeometry(x, y - 3, label->width() + 4, kRowHeight);
-    return label;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption, int x, int y,
-                    int width, int height = 23) {
-    auto* button = Make<QPushButton>(parent, name);
-    button->setText(caption);
-    button->setGeometry(x, y, width, height);
-    return button;
-}
-
-QFont FixedFont(int pixelSize, bool bold = false) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
+// The tabs' rows: a list is a pixel taller than a field, and shows 16 entries open.
+constexpr form::Grid kTabGrid{kLabelRight, kLabelWidth, kRowHeight, kRowHeight + 1, 16};
 
 // The design widths were made for a narrower font than the one shown here: a list or a
 // button at least as wide as designed, and wide enough for its longest text.
@@ -114,212 +79,9 @@ void Hint(const QString& hint, std::initializer_list<QWidget*> widgets) {
 // A section heading: a first-column label and a sunken line across the tab.
 std::pair<QLabel*, QFrame*> Heading(QWidget* tab, const char* labelName, const QString& caption,
                                     const char* lineName, int y) {
-    QLabel* label = RightLabel(tab, labelName, caption, kLabelRight, y);
+    QLabel* label =
+        RightLabel(tab, labelName, caption, kLabelRight, y - 3, kLabelWidth, kRowHeight);
     return {label, MakeBevelLine(tab, lineName, kInputLeft, y, 544)};
-}
-
-// The rows of a tab as data: a label and the control it names, level with each other, and
-// the hint both show. Texts are already in the shown language. Each kind of control has its
-// own record; the control is kept in the form's field `keep` points to. Rows are made in
-// table order, which is also the order the Tab key follows.
-
-// Where a control sits: its left edge, its top (a label beside it has its text 3 pixels
-// lower) and its width.
-struct Place {
-    int x;
-    int y;
-    int width;
-};
-
-enum class Face { Design, FixedPitch };
-
-struct Edit {
-    QLineEdit** keep;
-    const char* name;
-    Place at;
-    int maxLength = 0;  // Qt's own limit when 0
-    Face face = Face::Design;
-    QString text = {};
-};
-
-struct List {
-    QComboBox** keep;
-    const char* name;
-    Place at;
-    QStringList items = {};  // filled later when empty
-};
-
-struct Check {
-    QCheckBox** keep;
-    const char* name;
-    Place at;
-    QString text = {};
-    bool checked = false;
-};
-
-struct Push {
-    QPushButton** keep;
-    const char* name;
-    Place at;
-    QString text;
-};
-
-// A slider of whole steps from `min` to `max`, a tick at each. It is taller than a row: it
-// starts 3 pixels above it and its ticks hang below.
-struct Slide {
-    QSlider** keep;
-    const char* name;
-    Place at;
-    int min;
-    int max;
-};
-
-// A left-aligned caption as wide as its text, such as a unit after a list.
-struct Caption {
-    QLabel** keep;
-    const char* name;
-    int x;
-    int y;
-    QString text;
-};
-
-// A label that shows a text of the program's, not a caption.
-struct Text {
-    QLabel** keep;
-    const char* name;
-    Place at;
-    int height;
-    QString text = {};
-    Face face = Face::Design;
-};
-
-// The label of a row, right-aligned with its text ending at `right`; none when name is null.
-struct Label {
-    const char* name = nullptr;
-    QString caption = {};
-    QLabel** keep = nullptr;
-    int right = kLabelRight;
-    int width = kLabelWidth;
-};
-
-enum class RowOption {
-    HintOnLabelOnly = 0x1,  // the control shows a hint of its own, or none
-    NotBuddy = 0x2,         // the control carries its own accessible name instead
-};
-using RowOptions = QFlags<RowOption>;
-
-struct Row {
-    Label label;
-    std::variant<Edit, List, Check, Push, Slide, Caption, Text> control;
-    QString hint = {};
-    QString accessibleName = {};
-    RowOptions options = {};
-};
-
-template <typename W>
-W* Keep(QWidget* tab, W** keep, const char* name) {
-    auto* w = Make<W>(tab, name);
-    *keep = w;
-    return w;
-}
-
-QWidget* Build(QWidget* tab, const Edit& e) {
-    QLineEdit* edit = Keep(tab, e.keep, e.name);
-    if (e.maxLength > 0)
-        edit->setMaxLength(e.maxLength);
-    if (e.face == Face::FixedPitch)
-        edit->setFont(FixedFont(12));
-    edit->setGeometry(e.at.x, e.at.y, e.at.width, kRowHeight);
-    if (!e.text.isEmpty())
-        edit->setText(e.text);
-    return edit;
-}
-
-QWidget* Build(QWidget* tab, const List& l) {
-    QComboBox* box = Keep(tab, l.keep, l.name);
-    box->setEditable(false);
-    box->addItems(l.items);
-    box->setGeometry(l.at.x, l.at.y, l.at.width, kRowHeight + 1);
-    box->setMaxVisibleItems(16);
-    return box;
-}
-
-QWidget* Build(QWidget* tab, const Check& c) {
-    QCheckBox* check = Keep(tab, c.keep, c.name);
-    if (!c.text.isEmpty())
-        check->setText(c.text);
-    check->setGeometry(c.at.x, c.at.y, c.at.width, kRowHeight);
-    check->setChecked(c.checked);
-    return check;
-}
-
-QWidget* Build(QWidget* tab, const Push& p) {
-    return *p.keep = Button(tab, p.name, p.text, p.at.x, p.at.y, p.at.width);
-}
-
-QWidget* Build(QWidget* tab, const Slide& s) {
-    QSlider* slider = Keep(tab, s.keep, s.name);
-    slider->setOrientation(Qt::Horizontal);
-    slider->setRange(s.min, s.max);
-    slider->setPageStep(1);
-    slider->setTickPosition(QSlider::TicksBelow);
-    slider->setTickInterval(1);
-    slider->setGeometry(s.at.x, s.at.y - 3, s.at.width, 27);
-    return slider;
-}
-
-QWidget* Build(QWidget* tab, const Caption& c) {
-    return *c.keep = LeftLabel(tab, c.name, c.text, c.x, c.y + 3);
-}
-
-QWidget* Build(QWidget* tab, const Text& t) {
-    QLabel* label = Keep(tab, t.keep, t.name);
-    if (t.face == Face::FixedPitch)
-        label->setFont(FixedFont(12));
-    if (!t.text.isEmpty())
-        label->setText(t.text);
-    label->setGeometry(t.at.x, t.at.y, t.at.width, t.height);
-    return label;
-}
-
-// The top of a row's control, for its label.
-int Top(const Row& row) {
-    return std::visit(
-        [](const auto& c) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(c)>, Caption>) {
-                return c.y;
-            } else {
-                return c.at.y;
-            }
-        },
-        row.control);
-}
-
-void AddRow(QWidget* tab, const Row& row) {
-    QLabel* label = nullptr;
-    if (row.label.name != nullptr) {
-        label = RightLabel(tab, row.label.name, row.label.caption, row.label.right, Top(row) + 3,
-                           row.label.width);
-        if (row.label.keep != nullptr)
-            *row.label.keep = label;
-    }
-    QWidget* control = std::visit([tab](const auto& c) { return Build(tab, c); }, row.control);
-    if (label != nullptr && !row.options.testFlag(RowOption::NotBuddy))
-        label->setBuddy(control);
-    if (!row.accessibleName.isEmpty())
-        control->setAccessibleName(row.accessibleName);
-    if (!row.hint.isEmpty()) {
-        if (label != nullptr)
-            label->setToolTip(row.hint);
-        if (!row.options.testFlag(RowOption::HintOnLabelOnly))
-            control->setToolTip(row.hint);
-    }
-}
-
-void AddRows(QWidget* tab, std::span<const Row> rows) {
-    for (const Row& row : rows) {
-        AddRow(tab, row);
-    }
 }
 
 // The network row's fields follow each other from the port's caption; the senders' field
@@ -426,7 +188,7 @@ void TVexaRDSMainForm::BuildUi() {
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    MnuRestoreApp = PopupMenu1->addAction(QStringLiteral("Vexa RDS..."));
+    MnuRestoreApp = PopupMenu1->addAction(ProgramName() + QStringLiteral("..."));
     MnuRestoreApp->setObjectName(QStringLiteral("MnuRestoreApp"));
     QFont bold = MnuRestoreApp->font();
     bold.setBold(true);
@@ -555,7 +317,7 @@ void TVexaRDSMainForm::BuildTextTab() {
          List{&CBoxCharsPerBlock, "CBoxCharsPerBlock", {551, 213, 40}, Numbers(1, 8)}},
         {Label{}, Caption{&LblCharsPerBlock2, "LblCharsPerBlock2", 597, 213, Tr("caracteres")}},
     };
-    AddRows(tab, rows);
+    AddRows(tab, kTabGrid, rows);
 
     PlaceNetworkRow(LblNetworkPort, EdNetworkPort, ChkNetworkOpen, EdNetworkAllowed);
     CBoxSecsPerBlock->setCurrentIndex(CBoxSecsPerBlock->findText(
@@ -626,7 +388,7 @@ void TVexaRDSMainForm::BuildStationTab() {
         {Label{"Label6", Tr("MS:"), &msLabel, 325, 60},
          List{&CBoxAdvMS, "CBoxAdvMS", {331, 59, 154}, FromUtf8List(kMsItems)},
          Tr("Tipo de emisión (música / conversación)")}};
-    AddRows(tab, general);
+    AddRows(tab, kTabGrid, general);
     // The PTY list grows to its longest programme type; the DI and MS column moves with it.
     const int ptyGrowth = FittingWidth(CBoxAdvPTY) - CBoxAdvPTY->width();
     CBoxAdvPTY->resize(CBoxAdvPTY->width() + ptyGrowth, CBoxAdvPTY->height());
@@ -641,7 +403,7 @@ void TVexaRDSMainForm::BuildStationTab() {
         {Label{"Label10", Tr("TA:"), nullptr, 179, 40},
          Check{&ChkAdvTA, "ChkAdvTA", {185, 119, 18}}, Tr("La emisora brinda alertas de tráfico"),
          QStringLiteral("TA")}};
-    AddRows(tab, traffic);
+    AddRows(tab, kTabGrid, traffic);
 
     QFrame* bevel4 = Heading(tab, "Label3", Tr("Frec. Alternativas:"), "Bevel4", 157).second;
     // Three rows of three, numbered along each row.
@@ -653,7 +415,7 @@ void TVexaRDSMainForm::BuildStationTab() {
         const QByteArray labelName = "LblAF" + QByteArray::number(n + 1);
         const QByteArray boxName = "CBoxAdvAF" + QByteArray::number(n + 1);
         AddRow(
-            tab,
+            tab, kTabGrid,
             {Label{labelName.constData(), Tr("AF %1:").arg(n + 1), nullptr, labelRights[n % 3], 60},
              List{&CBoxAdvAF[n], boxName.constData(), {boxLefts[n % 3], tops[n / 3], 90}}, afHint});
     }
@@ -685,7 +447,8 @@ void TVexaRDSMainForm::BuildStationTab() {
 void TVexaRDSMainForm::BuildConsoleTab() {
     QWidget* tab = TBTest;
     QFrame* bevel3 = Heading(tab, "Label11", Tr("General:"), "Bevel3", 10).second;
-    auto* label12 = RightLabel(tab, "Label12", Tr("Comando:"), kLabelRight, 35);
+    auto* label12 =
+        RightLabel(tab, "Label12", Tr("Comando:"), kLabelRight, 32, kLabelWidth, kRowHeight);
     EdTestCmd = Make<QLineEdit>(tab, "EdTestCmd");
     EdTestCmd->setGeometry(kInputLeft, 32, 544, kRowHeight);
     EdTestCmd->setText(QStringLiteral("PS?"));
@@ -697,7 +460,7 @@ void TVexaRDSMainForm::BuildConsoleTab() {
     LogMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     LogMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     LogMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    LogMemo->setMaximumBlockCount(300);
+    LogMemo->setMaximumBlockCount(kMaxLogMemoLines);
     LogMemo->setFont(FixedFont(11));
     label25->setBuddy(LogMemo);
     setTabOrder(EdTestCmd, BtnTestSend);

@@ -152,8 +152,8 @@ TVexaRDSMainForm::TVexaRDSMainForm(MainFormSeams seams, QWidget* parent)
     WireNowPlaying();
 
     FormCreate();
-    if (const int error = SettingsSaveBlocker(IniPath()); error != 0) {
-        ReportSettingsNotSaved(IniPath(), error);
+    if (const FileResult<> check = CheckSettingsSave(IniPath()); !check) {
+        ReportSettingsNotSaved(IniPath(), check);
     }
     // Looking for a tray host takes a while on some desktops: after the window is up.
     QTimer::singleShot(0, this, [this] { TrayIcon1->show(); });
@@ -179,7 +179,7 @@ void TVexaRDSMainForm::FormCreate() {
     FLastBlockTime = 0;
     FBlockIndex = 0;
     FLastFileCheck = 0;
-    FFileIdentity.reset();
+    FTextFileWatch.Forget();
     FFileText.clear();
     FLastSentText.clear();
 

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "app/Seams.h"
+#include "core/domain/Timing.h"
 #include "device/ComPort.h"
-#include "device/domain/Timing.h"
 #include "onair/domain/OnAirSettings.h"
+#include "rdstext/domain/NowPlaying.h"
 #include "rdstext/domain/TextFile.h"
+#include "rdstext/domain/TextFileWatch.h"
 #include "rdstext/domain/TextShaping.h"
 #include "rdstext/domain/TxtOptions.h"
 #include "station/domain/AdvOptions.h"
@@ -220,8 +222,6 @@ private:
     // The chosen source's text for the pacing, normalised: the file's first line, or
     // the text taken last through NowPlaying while the chosen source has not changed.
     std::string NowPlayingSourceText();
-    // The chosen source as it stands: what a new text from it would change.
-    [[nodiscard]] std::string ChosenSourceStamp(const std::string& fileText) const;
     void ChkTextFromNetworkClick();
     // The network fields on OK: a warning and false when they cannot be used.
     bool NetworkFieldsValid();
@@ -244,8 +244,8 @@ private:
     // Where the settings file and the log are, and whether the copy is portable.
     [[nodiscard]] SettingsPlaces Places() const;
     // Tells the operator once per run that the settings cannot be saved, with the file
-    // and the system's reason (`error`, or `otherReason` when no error number is known).
-    void ReportSettingsNotSaved(const std::string& path, int error,
+    // and the reason: what CheckSettingsSave found, or `otherReason` when it found none.
+    void ReportSettingsNotSaved(const std::string& path, const FileResult<>& check,
                                 const std::string& otherReason = {});
     // Before a save: makes the per-user settings folder when it is missing.
     void PrepareSettingsFolder();
@@ -272,7 +272,7 @@ private:
     // --- state ---------------------------------------------------------------
     // The text taken last through NowPlaying, and the chosen source as it stood then.
     std::optional<std::string> FNowPlayingText;
-    std::string FNowPlayingOver;
+    ChosenSource FNowPlayingOver;
     QString FNowPlayingLast;  // for the tab: when the last text came, from where, and what
 
     bool FSessionEnding = false;
@@ -292,16 +292,10 @@ private:
     int32_t FBlockIndex = 0;
     TDateTime FLastFileCheck = 0;
     std::string FFileText;
-    // The text file's versions: the one FFileText was read from, and a changed one that
-    // is not read until it has stopped changing (a writer may be half-way through it).
-    std::optional<FileIdentity> FFileIdentity;
-    std::optional<FileIdentity> FFileSettling;
-    std::optional<FileIdentity> FFileLastSeen;  // at the last look, read or not
-    TDateTime FFileSettlingSince = 0;           // when FFileSettling was first seen
-    TDateTime FFileChangingSince = 0;           // when the file began to change without settling
-    std::optional<std::string> FFileLineSeen;   // the last line read while it kept changing
-    std::string FFileProblem;                   // the problem logged last, logged once
-    bool FSettingsTooLargeTold = false;         // the operator knows the settings cannot be saved
+    // The text file's versions (the one FFileText was read from stands for its age) and
+    // the problem logged last.
+    TextFileWatch FTextFileWatch;
+    bool FSettingsTooLargeTold = false;  // the operator knows the settings cannot be saved
     std::string FLastSentText;
     std::string FStateText;    // the RT the device reported at the last panel refresh
     bool FTextMissed = false;  // the device did not hold the RT after the last text step

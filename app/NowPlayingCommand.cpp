@@ -19,7 +19,7 @@ constexpr int kAnswerTimeoutMs = 10'000;
 
 // The line as it travels: up to its first line break, and no longer than the channel
 // carries, cut before a UTF-8 character rather than inside one.
-QByteArray FirstLine(const QByteArray& text) {
+QByteArray FirstLineOf(const QByteArray& text) {
     qsizetype end = text.size();
     for (const char c : {'\r', '\n'}) {
         if (const qsizetype at = text.indexOf(c); at >= 0 && at < end) {
@@ -71,7 +71,7 @@ int HandNowPlayingText(const QString& text, SingleInstance& instance, std::FILE*
                        QTextStream& err) {
     QByteArray line = text.toUtf8();
     if (text == QStringLiteral("-")) {
-        // Read one byte more than travels, so a cut falls where FirstLine puts it.
+        // Read one byte more than travels, so a cut falls where FirstLineOf puts it.
         const std::optional<std::string> read = ReadOneLine(in, static_cast<size_t>(kMaxLine) + 1);
         if (!read) {
             return Fail(err, Tr("no llegó ninguna línea por la entrada estándar; no "
@@ -82,7 +82,7 @@ int HandNowPlayingText(const QString& text, SingleInstance& instance, std::FILE*
 
     QByteArray answer;
     switch (
-        instance.AskRunningCopy(kNowPlayingMessage, FirstLine(line), answer, kAnswerTimeoutMs)) {
+        instance.AskRunningCopy(kNowPlayingMessage, FirstLineOf(line), answer, kAnswerTimeoutMs)) {
         case SingleInstance::Asked::NotRunning:
             return Fail(err, Tr("Vexa RDS no está en ejecución; no se entregó el texto."));
         case SingleInstance::Asked::NoAnswer:

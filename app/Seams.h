@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "device/domain/Timing.h"
+#include "core/domain/Timing.h"
 #include "settings/domain/IniFile.h"
 #include "settings/domain/Places.h"
 

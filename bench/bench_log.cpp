@@ -51,7 +51,7 @@ void BM_LogLine(benchmark::State& state) {
     const fs::path file = dir.path() / LogFileName(kFirstHour);
     const std::string text = " > PS=RADIO 1\\r";
     for (auto _ : state) {
-        const bool written = AppendLogLine(file, FormatLogLine(kFirstHour, text), nullptr);
+        const bool written = AppendLogLine(file, FormatLogLine(kFirstHour, text), nullptr).Ok();
         benchmark::DoNotOptimize(written);
     }
 }
@@ -61,7 +61,7 @@ BENCHMARK(BM_LogLine)->Unit(benchmark::kMicrosecond);
 void BM_WriteLogFileLine(benchmark::State& state) {
     const TempFolder dir;
     for (auto _ : state) {
-        const bool written = WriteLogFileLine(dir.path(), kFirstHour, "Timer tick.", nullptr);
+        const bool written = WriteLogFileLine(dir.path(), kFirstHour, "Timer tick.", nullptr).Ok();
         benchmark::DoNotOptimize(written);
     }
 }

@@ -112,8 +112,8 @@ void BM_ReadFirstLineHugeFile(benchmark::State& state) {
     }
     size_t lineBytes = 0;
     for (auto _ : state) {
-        const FirstLineResult result = ReadFirstLine(path);
-        lineBytes = result.line.size();
+        const FileResult<FirstLine> result = ReadFirstLine(path);
+        lineBytes = result ? result->line.size() : 0;
         benchmark::DoNotOptimize(result);
     }
     std::filesystem::remove(path);

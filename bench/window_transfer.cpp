@@ -69,8 +69,8 @@ void BM_ReadAllValuesAgainstEncoder(benchmark::State& state) {
     MainFormTestAccess access(form);
     access.StopTimer();
     SerialSettings line = access.Port().Settings();
-    line.port = encoder.PtyPath().toStdString();
-    line.baudRate = "9600";
+    line.port = PortAddress(encoder.PtyPath().toStdString());
+    line.baudRate = 9600;
     access.Port().SetSettings(line);
     access.Port().Open();
 

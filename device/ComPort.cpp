@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QScopedValueRollback>
 #include <QSerialPort>
 #include <QTcpSocket>
 #include <QTimer>
@@ -27,12 +28,12 @@
 
 namespace {
 
-QSerialPort::DataBits ToDataBits(const std::string& text) {
-    return static_cast<QSerialPort::DataBits>(DataBitsValue(text));
+QSerialPort::DataBits ToDataBits(DataBits bits) {
+    return static_cast<QSerialPort::DataBits>(bits);
 }
 
-QSerialPort::Parity ToParity(const std::string& text) {
-    switch (ParityValue(text)) {
+QSerialPort::Parity ToParity(Parity parity) {
+    switch (parity) {
         case Parity::Odd:
             return QSerialPort::OddParity;
         case Parity::Even:
@@ -47,8 +48,8 @@ QSerialPort::Parity ToParity(const std::string& text) {
     return QSerialPort::NoParity;
 }
 
-QSerialPort::StopBits ToStopBits(const std::string& text) {
-    switch (StopBitsValue(text)) {
+QSerialPort::StopBits ToStopBits(StopBits stopBits) {
+    switch (stopBits) {
         case StopBits::OneAndHalf:
             return QSerialPort::OneAndHalfStop;
         case StopBits::Two:
@@ -237,23 +238,15 @@ void ComPort::SetSettings(const SerialSettings& settings) {
     }
 }
 
-QString ComPort::SystemLocation(const std::string& portName) {
-    QString name = FromStd(portName);
-    if (name.contains(QLatin1Char('/'))) {
-        return name;
-    }
-#ifdef _WIN32
-    return QStringLiteral("\\\\.\\") + name;
-#else
-    return QStringLiteral("/dev/") + name;
-#endif
+QString ComPort::SystemLocation(const PortAddress& port) {
+    return FromStd(port.DevicePath());
 }
 
-QString ComPort::WatchedFolder(const std::string& portName) {
-    if (IsTcpPortName(portName) || !PortNameProblem(portName).empty()) {
+QString ComPort::WatchedFolder(const PortAddress& port) {
+    if (port.IsTcp() || !port.Problem().empty()) {
         return {};
     }
-    QString folder = QFileInfo(SystemLocation(portName)).absolutePath();
+    QString folder = QFileInfo(SystemLocation(port)).absolutePath();
     while (!QFileInfo(folder).isDir()) {
         const QString parent = QFileInfo(folder).absolutePath();
         if (parent == folder) {
@@ -278,23 +271,26 @@ void ComPort::Open() {
     if (Connected()) {
         return;
     }
-    if (const Phrase problem = PortNameProblem(settings_.port); !problem.empty()) {
+    const PortAddress& port = settings_.port;
+    if (!port.Problem().empty()) {
         throw PortError(Tr("El nombre de puerto %1 no es válido: %2.")
-                            .arg(FromStd(ShortPortName(settings_.port)), Tr(problem))
+                            .arg(FromStd(ShortPortName(port.Name())), Tr(port.Problem()))
                             .toStdString());
     }
-    QIODevice* line = IsTcpPortName(settings_.port) ? ConnectTcp() : OpenSerial();
+    // A network name without a problem has its address.
+    QIODevice* line = port.Tcp() ? ConnectTcp(*port.Tcp()) : OpenSerial();
     Adopt(line);
     emit AfterOpen();
 }
 
 QIODevice* ComPort::OpenSerial() {
+    const QString name = FromStd(settings_.port.Name());
     const QString path = SystemLocation(settings_.port);
     if (LongerThanTheSystemAllows(path)) {
         throw PortError(Tr("No se pudo abrir el puerto serie %1: el nombre tiene %2 "
                            "caracteres, más de los que el sistema admite.")
-                            .arg(FromStd(settings_.port))
-                            .arg(FromStd(settings_.port).size())
+                            .arg(name)
+                            .arg(name.size())
                             .toStdString());
     }
     auto* serial = new QSerialPort(this);
@@ -303,9 +299,8 @@ QIODevice* ComPort::OpenSerial() {
     s.setReadBufferSize(0);
     if (!s.open(QIODevice::ReadWrite)) {
         const QSerialPort::SerialPortError error = s.error();
-        const QString message =
-            Tr("No se pudo abrir el puerto serie %1: %2 (%3).")
-                .arg(FromStd(settings_.port), SerialOpenFailure(error, path), s.errorString());
+        const QString message = Tr("No se pudo abrir el puerto serie %1: %2 (%3).")
+                                    .arg(name, SerialOpenFailure(error, path), s.errorString());
         delete serial;
         throw PortError(message.toStdString(), error == QSerialPort::DeviceNotFoundError);
     }
@@ -334,8 +329,7 @@ QTcpSocket* ComPort::NewSocket() {
     return socket;
 }
 
-QIODevice* ComPort::ConnectTcp() {
-    const TcpAddress address = *ParseTcpPortName(settings_.port).address;
+QIODevice* ComPort::ConnectTcp(const TcpAddress& address) {
     QTcpSocket* socket = NewSocket();
     QEventLoop loop;
     QTimer deadline;
@@ -359,7 +353,7 @@ QIODevice* ComPort::ConnectTcp() {
     const QAbstractSocket::SocketError error = socket->error();
     const QString message =
         Tr("No se pudo conectar con el codificador en %1: %2 (%3).")
-            .arg(FromStd(settings_.port), TcpConnectFailure(error, timedOut, address),
+            .arg(FromStd(settings_.port.Name()), TcpConnectFailure(error, timedOut, address),
                  timedOut ? Tr("tiempo agotado") : socket->errorString());
     socket->disconnect(this);
     socket->abort();
@@ -514,7 +508,7 @@ void ComPort::OnSerialError(int error) {
             return;
         }
         LoseLine(Tr("Se perdió la conexión con el puerto serie %1: %2")
-                     .arg(FromStd(settings_.port), line_->errorString()));
+                     .arg(FromStd(settings_.port.Name()), line_->errorString()));
     }
 }
 
@@ -528,7 +522,7 @@ void ComPort::OnSocketError(QObject* socket, int error) {
                                ? Tr("el equipo cerró la conexión")
                                : line_->errorString();
     LoseLine(Tr("Se perdió la conexión con el codificador en %1: %2")
-                 .arg(FromStd(settings_.port), reason));
+                 .arg(FromStd(settings_.port.Name()), reason));
 }
 
 // --- waiting for a lost port ----------------------------------------------------------
@@ -628,7 +622,7 @@ void ComPort::TryIfPresent() {
 #ifdef Q_OS_UNIX
     // While the device path is missing (or a stable link leads nowhere) a look at it
     // costs far less than a try to open it.
-    if (!IsTcpPortName(settings_.port) && !QFileInfo::exists(SystemLocation(settings_.port))) {
+    if (!settings_.port.IsTcp() && !QFileInfo::exists(SystemLocation(settings_.port))) {
         return;
     }
 #endif
@@ -639,18 +633,18 @@ void ComPort::ReopenNow() {
     if (!waiting_ || reopening_) {
         return;
     }
-    if (IsTcpPortName(settings_.port)) {
+    if (settings_.port.IsTcp()) {
         StartAttempt();
         return;
     }
-    reopening_ = true;
-    try {
-        Open();
-    } catch (const PortError&) {
-        reopening_ = false;
-        return;
+    {
+        const QScopedValueRollback<bool> reopening(reopening_, true);
+        try {
+            Open();
+        } catch (const PortError&) {
+            return;
+        }
     }
-    reopening_ = false;
     if (Connected()) {
         FinishReturn();
     }
@@ -667,8 +661,8 @@ void ComPort::StartAttempt() {
     if (attempt_) {
         return;  // one try at a time
     }
-    const TcpParse parsed = ParseTcpPortName(settings_.port);
-    if (!parsed.address) {
+    const std::optional<TcpAddress>& address = settings_.port.Tcp();
+    if (!address) {
         return;
     }
     attempt_ = NewSocket();
@@ -676,7 +670,7 @@ void ComPort::StartAttempt() {
     connect(socket, &QAbstractSocket::connected, this, &ComPort::OnAttemptConnected);
     connect(socket, &QAbstractSocket::errorOccurred, this, &ComPort::AbandonAttempt);
     attemptTimer_->start(kConnectTimeoutMs);
-    socket->connectToHost(FromStd(parsed.address->host), parsed.address->port);
+    socket->connectToHost(FromStd(address->host), address->port);
 }
 
 void ComPort::OnAttemptConnected() {

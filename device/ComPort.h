@@ -88,12 +88,12 @@ public:
     // The time between two tries of the fallback timer at the moment.
     [[nodiscard]] int RetryIntervalMs() const;
 
-    // Device path for a port name: "ttyUSB0" -> "/dev/ttyUSB0"; a path stays as it is.
-    [[nodiscard]] static QString SystemLocation(const std::string& portName);
+    // Device path of a serial port: "ttyUSB0" -> "/dev/ttyUSB0"; a path stays as it is.
+    [[nodiscard]] static QString SystemLocation(const PortAddress& port);
     // The folder whose changes may mean that the port is back: the folder of its path,
     // or while that folder is missing (/dev/serial/by-id goes away with the last USB
     // adapter) its nearest existing parent. Empty for a network encoder.
-    [[nodiscard]] static QString WatchedFolder(const std::string& portName);
+    [[nodiscard]] static QString WatchedFolder(const PortAddress& port);
 
 signals:
     void AfterOpen();
@@ -115,7 +115,7 @@ protected:
 
 private:
     [[nodiscard]] QIODevice* OpenSerial();
-    [[nodiscard]] QIODevice* ConnectTcp();
+    [[nodiscard]] QIODevice* ConnectTcp(const TcpAddress& address);
     [[nodiscard]] QTcpSocket* NewSocket();
     void Adopt(QIODevice* line);
     void OnReadyRead();

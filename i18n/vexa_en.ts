@@ -860,7 +860,7 @@
         <translation>Emergency</translation>
     </message>
     <message>
-        <source>Vexa RDS
+        <source>%1
 Control de codificadores RDS
 
 Vexa Broadcast
@@ -868,7 +868,7 @@ Vexa Broadcast
 soporte@vexa-rds.example
 
 v[VERSION]</source>
-        <translation>Vexa RDS
+        <translation>%1
 RDS encoder control
 
 Vexa Broadcast

@@ -174,7 +174,7 @@ QString TVexaRDSMainForm::NowPlaying(std::string_view bytes, NowPlayingOrigin or
     }
     WriteLog("Now-playing text from " + from + ": \"" + PrintableForLog(text) + "\".");
     FNowPlayingText = text;
-    FNowPlayingOver = ChosenSourceStamp(FFileText);
+    FNowPlayingOver = ChosenSourceOf(FTxtOptions, FFileText);
     FNowPlayingLast =
         Tr("Último texto: %1 (a las %2, de %3).")
             .arg(ToQ(text), TimeOfDay(Now()),
@@ -187,24 +187,13 @@ QString TVexaRDSMainForm::NowPlaying(std::string_view bytes, NowPlayingOrigin or
     return {};
 }
 
-std::string TVexaRDSMainForm::ChosenSourceStamp(const std::string& fileText) const {
-    if (FTxtOptions.ReadFromFile) {
-        return "file\n" + FTxtOptions.TextFileName + '\n' + fileText;
-    }
-    if (FTxtOptions.ReadFromNetwork) {
-        // Every line from the network comes through NowPlaying itself.
-        return "network";
-    }
-    return "typed\n" + FTxtOptions.RTText;
-}
-
 std::string TVexaRDSMainForm::NowPlayingSourceText() {
     std::string text;
     if (FTxtOptions.ReadFromFile) {
         text = ReadTextFile();
     }
     if (FNowPlayingText) {
-        if (ChosenSourceStamp(text) == FNowPlayingOver) {
+        if (ChosenSourceOf(FTxtOptions, text) == FNowPlayingOver) {
             text = *FNowPlayingText;
         } else {
             FNowPlayingText.reset();

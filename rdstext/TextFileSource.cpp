@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 
@@ -11,19 +10,11 @@
 #include "app/MainUnit.h"
 #include "app/QtText.h"
 #include "rdstext/domain/TextFile.h"
+#include "rdstext/domain/TextFileWatch.h"
 #include "settings/domain/DebugLog.h"
 
 namespace {
 
-constexpr int64_t kFileCheckIntervalMs = 3000;
-// A changed file is read once it has not been written for this long, or once it looked
-// the same at two looks this far apart: a writer that truncates the file and then writes
-// the title in pieces is never caught half-way. The main timer looks again at every
-// tick while a change settles.
-constexpr int64_t kFileSettleMs = 300;
-// A file rewritten faster than it settles is read anyway after this long, and its line
-// is taken once two readings in a row agree.
-constexpr int64_t kFileUnsettledMs = kFileCheckIntervalMs;
 // "*.*" would hide files without an extension, which automation software often writes.
 const char* const kTextFileFilter = "Archivos de text (*.txt);;Todos los archivos (*)";
 
@@ -33,7 +24,7 @@ std::string TVexaRDSMainForm::ReadTextFile() {
     std::string result = FFileText;
     const TDateTime now = Now();
     const bool due = ElapsedMs(FLastFileCheck, now) > kFileCheckIntervalMs;
-    if (due || FFileSettling) {
+    if (due || FTextFileWatch.Settling()) {
         if (due) {
             FLastFileCheck = now;
         }
@@ -54,72 +45,31 @@ std::string TVexaRDSMainForm::LookAtTextFile(TDateTime now) {
     // File names are UTF-8 on this system, and so is the setting.
     const std::string& name = FTxtOptions.TextFileName;
     const std::filesystem::path path(name);
-    const FileLook look = LookAtFile(path);
-    if (!look.identity) {
-        // Gone: whatever comes back at this name is read again, whatever its time.
-        FFileIdentity.reset();
-        FFileLastSeen.reset();
-        FFileSettling.reset();
-        FFileLineSeen.reset();
-        ReportTextFileProblem("Cannot use text file \"" + Utf8ForLog(name) +
-                              "\": " + std::strerror(look.error) + ".");
-        return {};
+    FileResult<FileIdentity> look = LookAtFile(path);
+    const int64_t msSinceModified = look ? MsSinceModified(look.Value()) : 0;
+    const TextFileNews news = FTextFileWatch.Look(
+        now, {std::move(look), msSinceModified, [&path] { return ReadFirstLine(path); }});
+    switch (news.kind) {
+        case TextFileNews::Kind::Gone:
+            ReportTextFileProblem("Cannot use text file \"" + Utf8ForLog(name) +
+                                  "\": " + SystemReason(news.error.error) + ".");
+            return {};
+        case TextFileNews::Kind::Unreadable:
+            WriteLog("Now text file detected, reading content.");
+            ReportTextFileProblem("Exception reading text file: " + FileErrorText(news.error) +
+                                  " (file \"" + Utf8ForLog(name) + "\")");
+            return FFileText;
+        case TextFileNews::Kind::Read:
+            WriteLog("Now text file detected, reading content.");
+            return UpperCp1252(news.line);
+        case TextFileNews::Kind::Same:
+            break;
     }
-    const FileIdentity& seen = *look.identity;
-    // Another file moved into the place of the one seen before: a writer that replaces
-    // the file by rename wrote it whole first.
-    const bool replaced =
-        FFileLastSeen && seen.size > 0 &&
-        (FFileLastSeen->inode != seen.inode || FFileLastSeen->device != seen.device);
-    FFileLastSeen = seen;
-    if (FFileIdentity == seen) {
-        FFileSettling.reset();
-        FFileLineSeen.reset();
-        return FFileText;
-    }
-
-    if (!FFileSettling) {
-        FFileChangingSince = now;
-    }
-    const bool quiet =
-        replaced || seen.touchedAfterWrite || MsSinceModified(seen) >= kFileSettleMs ||
-        (FFileSettling == seen && ElapsedMs(FFileSettlingSince, now) >= kFileSettleMs);
-    const bool restless = ElapsedMs(FFileChangingSince, now) >= kFileUnsettledMs;
-
-    // Taken before the reading, so that a version that cannot be read is tried once.
-    FFileIdentity = seen;
-    const FirstLineResult read = ReadFirstLine(path);
-    if (!read.ok) {
-        FFileSettling.reset();
-        FFileLineSeen.reset();
-        WriteLog("Now text file detected, reading content.");
-        ReportTextFileProblem("Exception reading text file: " + read.error + " (file \"" +
-                              Utf8ForLog(name) + "\")");
-        return FFileText;
-    }
-    // A first line that ends in a line break is whole; one that runs to the end of the
-    // file may still be growing, unless the file has been left alone for a while.
-    const bool whole = read.identity == seen &&
-                       (read.complete || quiet || (restless && FFileLineSeen == read.line));
-    if (!whole) {
-        FFileIdentity.reset();
-        if (FFileSettling != read.identity) {
-            FFileSettling = read.identity;
-            FFileSettlingSince = now;
-        }
-        FFileLineSeen = read.line;
-        return FFileText;
-    }
-    FFileSettling.reset();
-    FFileLineSeen.reset();
-    FFileProblem.clear();
-    WriteLog("Now text file detected, reading content.");
-    return UpperCp1252(read.line);
+    return FFileText;
 }
 
 void TVexaRDSMainForm::ReportTextFileProblem(const std::string& line) {
-    if (line != FFileProblem) {
-        FFileProblem = line;
+    if (FTextFileWatch.NewProblem(line)) {
         WriteLog(line);
     }
 }
@@ -131,8 +81,8 @@ void TVexaRDSMainForm::ChkTextFromFileClick() {
 }
 
 void TVexaRDSMainForm::BtnTextFromFileClick() {
-    const QString chosen = prompts_.OpenFile(
-        this, EdTextFromFile->text(), Tr(kTextFileFilter), QStringLiteral("txt"));
+    const QString chosen =
+        prompts_.OpenFile(this, EdTextFromFile->text(), Tr(kTextFileFilter), QStringLiteral("txt"));
     if (!chosen.isEmpty()) {
         EdTextFromFile->setText(chosen);
     }

@@ -1,10 +1,10 @@
 // The "Configuración..." button: the serial options dialog, its save and log lines, and
 // the start at login.
 #include <QScopeGuard>
-#include <cstring>
 
 #include "app/Language.h"
 #include "app/MainUnit.h"
+#include "app/QtText.h"
 #include "settings/OptionsUnit.h"
 #include "settings/domain/Autostart.h"
 
@@ -39,7 +39,7 @@ void TVexaRDSMainForm::BtnOptionsClick() {
 
 void TVexaRDSMainForm::ApplyStartAtLogin(bool on) {
     const std::string entryFile = seams_.autostartEntry.toStdString();
-    int error = 0;
+    FileResult<> done;
     if (on) {
         AutostartEntry entry;
         entry.name = kProgramName;
@@ -52,16 +52,16 @@ void TVexaRDSMainForm::ApplyStartAtLogin(bool on) {
         for (const QString& argument : seams_.autostartCommand) {
             entry.command.push_back(argument.toStdString());
         }
-        error = WriteAutostartEntry(entryFile, entry);
+        done = WriteAutostartEntry(entryFile, entry);
     } else {
-        error = RemoveAutostartEntry(entryFile);
+        done = RemoveAutostartEntry(entryFile);
     }
-    if (error == 0) {
+    if (done) {
         WriteLog((on ? "Start at login entry written: " : "Start at login entry removed: ") +
                  entryFile);
         return;
     }
-    const QString reason = QString::fromLocal8Bit(std::strerror(error));
+    const QString reason = ShownReason(done.Error());
     WriteLog("Exception changing the start at login entry " + entryFile + ": " +
              reason.toStdString());
     prompts_.Warning(this, (on ? Tr("No se pudo crear la entrada de inicio de sesión "

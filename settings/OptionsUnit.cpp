@@ -12,9 +12,11 @@
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <algorithm>
+#include <array>
 
 #include "app/Language.h"
 #include "app/Mnemonics.h"
+#include "app/Rows.h"
 #include "device/ComPort.h"
 #include "device/PortList.h"
 #include "device/domain/SerialSettings.h"
@@ -23,18 +25,27 @@ namespace {
 
 // The line settings' lists show their texts in the operator's language and carry the
 // text the settings file holds as the item's data: translation never changes what is stored.
-void Fill(QComboBox* box, const std::vector<std::string>& stored) {
-    for (const auto& t : stored) {
-        box->addItem(Tr(t), QString::fromStdString(t));
+template <typename Value, size_t N>
+void Fill(QComboBox* box, const std::array<SettingText<Value>, N>& table) {
+    for (const auto& entry : table) {
+        const std::string stored(entry.text);
+        box->addItem(Tr(stored), QString::fromStdString(stored));
     }
 }
 
-void Select(QComboBox* box, const std::string& stored) {
-    box->setCurrentIndex(box->findData(QString::fromStdString(stored)));
+void Select(QComboBox* box, std::string_view stored) {
+    box->setCurrentIndex(box->findData(QString::fromUtf8(stored.data(), qsizetype(stored.size()))));
 }
 
-std::string Stored(const QComboBox* box) {
-    return box->currentData().toString().toStdString();
+template <typename Value, size_t N>
+void Select(QComboBox* box, const std::array<SettingText<Value>, N>& table, Value value) {
+    Select(box, SettingName(table, value));
+}
+
+// The value the list shows; `current` while it shows none.
+template <typename Value, size_t N>
+Value Chosen(const QComboBox* box, const std::array<SettingText<Value>, N>& table, Value current) {
+    return SettingValue(table, box->currentData().toString().toStdString()).value_or(current);
 }
 
 // A port list whose long entries (a stable name with its maker and serial number) are
@@ -59,12 +70,11 @@ protected:
 
 // The parts of a "tcp://" name as the two fields show them, also when the name does
 // not read: what can be made out goes into the fields, so the operator can mend it.
-std::pair<QString, QString> TcpFields(const std::string& name) {
-    const TcpParse parsed = ParseTcpPortName(name);
-    if (parsed.address) {
-        return {QString::fromStdString(parsed.address->host),
-                QString::number(parsed.address->port)};
+std::pair<QString, QString> TcpFields(const PortAddress& port) {
+    if (const std::optional<TcpAddress>& address = port.Tcp()) {
+        return {QString::fromStdString(address->host), QString::number(address->port)};
     }
+    const std::string& name = port.Name();
     const std::string rest = name.size() > kTcpScheme.size() ? name.substr(kTcpScheme.size()) : "";
     if (!rest.empty() && rest.front() == '[') {
         const auto close = rest.find(']');
@@ -91,6 +101,16 @@ constexpr int kFieldX = 148;
 constexpr int kRowStep = 29;
 constexpr int kRefreshWidth = 84;
 constexpr int kTcpPortWidth = 80;
+constexpr int kPanelWidth = kWidth - 16;
+constexpr int kFieldWidth = kPanelWidth - kFieldX - 12;
+constexpr int kPortTop = 58;
+// The dialog's rows: labels end where the fields begin, with a gap; a field and a list are
+// one height; an open list shows Qt's usual ten entries.
+constexpr form::Grid kGrid{kLabelX + kLabelWidth, kLabelWidth, 22, 22, 10};
+
+QComboBox* MakePortList(QWidget* parent) {
+    return new PortComboBox(parent);
+}
 
 }  // namespace
 
@@ -105,12 +125,10 @@ TOptionsForm::TOptionsForm(QWidget* owner, PortLister lister)
     setWindowTitle(Tr("Configuración"));
     setFixedSize(kWidth, kHeight);
 
-    const int panelWidth = kWidth - 16;
-    const int fieldWidth = panelWidth - kFieldX - 12;
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("PageControl1"));
     panel->setFrameShape(QFrame::StyledPanel);
-    panel->setGeometry(8, 8, panelWidth, kHeight - 51);
+    panel->setGeometry(8, 8, kPanelWidth, kHeight - 51);
 
     auto* heading = new QLabel(Tr("Conexión:"), panel);
     heading->setObjectName(QStringLiteral("Label1"));
@@ -119,119 +137,10 @@ TOptionsForm::TOptionsForm(QWidget* owner, PortLister lister)
     line->setObjectName(QStringLiteral("Bevel1"));
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(94, 14, panelWidth - 106, 8);
+    line->setGeometry(94, 14, kPanelWidth - 106, 8);
 
-    RbSerial = new QRadioButton(Tr("Puerto serie"), panel);
-    RbSerial->setObjectName(QStringLiteral("RbSerial"));
-    RbSerial->setGeometry(12, 34, RbSerial->sizeHint().width(), 20);
-
-    const auto label = [panel](const char* text, int y, QWidget* buddy) {
-        auto* l = new QLabel(Tr(text), panel);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setGeometry(kLabelX, y, kLabelWidth, 22);
-        l->setBuddy(buddy);
-        return l;
-    };
-
-    int y = 58;
-    CBoxPort = new PortComboBox(panel);
-    CBoxPort->setObjectName(QStringLiteral("CBoxPort"));
-    CBoxPort->setGeometry(kFieldX, y, fieldWidth - kRefreshWidth - 6, 22);
-    label("Puerto:", y, CBoxPort);
-    connect(CBoxPort, &QComboBox::activated, this, &TOptionsForm::CBoxPortChange);
-    BtnRefresh = new QPushButton(Tr("Actualizar"), panel);
-    BtnRefresh->setObjectName(QStringLiteral("BtnRefresh"));
-    BtnRefresh->setGeometry(kFieldX + fieldWidth - kRefreshWidth, y - 1, kRefreshWidth, 24);
-    connect(BtnRefresh, &QPushButton::clicked, this, &TOptionsForm::BtnRefreshClick);
-
-    struct Row {
-        const char* label;
-        const char* name;
-        QComboBox** box;
-    };
-    const Row rows[] = {{"Bits por segundo:", "CBoxBaudRate", &CBoxBaudRate},
-                        {"Bits de datos:", "CBoxDataBits", &CBoxDataBits},
-                        {"Paridad:", "CBoxParity", &CBoxParity},
-                        {"Bits de parada:", "CBoxStopBits", &CBoxStopBits},
-                        {"Control de flujo:", "CBoxFlowControl", &CBoxFlowControl}};
-    for (const Row& row : rows) {
-        y += kRowStep;
-        auto* box = new QComboBox(panel);
-        box->setObjectName(QString::fromLatin1(row.name));
-        box->setEditable(false);
-        box->setGeometry(kFieldX, y, fieldWidth, 22);
-        label(row.label, y, box);
-        *row.box = box;
-        connect(box, &QComboBox::activated, this, &TOptionsForm::CBoxPortChange);
-    }
-    Fill(CBoxBaudRate, BaudRateTexts());
-    Fill(CBoxDataBits, DataBitsTexts());
-    Fill(CBoxParity, ParityTexts());
-    Fill(CBoxStopBits, StopBitsTexts());
-    Fill(CBoxFlowControl, FlowControlTexts());
-
-    y += kRowStep + 2;
-    BtnRestore = new QPushButton(Tr("Restaurar valores predeterminados"), panel);
-    BtnRestore->setObjectName(QStringLiteral("BtnRestore"));
-    BtnRestore->setGeometry(kFieldX, y, fieldWidth, 25);
-    connect(BtnRestore, &QPushButton::clicked, this, &TOptionsForm::BtnRestoreClick);
-
-    y += 36;
-    RbTcp = new QRadioButton(Tr("Red (TCP)"), panel);
-    RbTcp->setObjectName(QStringLiteral("RbTcp"));
-    RbTcp->setGeometry(12, y, RbTcp->sizeHint().width(), 20);
-    y += 24;
-    EdHost = new QLineEdit(panel);
-    EdHost->setObjectName(QStringLiteral("EdHost"));
-    EdHost->setMaxLength(static_cast<int>(kMaxHostLength) + 2);  // an IPv6 address in brackets
-    EdHost->setGeometry(kFieldX, y, fieldWidth, 22);
-    EdHost->setPlaceholderText(Tr("192.168.1.50, [fe80::1] o rds.emisora.lan"));
-    label("Host:", y, EdHost);
-    y += kRowStep;
-    EdTcpPort = new QLineEdit(panel);
-    EdTcpPort->setObjectName(QStringLiteral("EdTcpPort"));
-    EdTcpPort->setMaxLength(5);
-    EdTcpPort->setGeometry(kFieldX, y, kTcpPortWidth, 22);
-    label("Puerto TCP:", y, EdTcpPort);
-    connect(EdHost, &QLineEdit::textEdited, this, &TOptionsForm::TcpFieldsChange);
-    connect(EdTcpPort, &QLineEdit::textEdited, this, &TOptionsForm::TcpFieldsChange);
-    y += 26;
-    LblTcpProblem = new QLabel(panel);
-    LblTcpProblem->setObjectName(QStringLiteral("LblTcpProblem"));
-    LblTcpProblem->setWordWrap(true);
-    LblTcpProblem->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    LblTcpProblem->setGeometry(kFieldX, y, fieldWidth, 30);
-    QPalette warning = LblTcpProblem->palette();
-    warning.setColor(QPalette::WindowText, QColor(0xA0, 0x10, 0x10));
-    LblTcpProblem->setPalette(warning);
-
-    y += 34;
-    ChkAutoReconnect =
-        new QCheckBox(Tr("Reconectar automáticamente si se pierde el dispositivo"), panel);
-    ChkAutoReconnect->setObjectName(QStringLiteral("ChkAutoReconnect"));
-    ChkAutoReconnect->setGeometry(12, y, panelWidth - 24, 22);
-    connect(ChkAutoReconnect, &QCheckBox::clicked, this, [this] {
-        touched_ = true;
-        UpdateOk();
-    });
-    connect(RbSerial, &QRadioButton::clicked, this, [this] { ShowKind(false); });
-    connect(RbTcp, &QRadioButton::clicked, this, [this] { ShowKind(true); });
-    y += kRowStep - 4;
-    ChkStartAtLogin = new QCheckBox(Tr("Iniciar al abrir la sesión"), panel);
-    ChkStartAtLogin->setObjectName(QStringLiteral("ChkStartAtLogin"));
-    // Wide enough for its caption in any language (the box, its spacing and the frame).
-    constexpr int kCheckIndicatorRoom = 32;
-    ChkStartAtLogin->setGeometry(
-        12, y,
-        ChkStartAtLogin->fontMetrics().horizontalAdvance(ChkStartAtLogin->text()) +
-            kCheckIndicatorRoom,
-        22);
-    ChkStartAtLogin->setVisible(false);
-    // A change of its own is worth accepting, like a pick in a list.
-    connect(ChkStartAtLogin, &QCheckBox::toggled, this, [this] {
-        touched_ = true;
-        UpdateOk();
-    });
+    BuildRows(panel);
+    WireRows();
 
     BtnOk = new QPushButton(Tr("Aceptar"), this);
     BtnOk->setObjectName(QStringLiteral("BtnOk"));
@@ -250,16 +159,114 @@ TOptionsForm::TOptionsForm(QWidget* owner, PortLister lister)
     CentreOver(this, owner);
 }
 
+void TOptionsForm::BuildRows(QWidget* panel) {
+    // The rows top to bottom: the serial port and its line settings, the network encoder,
+    // the two check boxes.
+    const auto listTop = [](int row) { return kPortTop + row * kRowStep; };
+    const int restoreTop = listTop(5) + kRowStep + 2;
+    const int tcpTop = restoreTop + 36;
+    const int hostTop = tcpTop + 24;
+    const int tcpPortTop = hostTop + kRowStep;
+    const int problemTop = tcpPortTop + 26;
+    const int reconnectTop = problemTop + 34;
+    const int loginTop = reconnectTop + kRowStep - 4;
+    const auto list = [&](const char* caption, QComboBox** keep, const char* name, int row) {
+        return form::Row{form::Label{nullptr, Tr(caption)},
+                         form::List{keep, name, {kFieldX, listTop(row), kFieldWidth}}};
+    };
+    const form::Row rows[] = {
+        {{}, form::Radio{&RbSerial, "RbSerial", {12, 34, 0, 20}, Tr("Puerto serie")}},
+        {form::Label{nullptr, Tr("Puerto:")},
+         form::List{&CBoxPort,
+                    "CBoxPort",
+                    {kFieldX, listTop(0), kFieldWidth - kRefreshWidth - 6},
+                    {},
+                    &MakePortList}},
+        {{},
+         form::Push{&BtnRefresh,
+                    "BtnRefresh",
+                    {kFieldX + kFieldWidth - kRefreshWidth, listTop(0) - 1, kRefreshWidth, 24},
+                    Tr("Actualizar")}},
+        list("Bits por segundo:", &CBoxBaudRate, "CBoxBaudRate", 1),
+        list("Bits de datos:", &CBoxDataBits, "CBoxDataBits", 2),
+        list("Paridad:", &CBoxParity, "CBoxParity", 3),
+        list("Bits de parada:", &CBoxStopBits, "CBoxStopBits", 4),
+        list("Control de flujo:", &CBoxFlowControl, "CBoxFlowControl", 5),
+        {{},
+         form::Push{&BtnRestore,
+                    "BtnRestore",
+                    {kFieldX, restoreTop, kFieldWidth, 25},
+                    Tr("Restaurar valores predeterminados")}},
+        {{}, form::Radio{&RbTcp, "RbTcp", {12, tcpTop, 0, 20}, Tr("Red (TCP)")}},
+        {form::Label{nullptr, Tr("Host:")},
+         form::Edit{&EdHost,
+                    "EdHost",
+                    {kFieldX, hostTop, kFieldWidth},
+                    static_cast<int>(kMaxHostLength) + 2,  // an IPv6 address in brackets
+                    form::Face::Design,
+                    {},
+                    Tr("192.168.1.50, [fe80::1] o rds.emisora.lan")}},
+        {form::Label{nullptr, Tr("Puerto TCP:")},
+         form::Edit{&EdTcpPort, "EdTcpPort", {kFieldX, tcpPortTop, kTcpPortWidth}, 5}},
+        {{}, form::Text{&LblTcpProblem, "LblTcpProblem", {kFieldX, problemTop, kFieldWidth}, 30}},
+        {{},
+         form::Check{&ChkAutoReconnect,
+                     "ChkAutoReconnect",
+                     {12, reconnectTop, kPanelWidth - 24},
+                     Tr("Reconectar automáticamente si se pierde el dispositivo")}},
+        // As wide as its caption in any language.
+        {{},
+         form::Check{&ChkStartAtLogin,
+                     "ChkStartAtLogin",
+                     {12, loginTop, 0},
+                     Tr("Iniciar al abrir la sesión")}},
+    };
+    form::AddRows(panel, kGrid, rows);
+
+    Fill(CBoxBaudRate, kBaudRateTable);
+    Fill(CBoxDataBits, kDataBitsTable);
+    Fill(CBoxParity, kParityTable);
+    Fill(CBoxStopBits, kStopBitsTable);
+    Fill(CBoxFlowControl, kFlowControlTable);
+
+    LblTcpProblem->setWordWrap(true);
+    LblTcpProblem->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette warning = LblTcpProblem->palette();
+    warning.setColor(QPalette::WindowText, QColor(0xA0, 0x10, 0x10));
+    LblTcpProblem->setPalette(warning);
+    ChkStartAtLogin->setVisible(false);
+}
+
+void TOptionsForm::WireRows() {
+    connect(CBoxPort, &QComboBox::activated, this, &TOptionsForm::CBoxPortChange);
+    connect(BtnRefresh, &QPushButton::clicked, this, &TOptionsForm::BtnRefreshClick);
+    for (QComboBox* box : {CBoxBaudRate, CBoxDataBits, CBoxParity, CBoxStopBits, CBoxFlowControl}) {
+        connect(box, &QComboBox::activated, this, &TOptionsForm::CBoxPortChange);
+    }
+    connect(BtnRestore, &QPushButton::clicked, this, &TOptionsForm::BtnRestoreClick);
+
+    connect(EdHost, &QLineEdit::textEdited, this, &TOptionsForm::TcpFieldsChange);
+    connect(EdTcpPort, &QLineEdit::textEdited, this, &TOptionsForm::TcpFieldsChange);
+
+    connect(ChkAutoReconnect, &QCheckBox::clicked, this, [this] {
+        touched_ = true;
+        UpdateOk();
+    });
+    connect(RbSerial, &QRadioButton::clicked, this, [this] { ShowKind(false); });
+    connect(RbTcp, &QRadioButton::clicked, this, [this] { ShowKind(true); });
+    // A change of its own is worth accepting, like a pick in a list.
+    connect(ChkStartAtLogin, &QCheckBox::toggled, this, [this] {
+        touched_ = true;
+        UpdateOk();
+    });
+}
+
 bool TOptionsForm::EditComPort(ComPort& port) {
     const SerialSettings current = port.Settings();
     portInUse_ = current.port;
-    FillPorts(QString::fromStdString(current.port));
-    Select(CBoxBaudRate, current.baudRate);
-    Select(CBoxDataBits, current.dataBits);
-    Select(CBoxParity, current.parity);
-    Select(CBoxStopBits, current.stopBits);
-    Select(CBoxFlowControl, FlowControlText(current.handshake));
-    const bool tcp = IsTcpPortName(current.port);
+    FillPorts(QString::fromStdString(current.port.Name()));
+    ShowLineSettings(current);
+    const bool tcp = current.port.IsTcp();
     if (tcp) {
         const auto [host, tcpPort] = TcpFields(current.port);
         EdHost->setText(host);
@@ -274,18 +281,20 @@ bool TOptionsForm::EditComPort(ComPort& port) {
     if (exec() != QDialog::Accepted) {
         return false;
     }
+    // The port is read here, once, from what the dialog shows.
     SerialSettings changed = port.Settings();
     if (RbTcp->isChecked()) {
-        changed.port = TcpName().toStdString();
+        changed.port = PortAddress(TcpName().toStdString());
     } else if (CBoxPort->currentIndex() >= 0) {
-        changed.port = CBoxPort->currentData().toString().toStdString();
+        changed.port = PortAddress(CBoxPort->currentData().toString().toStdString());
     }
     // With no port shown (the one in use is not present) the port name in use stays.
-    changed.baudRate = Stored(CBoxBaudRate);
-    changed.dataBits = Stored(CBoxDataBits);
-    changed.parity = Stored(CBoxParity);
-    changed.stopBits = Stored(CBoxStopBits);
-    ApplyFlowControl(Stored(CBoxFlowControl), changed.handshake);
+    changed.baudRate = Chosen(CBoxBaudRate, kBaudRateTable, changed.baudRate);
+    changed.dataBits = Chosen(CBoxDataBits, kDataBitsTable, changed.dataBits);
+    changed.parity = Chosen(CBoxParity, kParityTable, changed.parity);
+    changed.stopBits = Chosen(CBoxStopBits, kStopBitsTable, changed.stopBits);
+    ApplyFlowControl(Chosen(CBoxFlowControl, kFlowControlTable, FlowControl::Custom),
+                     changed.handshake);
     changed.autoReconnect = ChkAutoReconnect->isChecked();
     port.SetSettings(changed);
     return true;
@@ -302,9 +311,9 @@ void TOptionsForm::FillPorts(const QString& selected) {
     }
     int index = CBoxPort->findData(selected);
     // A port given as a path (a stable link, a pseudo-terminal) shows as it is.
-    const std::string name = selected.toStdString();
-    if (index < 0 && selected.contains(QLatin1Char('/')) && !IsTcpPortName(name) &&
-        PortNameProblem(name).empty()) {
+    const PortAddress port(selected.toStdString());
+    if (index < 0 && selected.contains(QLatin1Char('/')) && !port.IsTcp() &&
+        port.Problem().empty()) {
         CBoxPort->insertItem(0, selected, selected);
         CBoxPort->setItemData(0, selected, Qt::ToolTipRole);
         widest = std::max(widest, CBoxPort->fontMetrics().horizontalAdvance(selected));
@@ -350,7 +359,7 @@ void TOptionsForm::TcpFieldsChange() {
 
 void TOptionsForm::UpdateOk() {
     if (RbTcp->isChecked()) {
-        const Phrase problem = PortNameProblem(TcpName().toStdString());
+        const Phrase problem = PortAddress(TcpName().toStdString()).Problem();
         LblTcpProblem->setText(problem.empty() ? QString()
                                                : Tr("Dirección no válida: %1.").arg(Tr(problem)));
         BtnOk->setEnabled(touched_ && problem.empty() && OnAirValid());
@@ -359,7 +368,7 @@ void TOptionsForm::UpdateOk() {
     LblTcpProblem->clear();
     // With no port shown, accepting keeps the port in use: not when that is a network
     // encoder and the operator has chosen a serial port.
-    const bool keepsPortInUse = restored_ && !IsTcpPortName(portInUse_);
+    const bool keepsPortInUse = restored_ && !portInUse_.IsTcp();
     BtnOk->setEnabled(touched_ && (CBoxPort->currentIndex() >= 0 || keepsPortInUse) &&
                       OnAirValid());
 }
@@ -384,7 +393,7 @@ void TOptionsForm::BtnRefreshClick() {
     const QString selected =
         CBoxPort->currentIndex() >= 0
             ? CBoxPort->currentData().toString()
-            : QString::fromStdString(IsTcpPortName(portInUse_) ? std::string() : portInUse_);
+            : QString::fromStdString(portInUse_.IsTcp() ? std::string() : portInUse_.Name());
     FillPorts(selected);
     UpdateOk();
 }
@@ -392,11 +401,14 @@ void TOptionsForm::BtnRefreshClick() {
 void TOptionsForm::BtnRestoreClick() {
     touched_ = true;
     restored_ = true;
-    const SerialSettings defaults;
-    Select(CBoxBaudRate, defaults.baudRate);
-    Select(CBoxDataBits, defaults.dataBits);
-    Select(CBoxParity, defaults.parity);
-    Select(CBoxStopBits, defaults.stopBits);
-    Select(CBoxFlowControl, FlowControlText(defaults.handshake));
+    ShowLineSettings(SerialSettings{});
     UpdateOk();
+}
+
+void TOptionsForm::ShowLineSettings(const SerialSettings& settings) {
+    Select(CBoxBaudRate, BaudRateText(settings.baudRate));
+    Select(CBoxDataBits, kDataBitsTable, settings.dataBits);
+    Select(CBoxParity, kParityTable, settings.parity);
+    Select(CBoxStopBits, kStopBitsTable, settings.stopBits);
+    Select(CBoxFlowControl, kFlowControlTable, FlowControlOf(settings.handshake));
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "device/domain/PortName.h"
+#include "device/domain/SerialSettings.h"
 #include "onair/domain/OnAirSettings.h"
 
 class ComPort;
@@ -44,10 +45,15 @@ public:
     [[nodiscard]] onair::OnAirSettings OnAir() const;
 
 private:
+    // The panel's rows, from the port to the check boxes, and their handlers.
+    void BuildRows(QWidget* panel);
+    void WireRows();
     void CBoxPortChange();
     void BtnRestoreClick();
     void BtnRefreshClick();
     void FillPorts(const QString& selected);
+    // The five line settings' lists show these settings.
+    void ShowLineSettings(const SerialSettings& settings);
     void ShowKind(bool tcp);
     void TcpFieldsChange();
     void UpdateOk();
@@ -55,7 +61,7 @@ private:
     [[nodiscard]] bool OnAirValid() const;
 
     PortLister lister_;
-    std::string portInUse_;
+    PortAddress portInUse_;
     bool touched_ = false;   // the operator has picked, typed or restored something
     bool restored_ = false;  // "Restaurar valores predeterminados" was pressed
     QRadioButton* RbSerial = nullptr;

@@ -3,10 +3,10 @@
 #include <QLocale>
 #include <QTimer>
 #include <cstdio>
-#include <cstring>
 
 #include "app/Language.h"
 #include "app/MainUnit.h"
+#include "app/QtText.h"
 #include "onair/OnAirIni.h"
 #include "settings/domain/DebugLog.h"
 #include "settings/domain/IniFile.h"
@@ -40,17 +40,14 @@ void TVexaRDSMainForm::PrepareSettingsFolder() {
     }
 }
 
-void TVexaRDSMainForm::ReportSettingsNotSaved(const std::string& path, int error,
+void TVexaRDSMainForm::ReportSettingsNotSaved(const std::string& path, const FileResult<>& check,
                                               const std::string& otherReason) {
     if (FSettingsNotSavedReported) {
         return;
     }
     FSettingsNotSavedReported = true;
-    if (error == 0) {
-        error = SettingsSaveBlocker(path);
-    }
-    const QString reason = error != 0 ? QString::fromLocal8Bit(std::strerror(error))
-                                      : QString::fromStdString(otherReason);
+    const QString reason =
+        !check ? ShownReason(check.Error()) : QString::fromStdString(otherReason);
     const QString text = Tr("No se puede guardar la configuración en «%1» (%2). El programa sigue "
                             "funcionando, pero los cambios se perderán al cerrarlo.")
                              .arg(QString::fromStdString(path), reason);
@@ -116,7 +113,7 @@ void TVexaRDSMainForm::SaveSettings() {
         if (const auto* tooLarge = dynamic_cast<const IniTooLargeError*>(&e)) {
             ReportSettingsTooLarge(*tooLarge);
         } else {
-            ReportSettingsNotSaved(path, 0, e.what());
+            ReportSettingsNotSaved(path, CheckSettingsSave(path), e.what());
         }
     }
 }
@@ -149,7 +146,7 @@ void TVexaRDSMainForm::WriteConnectedState(bool connected) {
         if (const auto* tooLarge = dynamic_cast<const IniTooLargeError*>(&e)) {
             ReportSettingsTooLarge(*tooLarge);
         } else {
-            ReportSettingsNotSaved(path, 0, e.what());
+            ReportSettingsNotSaved(path, CheckSettingsSave(path), e.what());
         }
     }
 }

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "rdstext/domain/Cp1252.h"
+#include "core/domain/Cp1252.h"
+#include "core/domain/Trim.h"
 
 namespace {
 
@@ -12,16 +13,6 @@ constexpr int kMaxTcpPort = 65535;
 
 [[nodiscard]] bool IsDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-[[nodiscard]] std::string_view Trim(std::string_view text) {
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 // Characters no host name or address holds; a name with one would be read another way
@@ -119,19 +110,13 @@ struct HostAndPort {
     return s.substr(start, end - start);
 }
 
-}  // namespace
-
-bool IsTcpPortName(std::string_view name) {
-    if (name.size() < kTcpScheme.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < kTcpScheme.size(); ++i) {
-        if (AsciiLower(name[i]) != kTcpScheme[i]) {
-            return false;
-        }
-    }
-    return true;
+// The name starts with "tcp://" (in any case): the port is a TCP connection.
+[[nodiscard]] bool IsTcpPortName(std::string_view name) {
+    return name.size() >= kTcpScheme.size() &&
+           AsciiEqualsNoCase(name.substr(0, kTcpScheme.size()), kTcpScheme);
 }
+
+}  // namespace
 
 TcpParse ParseTcpPortName(std::string_view name) {
     if (!IsTcpPortName(name)) {
@@ -183,20 +168,33 @@ std::string TcpPortName(std::string_view host, std::string_view port) {
     return name.append(":").append(port);
 }
 
-Phrase PortNameProblem(std::string_view name) {
+PortAddress::PortAddress(std::string_view name) : name_(name), tcp_(IsTcpPortName(name)) {
     if (name.empty()) {
-        return {"no se ha indicado ningún puerto", {}};
-    }
-    if (name.size() > kMaxPortNameLength) {
-        return {
+        problem_ = {"no se ha indicado ningún puerto", {}};
+    } else if (name.size() > kMaxPortNameLength) {
+        problem_ = {
             "el nombre es demasiado largo: tiene %1 caracteres, más de los que el sistema "
             "admite",
             {std::to_string(name.size())}};
+    } else if (tcp_) {
+        TcpParse parsed = ParseTcpPortName(name);
+        address_ = std::move(parsed.address);
+        problem_ = {std::move(parsed.reason), {}};
     }
-    if (IsTcpPortName(name)) {
-        return {ParseTcpPortName(name).reason, {}};
+}
+
+std::string PortAddress::DevicePath() const {
+    if (tcp_) {
+        return {};
     }
-    return {};
+    if (name_.find('/') != std::string::npos) {
+        return name_;
+    }
+#ifdef _WIN32
+    return "\\\\.\\" + name_;
+#else
+    return "/dev/" + name_;
+#endif
 }
 
 std::string ShortPortName(std::string_view name) {

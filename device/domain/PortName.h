@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/domain/Phrase.h"
+#include "core/domain/Phrase.h"
 
 // Port names: a system name ("ttyUSB0", "COM3"), a device path (a stable link under
-// /dev/serial/by-id, a pseudo-terminal), or a network encoder "tcp://HOST:PORT".
-// Pure functions; the port itself lives in device/ComPort.
+// /dev/serial/by-id, a pseudo-terminal), or a network encoder "tcp://HOST:PORT", and the
+// PortAddress read from one. The port itself lives in device/ComPort.
 
 // Longest port name that is tried at all: a path is at most a few hundred characters,
 // and a host name at most 253.
@@ -27,9 +27,6 @@ struct TcpAddress {
     bool operator==(const TcpAddress&) const = default;
 };
 
-// The name starts with "tcp://" (in any case): the port is a TCP connection.
-[[nodiscard]] bool IsTcpPortName(std::string_view name);
-
 struct TcpParse {
     std::optional<TcpAddress> address;  // nullopt when the name is not usable
     std::string reason;                 // why not, in the operator's words (Spanish)
@@ -43,9 +40,43 @@ struct TcpParse {
 // (blanks around it removed; an IPv6 address may come with or without brackets).
 [[nodiscard]] std::string TcpPortName(std::string_view host, std::string_view port);
 
-// Why a port name cannot be tried at all (empty, too long, a TCP name that does not
-// read); empty when it may be tried.
-[[nodiscard]] Phrase PortNameProblem(std::string_view name);
+// The built-in port: the system's first serial port.
+#ifdef _WIN32
+inline constexpr std::string_view kDefaultPortName = "COM1";
+#else
+inline constexpr std::string_view kDefaultPortName = "ttyS0";
+#endif
+
+// A port as the program holds it, read once from its name when the settings file is
+// read or the options dialog accepted: a serial port, named as the system names it
+// ("ttyUSB0", "COM3") or by a device path, or a network encoder "tcp://HOST:PORT". The
+// name stays as given: the settings file stores it and the messages show it. A name that
+// cannot be tried at all is held too, with the reason.
+class PortAddress {
+public:
+    PortAddress() : PortAddress(kDefaultPortName) {}
+    explicit PortAddress(std::string_view name);
+
+    [[nodiscard]] const std::string& Name() const { return name_; }
+    // A network encoder: the name starts with "tcp://" (in any case), usable or not.
+    [[nodiscard]] bool IsTcp() const { return tcp_; }
+    // The network encoder's address, when the name reads as one.
+    [[nodiscard]] const std::optional<TcpAddress>& Tcp() const { return address_; }
+    // Why the port cannot be tried at all (empty, too long, a network name that does
+    // not read); empty when it may be tried.
+    [[nodiscard]] const Phrase& Problem() const { return problem_; }
+    // The device of a serial port: "ttyUSB0" is "/dev/ttyUSB0", a path stays as it is.
+    // Empty for a network encoder.
+    [[nodiscard]] std::string DevicePath() const;
+
+    bool operator==(const PortAddress& other) const { return name_ == other.name_; }
+
+private:
+    std::string name_;
+    bool tcp_ = false;
+    std::optional<TcpAddress> address_;
+    Phrase problem_;
+};
 
 // The name as a message shows it: at most 60 characters, then "...".
 [[nodiscard]] std::string ShortPortName(std::string_view name);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "rdstext/domain/Cp1252.h"
+#include "core/domain/Cp1252.h"
 #include "rdstext/domain/TextFile.h"
 
 namespace {
@@ -55,6 +55,16 @@ std::string PrintableForLog(std::string_view text) {
         }
     }
     return out;
+}
+
+ChosenSource ChosenSourceOf(const TRDSTxtOptions& options, std::string_view fileText) {
+    if (options.ReadFromFile) {
+        return {ChosenSource::Kind::File, options.TextFileName, std::string(fileText)};
+    }
+    if (options.ReadFromNetwork) {
+        return {ChosenSource::Kind::Network, {}, {}};
+    }
+    return {ChosenSource::Kind::Typed, {}, options.RTText};
 }
 
 std::optional<LineAssembler::Line> LineAssembler::Finish() {

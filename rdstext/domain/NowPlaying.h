@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "rdstext/domain/TxtOptions.h"
+
 // The pure side of the now-playing inputs (the command to the running program and the
 // network input): how a received line becomes the text the pacing scrolls, how a byte
 // stream is cut into bounded lines, and the limits that keep a flood harmless.
@@ -157,6 +159,22 @@ private:
     int64_t lastMs_ = 0;
     uint64_t unsaid_ = 0;
 };
+
+// The source of the dynamic text as it stands when a text comes in from outside: that
+// text stays on the air until this changes (another RT text accepted, another first line
+// in the file, another file, another source chosen). Every line from the network comes
+// through the now-playing door itself, so the network source has nothing more to it.
+struct ChosenSource {
+    enum class Kind { Typed, File, Network };
+    Kind kind = Kind::Typed;
+    std::string fileName;  // File: the text file
+    std::string text;      // Typed: the RT text; File: the file's first line as read last
+
+    bool operator==(const ChosenSource&) const = default;
+};
+
+// The chosen source of these settings, with the text file's first line as read last.
+[[nodiscard]] ChosenSource ChosenSourceOf(const TRDSTxtOptions& options, std::string_view fileText);
 
 // A port number as the settings and the tab hold it: valid from 1 to 65535.
 [[nodiscard]] constexpr bool IsValidPort(int32_t port) {

@@ -12,7 +12,7 @@
 #include <ctime>
 #include <string_view>
 
-#include "rdstext/domain/Cp1252.h"
+#include "core/domain/Cp1252.h"
 
 namespace {
 
@@ -175,12 +175,6 @@ std::string Utf16ToCp1252(std::string_view bytes, LineEncoding encoding) {
     return identity;
 }
 
-FirstLineResult Failure(std::string_view what, int error) {
-    FirstLineResult result;
-    result.error = std::string(what) + ": " + std::strerror(error);
-    return result;
-}
-
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
@@ -228,21 +222,21 @@ std::optional<TDateTime> FileModificationTime(const std::filesystem::path& path)
     return static_cast<double>(day) + seconds / kSecondsPerDay;
 }
 
-FileLook LookAtFile(const std::filesystem::path& path) {
-    FileLook look;
+FileResult<FileIdentity> LookAtFile(const std::filesystem::path& path) {
     struct stat info {};
     if (path.empty()) {
-        look.error = ENOENT;
-    } else if (::stat(path.c_str(), &info) != 0) {
-        look.error = errno;
-    } else if (S_ISDIR(info.st_mode)) {
-        look.error = EISDIR;
-    } else if (!S_ISREG(info.st_mode)) {
-        look.error = EINVAL;
-    } else {
-        look.identity = IdentityOf(info);
+        return FileError{FileStep::Find, ENOENT, path};
     }
-    return look;
+    if (::stat(path.c_str(), &info) != 0) {
+        return FileError{FileStep::Find, errno, path};
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return FileError{FileStep::Find, EISDIR, path};
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return FileError{FileStep::Find, EINVAL, path};
+    }
+    return IdentityOf(info);
 }
 
 int64_t MsSinceModified(const FileIdentity& identity) {
@@ -252,23 +246,21 @@ int64_t MsSinceModified(const FileIdentity& identity) {
     return (nowNs - identity.modifiedNs) / 1'000'000;
 }
 
-FirstLineResult ReadFirstLine(const std::filesystem::path& path, size_t maxBytes) {
+FileResult<FirstLine> ReadFirstLine(const std::filesystem::path& path, size_t maxBytes) {
     // Non-blocking, so that a FIFO named as the file cannot stall the program.
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (file.get() < 0) {
-        return Failure("Cannot open file", errno);
+        return FileError{FileStep::Open, errno, path};
     }
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) {
-        return Failure("Cannot read file", errno);
+        return FileError{FileStep::Read, errno, path};
     }
     if (S_ISDIR(info.st_mode)) {
-        return Failure("Cannot read file", EISDIR);
+        return FileError{FileStep::Read, EISDIR, path};
     }
     if (!S_ISREG(info.st_mode)) {
-        FirstLineResult result;
-        result.error = "Cannot read file: Not a regular file";
-        return result;
+        return FileError{FileStep::Read, EINVAL, path};
     }
 
     std::string bytes;
@@ -285,7 +277,7 @@ FirstLineResult ReadFirstLine(const std::filesystem::path& path, size_t maxBytes
             if (error == EINTR) {
                 continue;
             }
-            return Failure("Cannot read file", error);
+            return FileError{FileStep::Read, error, path};
         }
         bytes.resize(start + static_cast<size_t>(got));
         if (got == 0) {
@@ -302,11 +294,10 @@ FirstLineResult ReadFirstLine(const std::filesystem::path& path, size_t maxBytes
     if (lineEnd != std::string::npos) {
         line = line.substr(0, lineEnd);
     }
-    FirstLineResult result;
     if (::fstat(file.get(), &info) != 0) {
-        return Failure("Cannot read file", errno);
+        return FileError{FileStep::Read, errno, path};
     }
-    result.ok = true;
+    FirstLine result;
     result.complete = lineEnd != std::string::npos;
     result.identity = IdentityOf(info);
     result.line = encoding == LineEncoding::Bytes

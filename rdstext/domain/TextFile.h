@@ -6,7 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "device/domain/Timing.h"
+#include "core/domain/FileResult.h"
+#include "core/domain/Timing.h"
 
 // The pure file work behind the text file source: the first line of a file as
 // Windows-1252 bytes, the file's modification time, and upper case under Windows-1252.
@@ -43,25 +44,20 @@ struct FileIdentity {
     }
 };
 
-// What a look at a path found: the identity of the regular file there (symbolic links
-// followed), or why there is none (an errno value: ENOENT, EISDIR, or EINVAL for a
-// FIFO or another special file).
-struct FileLook {
-    std::optional<FileIdentity> identity;
-    int error = 0;
-};
-[[nodiscard]] FileLook LookAtFile(const std::filesystem::path& path);
+// The identity of the regular file at a path (symbolic links followed), or why there is
+// none: FileStep::Find with ENOENT, EISDIR, or EINVAL for a FIFO or another special file.
+[[nodiscard]] FileResult<FileIdentity> LookAtFile(const std::filesystem::path& path);
 
 // Milliseconds since the file was last written, by the system clock that stamped it;
 // negative when its time lies in the future (another machine's clock, a hand-set time).
 [[nodiscard]] int64_t MsSinceModified(const FileIdentity& identity);
 
-struct FirstLineResult {
-    bool ok = false;
+struct FirstLine {
     std::string line;       // Windows-1252 bytes without the line break; may hold NUL bytes
     bool complete = false;  // the line ended in a line break (it is not still being written)
-    std::string error;      // English, when !ok: "Cannot open file: Permission denied"
     FileIdentity identity;  // of the file read, taken after the reading
+
+    bool operator==(const FirstLine&) const = default;
 };
 
 // The characters before the first CR or LF, reading at most maxBytes (the line is cut
@@ -69,6 +65,6 @@ struct FirstLineResult {
 // (with a byte order mark, which is dropped, or when the line is valid UTF-8) is
 // converted to Windows-1252; characters without a Windows-1252 form become '?'; anything
 // else is taken as Windows-1252. An empty file gives an empty line; a directory, a
-// special file or an unreadable file gives an error.
-[[nodiscard]] FirstLineResult ReadFirstLine(const std::filesystem::path& path,
-                                            size_t maxBytes = kMaxFirstLineBytes);
+// special file (FileStep::Read, EINVAL) or an unreadable file gives an error.
+[[nodiscard]] FileResult<FirstLine> ReadFirstLine(const std::filesystem::path& path,
+                                                  size_t maxBytes = kMaxFirstLineBytes);

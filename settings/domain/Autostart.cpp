@@ -1,11 +1,11 @@
 #include "settings/domain/Autostart.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <fstream>
 
-#include "settings/domain/FileWrite.h"
+#include "core/domain/FileWrite.h"
+#include "core/domain/Trim.h"
 #include "settings/domain/Places.h"
 
 namespace fs = std::filesystem;
@@ -46,15 +46,6 @@ std::string EscapeValue(std::string_view value) {
         }
     }
     return out;
-}
-
-std::string_view Trim(std::string_view text) {
-    const size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const size_t last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
 }
 
 }  // namespace
@@ -149,39 +140,18 @@ bool AutostartEnabled(const fs::path& entryFile) {
     return true;
 }
 
-int WriteAutostartEntry(const fs::path& entryFile, const AutostartEntry& entry) {
-    if (const int error = MakePrivateFolders(entryFile.parent_path()); error != 0) {
-        return error;
+FileResult<> WriteAutostartEntry(const fs::path& entryFile, const AutostartEntry& entry) {
+    if (FileResult<> folder = MakePrivateFolders(entryFile.parent_path()); !folder) {
+        return folder;
     }
-    std::string tempName = entryFile.filename().string();
-    tempName.insert(tempName.begin(), '.');
-    tempName.append("-XXXXXX");
-    std::string temp = (entryFile.parent_path() / tempName).string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        return errno;
-    }
-    const std::string text = AutostartEntryText(entry);
-    bool ok = ::fchmod(fd, 0644) == 0 && WriteAll(fd, text);
-    int error = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && ::rename(temp.c_str(), entryFile.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return error != 0 ? error : EIO;
-    }
-    return 0;
+    // Readable by the session that starts it, whatever the umask.
+    constexpr mode_t kEntryMode = 0644;
+    return ReplaceFile(entryFile, AutostartEntryText(entry), {kEntryMode});
 }
 
-int RemoveAutostartEntry(const fs::path& entryFile) {
+FileResult<> RemoveAutostartEntry(const fs::path& entryFile) {
     if (::unlink(entryFile.c_str()) != 0 && errno != ENOENT) {
-        return errno;
+        return FileError{FileStep::Remove, errno, entryFile};
     }
-    return 0;
+    return {};
 }

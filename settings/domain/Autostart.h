@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/domain/FileResult.h"
+
 // The start at login: an entry in the XDG autostart folder. The entry itself is the
 // setting; nothing else records it.
 
@@ -33,8 +35,8 @@ struct AutostartEntry {
 // Whether the entry file starts the program: it exists, and the desktop has not turned
 // it off (Hidden=true, or X-GNOME-Autostart-enabled=false, as session settings write).
 [[nodiscard]] bool AutostartEnabled(const std::filesystem::path& entryFile);
-// Writes the entry (through a temporary file and a rename) or removes it. Returns the
-// system's error number, 0 when done; removing a missing entry is done.
-[[nodiscard]] int WriteAutostartEntry(const std::filesystem::path& entryFile,
-                                      const AutostartEntry& entry);
-[[nodiscard]] int RemoveAutostartEntry(const std::filesystem::path& entryFile);
+// Writes the entry (through ReplaceFile, readable by all) or removes it; removing a
+// missing entry is done.
+[[nodiscard]] FileResult<> WriteAutostartEntry(const std::filesystem::path& entryFile,
+                                               const AutostartEntry& entry);
+[[nodiscard]] FileResult<> RemoveAutostartEntry(const std::filesystem::path& entryFile);

@@ -1,6 +1,6 @@
 #include "settings/domain/DebugLog.h"
-#include "rdstext/domain/Cp1252.h"
-#include "settings/domain/FileWrite.h"
+#include "core/domain/Cp1252.h"
+#include "core/domain/FileWrite.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -226,19 +226,28 @@ void TrimLogFolder(const fs::path& dir, int maxFiles) {
     ::closedir(folder);
 }
 
-bool AppendLogLine(const fs::path& file, std::string_view bytes,
-                   const std::function<void(int ms)>& sleep) {
+FileResult<> AppendLogLine(const fs::path& file, std::string_view bytes,
+                           const std::function<void(int ms)>& sleep) {
+    int error = 0;
     for (int attempt = 0; attempt < kLogOpenAttempts; ++attempt) {
         const int fd = OpenLogFile(file);
         if (fd >= 0) {
             const bool written = WriteAll(fd, bytes);
-            return (::close(fd) == 0) && written;
+            error = written ? 0 : errno;
+            if (::close(fd) != 0 && error == 0) {
+                error = errno;
+            }
+            if (error != 0) {
+                return FileError{FileStep::Write, error, file};
+            }
+            return {};
         }
+        error = errno;
         if (sleep) {
             sleep(kLogRetryWaitMs);
         }
     }
-    return false;
+    return FileError{FileStep::Open, error, file};
 }
 
 void CreateLogFolder(const fs::path& dir) {
@@ -246,8 +255,8 @@ void CreateLogFolder(const fs::path& dir) {
     fs::create_directories(dir, ec);
 }
 
-bool WriteLogFileLine(const fs::path& dir, TDateTime now, std::string_view text,
-                      const std::function<void(int ms)>& sleep) {
+FileResult<> WriteLogFileLine(const fs::path& dir, TDateTime now, std::string_view text,
+                              const std::function<void(int ms)>& sleep) {
     CreateLogFolder(dir);
     const fs::path file = dir / LogFileName(now);
     struct stat st {};

@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "device/domain/Timing.h"
+#include "core/domain/FileResult.h"
+#include "core/domain/Timing.h"
 
 // The hourly debug log files: naming, line format, trimming and appending. Pure file
 // work with no window; the main window's WriteLog puts these together.
@@ -33,16 +34,16 @@ constexpr int kLogRetryWaitMs = 5;
 // regard to case) until at most maxFiles remain. Failed deletions are ignored.
 void TrimLogFolder(const std::filesystem::path& dir, int maxFiles = kMaxLogFiles);
 // Appends the bytes, opening the file up to kLogOpenAttempts times with `sleep`
-// (kLogRetryWaitMs) after each failed try. Returns false when the line was lost.
-[[nodiscard]] bool AppendLogLine(const std::filesystem::path& file, std::string_view bytes,
-                                 const std::function<void(int ms)>& sleep);
+// (kLogRetryWaitMs) after each failed try. A failure is a line lost.
+[[nodiscard]] FileResult<> AppendLogLine(const std::filesystem::path& file, std::string_view bytes,
+                                         const std::function<void(int ms)>& sleep);
 
 // Creates the log folder with any missing parents. A failure is not reported: it shows
 // as a lost line when the file cannot be opened.
 void CreateLogFolder(const std::filesystem::path& dir);
 // One line of the debug log into dir: the folder is created, the folder is trimmed
 // before a new hourly file is started, and the line is appended to the file of the
-// hour of `now` (the same reading stamps the line). False when the line was lost.
-[[nodiscard]] bool WriteLogFileLine(const std::filesystem::path& dir, TDateTime now,
-                                    std::string_view text,
-                                    const std::function<void(int ms)>& sleep);
+// hour of `now` (the same reading stamps the line). A failure is the line lost.
+[[nodiscard]] FileResult<> WriteLogFileLine(const std::filesystem::path& dir, TDateTime now,
+                                            std::string_view text,
+                                            const std::function<void(int ms)>& sleep);

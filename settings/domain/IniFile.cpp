@@ -1,35 +1,27 @@
 #include "settings/domain/IniFile.h"
-#include "settings/domain/FileWrite.h"
-#include "settings/domain/ScopeExit.h"
+#include "core/domain/FileResult.h"
+#include "core/domain/FileWrite.h"
+#include "core/domain/ScopeExit.h"
+#include "core/domain/Trim.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <map>
-#include <system_error>
 #include <vector>
 
-#include "rdstext/domain/Cp1252.h"
+#include "core/domain/Cp1252.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kTempNameAttempts = 100;
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::string_view kTempInfix = ".tmp-";
-constexpr size_t kWriteChunkBytes = 256 * 1024;
 
-[[nodiscard]] bool IsBlankChar(char c) {
-    return c == ' ' || c == '\t';
-}
 [[nodiscard]] bool IsCommentChar(char c) {
     return c == ';' || c == '#';
 }
@@ -40,15 +32,6 @@ constexpr size_t kWriteChunkBytes = 256 * 1024;
         hash = (hash ^ static_cast<unsigned char>(AsciiLower(c))) * 16777619u;
     }
     return hash;
-}
-[[nodiscard]] std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlankChar(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlankChar(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 [[nodiscard]] bool IsBlankLine(std::string_view line) {
     return Trim(line).empty();
@@ -87,7 +70,7 @@ struct ParsedLine {
 [[nodiscard]] ParsedLine ParseLine(std::string_view line) {
     ParsedLine parsed;
     size_t first = 0;
-    while (first < line.size() && IsBlankChar(line[first])) {
+    while (first < line.size() && IsBlank(line[first])) {
         ++first;
     }
     if (first == line.size() || IsCommentChar(line[first])) {
@@ -111,10 +94,6 @@ struct ParsedLine {
         parsed.value = Trim(line.substr(equals + 1));
     }
     return parsed;
-}
-
-[[nodiscard]] std::string ErrnoText(int error) {
-    return std::generic_category().message(error);
 }
 
 [[nodiscard]] IniError ReadError(const fs::path& path, std::string_view reason) {
@@ -159,163 +138,10 @@ void CheckNames(std::string_view section, std::string_view key) {
     CheckName(section, std::string_view("]\r\n\0", 4));
     CheckName(key, std::string_view("=\r\n\0", 4));
     // Such a key would read back as a comment, a section or another key.
-    if (key.empty() || key.front() == '[' || IsCommentChar(key.front()) ||
-        IsBlankChar(key.front()) || IsBlankChar(key.back())) {
+    if (key.empty() || key.front() == '[' || IsCommentChar(key.front()) || IsBlank(key.front()) ||
+        IsBlank(key.back())) {
         throw std::invalid_argument("Invalid INI key name: " + std::string(key));
     }
-}
-
-// Root passes every permission check, so a file without any write bit counts as
-// read-only for everybody, as it does for the operator on Windows.
-[[nodiscard]] bool IsWritableFile(const fs::path& path, const struct stat& st) {
-    return ::access(path.c_str(), W_OK) == 0 && (st.st_mode & 0222) != 0;
-}
-
-// Collects the text in chunks and writes each to the descriptor: a save costs a chunk
-// of memory, not a copy of the file.
-class ChunkWriter {
-public:
-    explicit ChunkWriter(int fd) : fd_(fd) { buffer_.reserve(kWriteChunkBytes); }
-    void operator()(std::string_view bytes) {
-        written_ += bytes.size();
-        buffer_.append(bytes);
-        if (buffer_.size() >= kWriteChunkBytes) {
-            Flush();
-        }
-    }
-    [[nodiscard]] bool Finish() {
-        Flush();
-        return ok_;
-    }
-    [[nodiscard]] uintmax_t Written() const { return written_; }
-
-private:
-    void Flush() {
-        ok_ = ok_ && WriteAll(fd_, buffer_);
-        buffer_.clear();
-    }
-    int fd_;
-    std::string buffer_;
-    uintmax_t written_ = 0;
-    bool ok_ = true;
-};
-
-void SyncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        (void)::fsync(fd);
-        ::close(fd);
-    }
-}
-
-[[nodiscard]] std::string TempPrefixFor(const fs::path& target) {
-    return "." + target.filename().string() + std::string(kTempInfix);
-}
-
-[[nodiscard]] fs::path TempPathFor(const fs::path& target) {
-    static std::atomic<unsigned> counter{0};
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string name = TempPrefixFor(target);
-    name += std::to_string(::getpid());
-    name += '-';
-    name += std::to_string(counter++);
-    return folder / name;
-}
-
-// The process that wrote a temporary file "<prefix><pid>-<n>", when the name is one.
-[[nodiscard]] std::optional<pid_t> TempFileWriter(std::string_view name, std::string_view prefix) {
-    if (!name.starts_with(prefix)) {
-        return std::nullopt;
-    }
-    name.remove_prefix(prefix.size());
-    const size_t dash = name.find('-');
-    if (dash == std::string_view::npos || dash == 0 || dash + 1 == name.size()) {
-        return std::nullopt;
-    }
-    const auto digits = [](std::string_view part) {
-        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    if (!digits(name.substr(0, dash)) || !digits(name.substr(dash + 1))) {
-        return std::nullopt;
-    }
-    pid_t pid = 0;
-    const auto [end, ec] = std::from_chars(name.data(), name.data() + dash, pid);
-    if (ec != std::errc{} || end != name.data() + dash || pid <= 0) {
-        return std::nullopt;
-    }
-    return pid;
-}
-
-// Temporary files of saves that were killed part-way: their writer no longer runs.
-void RemoveStaleTempFiles(const fs::path& target) {
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) {
-        return;
-    }
-    const std::string prefix = TempPrefixFor(target);
-    const pid_t self = ::getpid();
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::optional<pid_t> writer = TempFileWriter(entry->d_name, prefix);
-        if (!writer || *writer == self || ::kill(*writer, 0) == 0 || errno != ESRCH) {
-            continue;
-        }
-        struct stat st {};
-        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(st.st_mode)) {
-            (void)::unlinkat(::dirfd(dir), entry->d_name, 0);
-        }
-    }
-    ::closedir(dir);
-}
-
-// Save through a symbolic link into the file it names, keeping the link.
-[[nodiscard]] fs::path SaveTarget(const fs::path& path) {
-    std::error_code ec;
-    fs::path target = fs::canonical(path, ec);
-    if (ec) {
-        target = path;
-    }
-    return target;
-}
-
-// A new temporary file beside `target`, under a name nobody else uses; -1 when none could
-// be made, with the reason in `openError`.
-[[nodiscard]] int CreateTempFile(const fs::path& target, fs::path& temp, int& openError) {
-    int fd = -1;
-    for (int attempt = 0; attempt < kTempNameAttempts && fd < 0; ++attempt) {
-        temp = TempPathFor(target);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        openError = errno;
-        if (fd < 0 && openError != EEXIST) {
-            break;
-        }
-    }
-    return fd;
-}
-
-enum class OldTail { None, CutOff };
-
-// Writes what `emit` gives to `fd` (over an old text, cutting off what is left of it),
-// flushes it to the disk and closes it; false when any of that failed.
-template <typename Emit>
-[[nodiscard]] bool WriteAndClose(int fd, const Emit& emit, OldTail tail = OldTail::None) {
-    ChunkWriter writer(fd);
-    emit(writer);
-    bool ok =
-        writer.Finish() &&
-        (tail == OldTail::None || ::ftruncate(fd, static_cast<off_t>(writer.Written())) == 0) &&
-        ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    return ok;
-}
-
-// Writes what `emit` gives over the file `target` itself; false when it could not be
-// opened or written.
-template <typename Emit>
-[[nodiscard]] bool SaveInPlace(const fs::path& target, const Emit& emit) {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    return fd >= 0 && WriteAndClose(fd, emit, OldTail::CutOff);
 }
 
 }  // namespace
@@ -657,13 +483,13 @@ void IniFile::Load(const fs::path& path) {
             impl_ = std::make_unique<Impl>(impl_->newFileEncoding);
             return;
         }
-        throw ReadError(path, ErrnoText(error));
+        throw ReadError(path, SystemReason(error));
     }
     const ScopeExit closer([fd] { ::close(fd); });
 
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
-        throw ReadError(path, ErrnoText(errno));
+        throw ReadError(path, SystemReason(errno));
     }
     if (!S_ISREG(st.st_mode)) {
         throw ReadError(path, S_ISDIR(st.st_mode) ? "it is a folder" : "not a regular file");
@@ -689,7 +515,7 @@ void IniFile::Load(const fs::path& path) {
             if (errno == EINTR) {
                 continue;
             }
-            throw ReadError(path, ErrnoText(errno));
+            throw ReadError(path, SystemReason(errno));
         }
         if (n == 0) {
             break;
@@ -732,37 +558,10 @@ void IniFile::Save(const fs::path& path) const {
                                size);
     }
 
-    const fs::path target = SaveTarget(path);
-    struct stat st {};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && (!S_ISREG(st.st_mode) || !IsWritableFile(target, st))) {
+    const auto emit = [this](const ByteSink& sink) { impl_->Emit(sink); };
+    if (!ReplaceFileWith(path, emit)) {
         throw WriteError(path);
     }
-    RemoveStaleTempFiles(target);
-
-    const auto emit = [this](ChunkWriter& writer) { impl_->Emit(writer); };
-    fs::path temp;
-    int openError = 0;
-    const int fd = CreateTempFile(target, temp, openError);
-    if (fd < 0) {
-        // The folder refuses new files but the file itself may be written: not
-        // crash-safe, but the operator's settings still get saved.
-        if (exists && (openError == EACCES || openError == EPERM) && SaveInPlace(target, emit)) {
-            return;
-        }
-        throw WriteError(path);
-    }
-
-    if (exists) {
-        // The new file takes the place of the old one: same owner, same permissions.
-        (void)::fchown(fd, st.st_uid, st.st_gid);
-        (void)::fchmod(fd, st.st_mode & 07777);
-    }
-    if (!WriteAndClose(fd, emit) || ::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        throw WriteError(path);
-    }
-    SyncFolder(target.has_parent_path() ? target.parent_path() : fs::path("."));
 }
 
 IniEncoding IniFile::Encoding() const {

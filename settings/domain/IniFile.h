@@ -8,7 +8,10 @@
 #include <string>
 #include <string_view>
 
-// A failure to read or write the settings file; what() is an English message.
+// A failure to read or write the settings file; what() is an English message. The
+// settings file reports its failures as exceptions, not as a FileResult: its callers
+// load it, change it and save it as one step that they give up as a whole at the first
+// failure, and they log what() after their own fixed text.
 class IniError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -67,12 +70,11 @@ public:
     // would be destroyed by an 8-bit save.
     void LoadFromBytes(std::string_view bytes);
 
-    // Writes the content so that a crash at any moment leaves either the old file or
-    // the new one: a temporary file beside it, flushed to disk, renamed over it.
-    // Temporary files that an earlier save killed part-way left beside it are removed.
-    // Throws IniTooLargeError when the file would be larger than kMaxIniFileBytes (the
-    // old file stays), and IniError("Unable to write to <path>") when it cannot write,
-    // also when the existing file is read-only, for every user (root included).
+    // Writes the content through ReplaceFile, so that a crash at any moment leaves
+    // either the old file or the new one. Throws IniTooLargeError when the file would be
+    // larger than kMaxIniFileBytes (the old file stays), and IniError("Unable to write to
+    // <path>") when it cannot write, also when the existing file is read-only, for every
+    // user (root included).
     void Save(const std::filesystem::path& path) const;
     // The bytes Save writes.
     [[nodiscard]] std::string ToBytes() const;

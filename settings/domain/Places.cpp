@@ -29,14 +29,39 @@ bool EntryExists(const fs::path& path) {
     return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
 }
 
-// ENOSPC when the file system has no block left for this user, else 0.
-int NoRoomIn(const fs::path& folder) {
+[[nodiscard]] fs::path FolderOf(const fs::path& file) {
+    return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
+
+// ENOSPC when the file system has no block left for this user.
+FileResult<> RoomIn(const fs::path& folder) {
     struct statvfs fsInfo {};
     if (::statvfs(folder.c_str(), &fsInfo) != 0) {
-        return 0;
+        return {};
     }
     const auto free = ::geteuid() == 0 ? fsInfo.f_bfree : fsInfo.f_bavail;
-    return free == 0 ? ENOSPC : 0;
+    if (free == 0) {
+        return FileError{FileStep::Write, ENOSPC, folder};
+    }
+    return {};
+}
+
+// An existing file a save would replace: it reads it first, and refuses a file nobody
+// may write, root included.
+FileResult<> CheckExistingSettingsFile(const fs::path& file, const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) {
+        return FileError{FileStep::Find, EISDIR, file};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return FileError{FileStep::Find, EINVAL, file};
+    }
+    if (::access(file.c_str(), R_OK) != 0 || ::access(file.c_str(), W_OK) != 0) {
+        return FileError{FileStep::Open, errno, file};
+    }
+    if ((st.st_mode & 0222) == 0) {
+        return FileError{FileStep::Write, EACCES, file};
+    }
+    return RoomIn(FolderOf(file));
 }
 
 }  // namespace
@@ -76,75 +101,66 @@ SettingsPlaces NamedPlaces(const fs::path& file, const fs::path& workingFolder) 
     return {SettingsMode::Named, absolute, absolute.parent_path() / "Logs"};
 }
 
-SettingsFileCheck CheckNamedSettingsFile(const fs::path& file) {
+FileResult<> CheckNamedSettingsFile(const fs::path& file) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) {
         const int error = errno;
+        const fs::path parent = FolderOf(file);
         if (error != ENOENT) {
-            return {error == ENOTDIR ? SettingsFileProblem::FolderMissing
-                                     : SettingsFileProblem::Unreadable,
-                    error};
+            if (error == ENOTDIR) {
+                return FileError{FileStep::FindFolder, error, parent};
+            }
+            return FileError{FileStep::Find, error, file};
         }
         struct stat folder {};
-        const fs::path parent = file.has_parent_path() ? file.parent_path() : fs::path(".");
         if (::stat(parent.c_str(), &folder) != 0) {
-            return {SettingsFileProblem::FolderMissing, errno};
+            return FileError{FileStep::FindFolder, errno, parent};
         }
         if (!S_ISDIR(folder.st_mode)) {
-            return {SettingsFileProblem::FolderMissing, ENOTDIR};
+            return FileError{FileStep::FindFolder, ENOTDIR, parent};
         }
         return {};
     }
     if (S_ISDIR(st.st_mode)) {
-        return {SettingsFileProblem::IsFolder, EISDIR};
+        return FileError{FileStep::Find, EISDIR, file};
     }
     if (!S_ISREG(st.st_mode)) {
-        return {SettingsFileProblem::NotAFile, 0};
+        return FileError{FileStep::Find, EINVAL, file};
     }
     if (static_cast<std::uintmax_t>(st.st_size) > kMaxIniFileBytes) {
-        return {SettingsFileProblem::TooLarge, EFBIG};
+        return FileError{FileStep::Read, EFBIG, file};
     }
     const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        return {SettingsFileProblem::Unreadable, errno};
+        return FileError{FileStep::Open, errno, file};
     }
     ::close(fd);
     return {};
 }
 
-int SettingsSaveBlocker(const fs::path& file) {
+FileResult<> CheckSettingsSave(const fs::path& file) {
     struct stat st {};
     if (::stat(file.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) {
-            return EISDIR;
-        }
-        if (!S_ISREG(st.st_mode)) {
-            return EINVAL;
-        }
-        // A save reads the file first, and refuses a file nobody may write, root included.
-        if (::access(file.c_str(), R_OK) != 0 || ::access(file.c_str(), W_OK) != 0) {
-            return errno;
-        }
-        if ((st.st_mode & 0222) == 0) {
-            return EACCES;
-        }
-        return NoRoomIn(file.has_parent_path() ? file.parent_path() : fs::path("."));
+        return CheckExistingSettingsFile(file, st);
     }
     if (errno != ENOENT) {
-        return errno;
+        return FileError{FileStep::Find, errno, file};
     }
     // The file and maybe its folders are to be made: the nearest existing folder decides.
-    fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    fs::path folder = FolderOf(file);
     while (::stat(folder.c_str(), &st) != 0) {
         if (errno != ENOENT || !folder.has_parent_path() || folder.parent_path() == folder) {
-            return errno;
+            return FileError{FileStep::FindFolder, errno, folder};
         }
         folder = folder.parent_path();
     }
     if (!S_ISDIR(st.st_mode)) {
-        return ENOTDIR;
+        return FileError{FileStep::FindFolder, ENOTDIR, folder};
     }
-    return ::access(folder.c_str(), W_OK | X_OK) == 0 ? NoRoomIn(folder) : errno;
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        return FileError{FileStep::MakeFolder, errno, folder};
+    }
+    return RoomIn(folder);
 }
 
 std::string InstanceKey(const fs::path& settingsFile) {
@@ -163,21 +179,24 @@ std::string InstanceKey(const fs::path& settingsFile) {
     return text;
 }
 
-int MakePrivateFolders(const fs::path& folder) {
+FileResult<> MakePrivateFolders(const fs::path& folder) {
     struct stat st {};
     if (::stat(folder.c_str(), &st) == 0) {
-        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+        if (!S_ISDIR(st.st_mode)) {
+            return FileError{FileStep::MakeFolder, ENOTDIR, folder};
+        }
+        return {};
     }
     if (errno != ENOENT) {
-        return errno;
+        return FileError{FileStep::MakeFolder, errno, folder};
     }
     if (folder.has_parent_path() && folder.parent_path() != folder) {
-        if (const int error = MakePrivateFolders(folder.parent_path()); error != 0) {
-            return error;
+        if (FileResult<> parent = MakePrivateFolders(folder.parent_path()); !parent) {
+            return parent;
         }
     }
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        return errno;
+        return FileError{FileStep::MakeFolder, errno, folder};
     }
-    return 0;
+    return {};
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/domain/FileResult.h"
+
 // Where the settings file and the debug log live. Three ways to run:
 // - portable: the settings file or a ".portable" marker sits beside the executable, and
 //   the settings file and Logs/ live there (as every installation before);
@@ -54,25 +56,23 @@ using EnvironmentLookup = std::function<std::optional<std::string>(const char* n
 [[nodiscard]] SettingsPlaces NamedPlaces(const std::filesystem::path& file,
                                          const std::filesystem::path& workingFolder);
 
-// What makes a file named by `--config` unusable.
-enum class SettingsFileProblem { None, IsFolder, FolderMissing, NotAFile, Unreadable, TooLarge };
-struct SettingsFileCheck {
-    SettingsFileProblem problem = SettingsFileProblem::None;
-    int error = 0;  // the system's error number behind the problem, where there is one
-};
-// A missing file in an existing folder is fine: the first save creates it.
-[[nodiscard]] SettingsFileCheck CheckNamedSettingsFile(const std::filesystem::path& file);
+// Whether a file named by `--config` can be used: a missing file in an existing folder
+// is fine (the first save creates it). Otherwise the failure says what is wrong:
+// FileStep::FindFolder for a missing folder (the path is the folder's), FileStep::Find
+// with EISDIR for a folder and EINVAL for a special file in its place, FileStep::Read with
+// EFBIG for a file over kMaxIniFileBytes, and the step that failed for one that cannot be
+// read.
+[[nodiscard]] FileResult<> CheckNamedSettingsFile(const std::filesystem::path& file);
 
-// The system's error number that keeps a save of the settings file from succeeding, or
-// 0 when nothing is seen to stand in the way: no permission, a folder or no file in its
-// place, a full file system. A missing folder counts as creatable when its nearest
-// existing parent may be written.
-[[nodiscard]] int SettingsSaveBlocker(const std::filesystem::path& file);
+// What keeps a save of the settings file from succeeding, or done when nothing is seen to
+// stand in the way: no permission, a folder or no file in its place, a full file system.
+// A missing folder counts as creatable when its nearest existing parent may be written.
+[[nodiscard]] FileResult<> CheckSettingsSave(const std::filesystem::path& file);
 
 // The settings file's identity, whatever the links and spelling of the path: the lock
 // and the channel of the one running copy for this file are named after it.
 [[nodiscard]] std::string InstanceKey(const std::filesystem::path& settingsFile);
 
 // Creates the folder and any missing parents, each new one private to the user (0700),
-// as the base directory rules ask. Returns the system's error number, 0 when it exists.
-[[nodiscard]] int MakePrivateFolders(const std::filesystem::path& folder);
+// as the base directory rules ask. Done when it exists.
+[[nodiscard]] FileResult<> MakePrivateFolders(const std::filesystem::path& folder);

@@ -3,27 +3,13 @@
 #include <optional>
 #include <string>
 
-#include "rdstext/domain/Cp1252.h"
+#include "core/domain/Cp1252.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int32_t kMinCharsPerBlock = 1;
-
-// The list's spelling of a value read from the file, or `fallback` when it is none of them.
-[[nodiscard]] std::string ListValueOr(const std::vector<std::string>& list, std::string_view text,
-                                      std::string_view fallback) {
-    std::string match = MatchListText(list, text);
-    return match.empty() ? std::string(fallback) : match;
-}
-
-// Values are written in the lists' spelling; a text outside a list goes out as held.
-[[nodiscard]] std::string ListSpelling(const std::vector<std::string>& list,
-                                       const std::string& text) {
-    std::string match = MatchListText(list, text);
-    return match.empty() ? text : match;
-}
 
 // The record holds the texts for the encoder in Windows-1252, whatever the file's encoding.
 [[nodiscard]] std::string ReadCp1252Text(const IniFile& ini, std::string_view section,
@@ -49,49 +35,51 @@ fs::path LogFolderPath(const fs::path& executable) {
 
 void LoadSerialSettings(const IniFile& ini, SerialSettings& settings) {
     SerialSettings next = settings;
-    // A value outside its list falls back to the default of the record.
+    // A value outside its table falls back to the default of the record.
     const SerialSettings defaults;
     const auto read = [&ini](std::string_view key) { return ini.ReadValue(kComPortSection, key); };
 
     if (const std::optional<std::string> port = ini.ReadText(kComPortSection, "Port")) {
-        next.port = *port;
+        next.port = PortAddress(*port);
     }
     if (const std::optional<std::string> rate = read("BaudRate")) {
-        next.baudRate = ListValueOr(BaudRateTexts(), *rate, defaults.baudRate);
+        next.baudRate = SettingValue(kBaudRateTable, *rate).value_or(defaults.baudRate);
     }
-    if (next.baudRate == "Custom") {
+    if (next.baudRate == kCustomBaudRate) {
         const int32_t custom =
             ini.ReadInteger(kComPortSection, "CustomBaudRate", defaults.customBaudRate);
         next.customBaudRate = custom > 0 ? custom : defaults.customBaudRate;
     }
     if (const std::optional<std::string> stopBits = read("StopBits")) {
-        next.stopBits = ListValueOr(StopBitsTexts(), *stopBits, defaults.stopBits);
+        next.stopBits = SettingValue(kStopBitsTable, *stopBits).value_or(defaults.stopBits);
     }
     if (const std::optional<std::string> dataBits = read("DataBits")) {
-        next.dataBits = ListValueOr(DataBitsTexts(), *dataBits, defaults.dataBits);
+        next.dataBits = SettingValue(kDataBitsTable, *dataBits).value_or(defaults.dataBits);
     }
     if (const std::optional<std::string> parity = read("Parity")) {
-        next.parity = ListValueOr(ParityTexts(), *parity, defaults.parity);
+        next.parity = SettingValue(kParityTable, *parity).value_or(defaults.parity);
     }
     if (const std::optional<std::string> flow = read("FlowControl")) {
-        ApplyFlowControl(*flow, next.handshake);
+        ApplyFlowControl(SettingValue(kFlowControlTable, *flow).value_or(FlowControl::Custom),
+                         next.handshake);
     }
     next.autoReconnect = ini.ReadBool(kComPortSection, kAutoReconnectKey, next.autoReconnect);
     settings = std::move(next);
 }
 
 void StoreSerialSettings(IniFile& ini, const SerialSettings& settings) {
-    const std::string baudRate = ListSpelling(BaudRateTexts(), settings.baudRate);
-    ini.WriteText(kComPortSection, "Port", settings.port);
-    ini.WriteString(kComPortSection, "BaudRate", baudRate);
-    if (baudRate == "Custom") {
-        ini.WriteInteger(kComPortSection, "CustomBaudRate", settings.customBaudRate);
+    const std::string_view s = kComPortSection;
+    ini.WriteText(s, "Port", settings.port.Name());
+    ini.WriteString(s, "BaudRate", BaudRateText(settings.baudRate));
+    if (settings.baudRate == kCustomBaudRate) {
+        ini.WriteInteger(s, "CustomBaudRate", settings.customBaudRate);
     }
-    ini.WriteString(kComPortSection, "StopBits", ListSpelling(StopBitsTexts(), settings.stopBits));
-    ini.WriteString(kComPortSection, "DataBits", ListSpelling(DataBitsTexts(), settings.dataBits));
-    ini.WriteString(kComPortSection, "Parity", ListSpelling(ParityTexts(), settings.parity));
-    ini.WriteString(kComPortSection, "FlowControl", FlowControlText(settings.handshake));
-    ini.WriteBool(kComPortSection, kAutoReconnectKey, settings.autoReconnect);
+    ini.WriteString(s, "StopBits", SettingName(kStopBitsTable, settings.stopBits));
+    ini.WriteString(s, "DataBits", SettingName(kDataBitsTable, settings.dataBits));
+    ini.WriteString(s, "Parity", SettingName(kParityTable, settings.parity));
+    ini.WriteString(s, "FlowControl",
+                    SettingName(kFlowControlTable, FlowControlOf(settings.handshake)));
+    ini.WriteBool(s, kAutoReconnectKey, settings.autoReconnect);
 }
 
 void LoadTxtOptions(const IniFile& ini, TRDSTxtOptions& options) {

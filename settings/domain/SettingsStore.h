@@ -36,11 +36,12 @@ constexpr std::string_view kLoadSerialSettingsFailed = "Failed to load settings"
 // in use; an unknown speed, stop bits, data bits or parity text gives "9600", "1",
 // "8" or "None"; an unknown flow control changes nothing; texts match without regard
 // to case. "CustomBaudRate" is read only for the speed "Custom" (9600 when missing,
-// not a number, or not above 0). The new values take effect together at the end.
+// not a number, or not above 0). The port is read into its PortAddress here, once; the
+// new values take effect together at the end.
 void LoadSerialSettings(const IniFile& ini, SerialSettings& settings);
-// Writes "Port", "BaudRate", "CustomBaudRate" (only for "Custom"), "StopBits",
-// "DataBits", "Parity", "FlowControl", "AutoReconnect" in this order, in the lists'
-// spelling.
+// Writes "Port" (its name as it was read or typed), "BaudRate", "CustomBaudRate" (only
+// for "Custom"), "StopBits", "DataBits", "Parity", "FlowControl", "AutoReconnect" in this
+// order, in the tables' spelling.
 void StoreSerialSettings(IniFile& ini, const SerialSettings& settings);
 
 // Reads "Txt Options" with the current values as defaults; "PSText", "RTText" and

@@ -361,7 +361,7 @@ TEST(EnglishTranslation, MessagesBuiltAroundNamesAndNumbersAreTranslatedToo) {
     const InLanguage inEnglish(UiLanguage::English);
     ComPort port;
     SerialSettings overlong = port.Settings();
-    overlong.port = std::string(2000, '/');
+    overlong.port = PortAddress(std::string(2000, '/'));
     port.SetSettings(overlong);
     try {
         port.Open();
@@ -390,8 +390,8 @@ TEST(EnglishTranslation, TheSettingsFileKeepsItsTextsWhateverTheLanguage) {
     const InLanguage english(UiLanguage::English);
     ComPort port;
     SerialSettings settings = port.Settings();
-    settings.parity = "Even";
-    settings.stopBits = "2";
+    settings.parity = Parity::Even;
+    settings.stopBits = StopBits::Two;
     port.SetSettings(settings);
     TOptionsForm options(nullptr, [] { return SomePorts(); });
     QTimer::singleShot(0, &options, [&] {
@@ -401,8 +401,8 @@ TEST(EnglishTranslation, TheSettingsFileKeepsItsTextsWhateverTheLanguage) {
         EXPECT_TRUE(Click(options.findChild<QPushButton*>(QStringLiteral("BtnOk"))));
     });
     ASSERT_TRUE(options.EditComPort(port));
-    EXPECT_EQ(port.Settings().parity, "Odd");
-    EXPECT_EQ(port.Settings().stopBits, "2");
+    EXPECT_EQ(port.Settings().parity, Parity::Odd);
+    EXPECT_EQ(port.Settings().stopBits, StopBits::Two);
 }
 
 // --- keyboard ---------------------------------------------------------------------------

@@ -163,15 +163,17 @@ TEST_F(ReopeningOff, LossGivesOneBoxAndSistemaDetenido) {
 TEST(WatchedFolder, IsTheFolderOfThePathOrItsNearestParentThatExists) {
     QTemporaryDir dir;
     const std::string root = dir.path().toStdString();
-    EXPECT_EQ(ComPort::WatchedFolder("ttyUSB0"), QStringLiteral("/dev"));
-    EXPECT_EQ(ComPort::WatchedFolder(root + "/encoder-tty"), dir.path());
+    EXPECT_EQ(ComPort::WatchedFolder(PortAddress("ttyUSB0")), QStringLiteral("/dev"));
+    EXPECT_EQ(ComPort::WatchedFolder(PortAddress(root + "/encoder-tty")), dir.path());
     // /dev/serial/by-id goes away with the last adapter: its parents are watched meanwhile.
-    EXPECT_EQ(ComPort::WatchedFolder(root + "/serial/by-id/usb-FTDI-if00-port0"), dir.path());
+    EXPECT_EQ(ComPort::WatchedFolder(PortAddress(root + "/serial/by-id/usb-FTDI-if00-port0")),
+              dir.path());
     QDir(dir.path()).mkpath(QStringLiteral("serial"));
-    EXPECT_EQ(ComPort::WatchedFolder(root + "/serial/by-id/usb-FTDI-if00-port0"),
+    EXPECT_EQ(ComPort::WatchedFolder(PortAddress(root + "/serial/by-id/usb-FTDI-if00-port0")),
               dir.filePath(QStringLiteral("serial")));
-    EXPECT_EQ(ComPort::WatchedFolder("tcp://10.0.0.7:4001"), QString()) << "nothing to watch";
-    EXPECT_EQ(ComPort::WatchedFolder(std::string(5000, 'x')), QString());
+    EXPECT_EQ(ComPort::WatchedFolder(PortAddress("tcp://10.0.0.7:4001")), QString())
+        << "nothing to watch";
+    EXPECT_EQ(ComPort::WatchedFolder(PortAddress(std::string(5000, 'x'))), QString());
 }
 
 // --- start-up ---------------------------------------------------------------------------

@@ -283,7 +283,8 @@ struct PortNameCase {
 class PortNameTest : public ::testing::TestWithParam<PortNameCase> {};
 
 TEST_P(PortNameTest, SystemNamesLiveInDevAndPathsStayAsGiven) {
-    EXPECT_EQ(ComPort::SystemLocation(GetParam().name).toStdString(), GetParam().device);
+    EXPECT_EQ(ComPort::SystemLocation(PortAddress(GetParam().name)).toStdString(),
+              GetParam().device);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transport, PortNameTest,

@@ -392,7 +392,7 @@ TEST(PortPermission, RefusedOpenNamesTheOwningGroupAndSaysToJoinItAndLogInAgain)
             }
             ComPort port;
             SerialSettings settings = port.Settings();
-            settings.port = device.toStdString();
+            settings.port = PortAddress(device.toStdString());
             port.SetSettings(settings);
             try {
                 port.Open();

@@ -97,8 +97,8 @@ class OptionsCancel : public OptionsDialogTest, public ::testing::WithParamInter
 
 TEST_P(OptionsCancel, LeavesThePortAsItWas) {
     SetPort([](SerialSettings& s) {
-        s.port = "ttyUSB0";
-        s.baudRate = "19200";
+        s.port = PortAddress("ttyUSB0");
+        s.baudRate = 19200;
     });
     const SerialSettings before = port.Settings();
 
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
 // --- when OK can be pressed ------------------------------------------------------------
 
 TEST_F(OptionsDialogTest, OkIsDisabledUntilAPickAndEnterDoesNotAccept) {
-    SetPort([](SerialSettings& s) { s.port = "ttyUSB0"; });
+    SetPort([](SerialSettings& s) { s.port = PortAddress("ttyUSB0"); });
     bool disabledAtFirst = false;
     const bool accepted = Run([&](TOptionsForm& d) {
         disabledAtFirst = !Button(d, "BtnOk")->isEnabled();
@@ -145,7 +145,7 @@ struct Enabler {
 class OptionsOkEnabled : public OptionsDialogTest, public ::testing::WithParamInterface<Enabler> {};
 
 TEST_P(OptionsOkEnabled, ByAPickInAnyListOrTheRestoreButton) {
-    SetPort([](SerialSettings& s) { s.port = "ttyUSB0"; });
+    SetPort([](SerialSettings& s) { s.port = PortAddress("ttyUSB0"); });
     const bool accepted = Run([&](TOptionsForm& d) {
         GetParam().act(d);
         ASSERT_TRUE(Click(Button(d, "BtnOk")));
@@ -169,12 +169,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OptionsDialogTest, RestoreThenOkGivesTheDefaultLineAndKeepsThePortName) {
     SetPort([](SerialSettings& s) {
-        s.port = "ttyUSB0";
-        s.baudRate = "19200";
-        s.dataBits = "7";
-        s.parity = "Even";
-        s.stopBits = "2";
-        ApplyFlowControl("Hardware", s.handshake);
+        s.port = PortAddress("ttyUSB0");
+        s.baudRate = 19200;
+        s.dataBits = DataBits::Seven;
+        s.parity = Parity::Even;
+        s.stopBits = StopBits::Two;
+        ApplyFlowControl(FlowControl::Hardware, s.handshake);
     });
     const bool accepted = Run([](TOptionsForm& d) {
         ASSERT_TRUE(Click(Button(d, "BtnRestore")));
@@ -188,12 +188,12 @@ TEST_F(OptionsDialogTest, RestoreThenOkGivesTheDefaultLineAndKeepsThePortName) {
 
 TEST_F(OptionsDialogTest, ListsShowThePortsCurrentValues) {
     SetPort([](SerialSettings& s) {
-        s.port = "ttyS0";
-        s.baudRate = "57600";
-        s.dataBits = "7";
-        s.parity = "Mark";
-        s.stopBits = "1.5";
-        ApplyFlowControl("Software", s.handshake);
+        s.port = PortAddress("ttyS0");
+        s.baudRate = 57600;
+        s.dataBits = DataBits::Seven;
+        s.parity = Parity::Mark;
+        s.stopBits = StopBits::OneAndHalf;
+        ApplyFlowControl(FlowControl::Software, s.handshake);
     });
     QStringList shown;
     Run([&](TOptionsForm& d) {
@@ -207,7 +207,7 @@ TEST_F(OptionsDialogTest, ListsShowThePortsCurrentValues) {
 
 TEST_F(OptionsDialogTest, CustomSpeedAppliesTheCustomRateThePortHolds) {
     SetPort([](SerialSettings& s) {
-        s.port = "ttyUSB0";
+        s.port = PortAddress("ttyUSB0");
         s.customBaudRate = 31250;
     });
     const bool accepted = Run([](TOptionsForm& d) {
@@ -215,7 +215,7 @@ TEST_F(OptionsDialogTest, CustomSpeedAppliesTheCustomRateThePortHolds) {
         ASSERT_TRUE(Click(Button(d, "BtnOk")));
     });
     ASSERT_TRUE(accepted);
-    EXPECT_EQ(port.Settings().baudRate, "Custom");
+    EXPECT_EQ(port.Settings().baudRate, kCustomBaudRate);
     EXPECT_EQ(EffectiveBaudRate(port.Settings()), 31250);
 }
 
@@ -234,7 +234,7 @@ TEST_F(OptionsDialogTest, PortsAreSortedAsAPersonReadsThem) {
 // --- a port that is not present ---------------------------------------------------------
 
 TEST_F(OptionsDialogTest, AbsentPortShowsNoEntryAndOtherPicksLeaveOkDisabled) {
-    SetPort([](SerialSettings& s) { s.port = "ttyUSB7"; });
+    SetPort([](SerialSettings& s) { s.port = PortAddress("ttyUSB7"); });
     const bool accepted = Run([](TOptionsForm& d) {
         QComboBox* ports = List(d, "CBoxPort");
         EXPECT_EQ(ports->currentIndex(), -1);
@@ -245,22 +245,22 @@ TEST_F(OptionsDialogTest, AbsentPortShowsNoEntryAndOtherPicksLeaveOkDisabled) {
         ASSERT_TRUE(Click(Button(d, "BtnOk")));
     });
     ASSERT_TRUE(accepted);
-    EXPECT_EQ(port.Settings().port, "ttyUSB0");
-    EXPECT_EQ(port.Settings().parity, "Odd");
+    EXPECT_EQ(port.Settings().port.Name(), "ttyUSB0");
+    EXPECT_EQ(port.Settings().parity, Parity::Odd);
 }
 
 TEST_F(OptionsDialogTest, RestoreWithTheAbsentPortKeepsItsName) {
     SetPort([](SerialSettings& s) {
-        s.port = "ttyUSB7";
-        s.baudRate = "4800";
+        s.port = PortAddress("ttyUSB7");
+        s.baudRate = 4800;
     });
     const bool accepted = Run([](TOptionsForm& d) {
         ASSERT_TRUE(Click(Button(d, "BtnRestore")));
         ASSERT_TRUE(Click(Button(d, "BtnOk")));
     });
     ASSERT_TRUE(accepted);
-    EXPECT_EQ(port.Settings().port, "ttyUSB7");
-    EXPECT_EQ(port.Settings().baudRate, "9600");
+    EXPECT_EQ(port.Settings().port.Name(), "ttyUSB7");
+    EXPECT_EQ(port.Settings().baudRate, 9600);
 }
 
 // --- stable names, the list's refresh, a port given as a path ---------------------------
@@ -322,7 +322,7 @@ protected:
 };
 
 TEST_F(StableNamesTest, EachPortShowsWhatIsKnownFollowedByItsStableNameWhichCanBeChosen) {
-    SetPort([](SerialSettings& s) { s.port = "ttyS2"; });
+    SetPort([](SerialSettings& s) { s.port = PortAddress("ttyS2"); });
     const QString stable = ById("usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0");
     QStringList shown;
     const bool accepted = RunOnFolder([&](TOptionsForm& d) {
@@ -336,11 +336,12 @@ TEST_F(StableNamesTest, EachPortShowsWhatIsKnownFollowedByItsStableNameWhichCanB
                                    stable + QStringLiteral(" (nombre estable de ttyUSB0)"),
                                    "ttyUSB1 (Prolific, USB-Serial Controller)"));
     ASSERT_TRUE(accepted);
-    EXPECT_EQ(port.Settings().port, stable.toStdString()) << "the stable name is what is kept";
+    EXPECT_EQ(port.Settings().port.Name(), stable.toStdString())
+        << "the stable name is what is kept";
 }
 
 TEST_F(StableNamesTest, ActualizarShowsAnAdapterPluggedInWhileTheDialogIsOpen) {
-    SetPort([](SerialSettings& s) { s.port = "ttyUSB1"; });
+    SetPort([](SerialSettings& s) { s.port = PortAddress("ttyUSB1"); });
     QStringList before;
     QStringList after;
     QString kept;
@@ -364,21 +365,21 @@ TEST_F(StableNamesTest, ActualizarShowsAnAdapterPluggedInWhileTheDialogIsOpen) {
 }
 
 TEST_F(OptionsDialogTest, APortGivenAsAPathShowsAsItIsAndCanBeAccepted) {
-    SetPort([](SerialSettings& s) { s.port = "/run/vexa/encoder-tty"; });
+    SetPort([](SerialSettings& s) { s.port = PortAddress("/run/vexa/encoder-tty"); });
     const bool accepted = Run([](TOptionsForm& d) {
         EXPECT_EQ(List(d, "CBoxPort")->currentText(), QStringLiteral("/run/vexa/encoder-tty"));
         ASSERT_TRUE(PickText(List(d, "CBoxParity"), QStringLiteral("Even")));
         ASSERT_TRUE(Click(Button(d, "BtnOk")));
     });
     ASSERT_TRUE(accepted);
-    EXPECT_EQ(port.Settings().port, "/run/vexa/encoder-tty");
-    EXPECT_EQ(port.Settings().parity, "Even");
+    EXPECT_EQ(port.Settings().port.Name(), "/run/vexa/encoder-tty");
+    EXPECT_EQ(port.Settings().parity, Parity::Even);
 }
 
 // --- a network encoder ---------------------------------------------------------------------
 
 TEST_F(OptionsDialogTest, NetworkEncoderTakesHostAndPortAndGreysTheSerialLine) {
-    SetPort([](SerialSettings& s) { s.port = "ttyUSB0"; });
+    SetPort([](SerialSettings& s) { s.port = PortAddress("ttyUSB0"); });
     QStringList problems;
     const bool accepted = Run([&](TOptionsForm& d) {
         ASSERT_TRUE(Click(Child<QRadioButton>(d, "RbTcp")));
@@ -401,7 +402,7 @@ TEST_F(OptionsDialogTest, NetworkEncoderTakesHostAndPortAndGreysTheSerialLine) {
         ASSERT_TRUE(Click(Button(d, "BtnOk")));
     });
     ASSERT_TRUE(accepted);
-    EXPECT_EQ(port.Settings().port, "tcp://[::1]:4001");
+    EXPECT_EQ(port.Settings().port.Name(), "tcp://[::1]:4001");
     ASSERT_EQ(problems.size(), 3);
     EXPECT_TRUE(problems[0].contains(QStringLiteral("faltan el equipo y el puerto")))
         << problems[0].toStdString();
@@ -420,7 +421,7 @@ struct TcpInUse {
 class OptionsTcpInUse : public OptionsDialogTest, public ::testing::WithParamInterface<TcpInUse> {};
 
 TEST_P(OptionsTcpInUse, ShowsHostAndPortAndAcceptsOnlyAnAddressThatReads) {
-    SetPort([](SerialSettings& s) { s.port = GetParam().port; });
+    SetPort([](SerialSettings& s) { s.port = PortAddress(GetParam().port); });
     QString host;
     QString tcpPort;
     bool okAfterPick = false;
@@ -439,7 +440,7 @@ TEST_P(OptionsTcpInUse, ShowsHostAndPortAndAcceptsOnlyAnAddressThatReads) {
     EXPECT_EQ(tcpPort, QString::fromLatin1(GetParam().tcpPort));
     EXPECT_EQ(okAfterPick, GetParam().valid);
     EXPECT_EQ(accepted, GetParam().valid);
-    EXPECT_EQ(port.Settings().port, GetParam().port);
+    EXPECT_EQ(port.Settings().port.Name(), GetParam().port);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -452,7 +453,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OptionsDialogTest, NothingIsCutOrCoveredInEitherKindOfPort) {
-    SetPort([](SerialSettings& s) { s.port = "ttyUSB0"; });
+    SetPort([](SerialSettings& s) { s.port = PortAddress("ttyUSB0"); });
     std::vector<std::string> problems;
     Run([&](TOptionsForm& d) {
         auto* panel = Child<QWidget>(d, "PageControl1");
@@ -477,7 +478,7 @@ TEST_F(OptionsDialogTest, NothingIsCutOrCoveredInEitherKindOfPort) {
 }
 
 TEST_F(OptionsDialogTest, ReconnectingIsShownAndItsChangeIsApplied) {
-    SetPort([](SerialSettings& s) { s.port = "ttyUSB0"; });
+    SetPort([](SerialSettings& s) { s.port = PortAddress("ttyUSB0"); });
     bool shownOn = false;
     ASSERT_TRUE(Run([&](TOptionsForm& d) {
         auto* reconnect = Child<QCheckBox>(d, "ChkAutoReconnect");
@@ -510,7 +511,7 @@ class OptionsFlowControl : public OptionsDialogTest, public ::testing::WithParam
 TEST_P(OptionsFlowControl, ShownFromTheSwitchesAndKeptWhenAccepted) {
     const Flow& c = GetParam();
     SetPort([&](SerialSettings& s) {
-        s.port = "ttyUSB0";
+        s.port = PortAddress("ttyUSB0");
         s.handshake = c.handshake;
     });
     QString shown;
@@ -546,7 +547,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OptionsDialogTest, ChoosingANamedFlowControlOverMixedSwitchesSetsIt) {
     SetPort([](SerialSettings& s) {
-        s.port = "ttyUSB0";
+        s.port = PortAddress("ttyUSB0");
         s.handshake.ctsFlow = true;
         s.handshake.xonXoffIn = true;
     });

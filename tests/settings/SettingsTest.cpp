@@ -36,16 +36,17 @@ void WriteIni(FormHarness& h, const std::string& bytes) {
     file.write(bytes.data(), static_cast<qint64>(bytes.size()));
 }
 
+// The settings as the dialog and the file name them.
 SerialSettings Line(const char* port, const char* baud, int custom, const char* data,
                     const char* parity, const char* stop, const char* flow) {
     SerialSettings s;
-    s.port = port;
-    s.baudRate = baud;
+    s.port = PortAddress(port);
+    s.baudRate = SettingValue(kBaudRateTable, baud).value();
     s.customBaudRate = custom;
-    s.dataBits = data;
-    s.parity = parity;
-    s.stopBits = stop;
-    ApplyFlowControl(flow, s.handshake);
+    s.dataBits = SettingValue(kDataBitsTable, data).value();
+    s.parity = SettingValue(kParityTable, parity).value();
+    s.stopBits = SettingValue(kStopBitsTable, stop).value();
+    ApplyFlowControl(SettingValue(kFlowControlTable, flow).value(), s.handshake);
     return s;
 }
 

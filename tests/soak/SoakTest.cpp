@@ -144,9 +144,9 @@ bool DecodesUtf16(const QString& folder) {
     const std::string bytes = Utf16File(QStringLiteral("AB\r\n"));
     f.write(bytes.data(), static_cast<qint64>(bytes.size()));
     f.close();
-    const FirstLineResult read = ReadFirstLine(path.toStdString());
+    const FileResult<FirstLine> read = ReadFirstLine(path.toStdString());
     QFile::remove(path);
-    return read.ok && read.line == "AB";
+    return read && read->line == "AB";
 }
 
 struct Summary {

@@ -62,7 +62,7 @@ void ScriptedPort::Open() {
     if (openFails) {
         throw PortError(openError, openMissing);
     }
-    lastOpenedName = Settings().port;
+    lastOpenedName = Settings().port.Name();
     open_ = true;
     emit AfterOpen();
 }

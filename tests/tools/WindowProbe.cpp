@@ -165,7 +165,7 @@ int Screens(const QString& folder) {
 
     ComPort port;
     SerialSettings settings = port.Settings();
-    settings.port = "ttyUSB0";
+    settings.port = PortAddress("ttyUSB0");
     port.SetSettings(settings);
     TOptionsForm options(nullptr, [] {
         return PortChoices(

@@ -13,8 +13,8 @@
 #include <iostream>
 #include <utility>
 
-#include "rdstext/domain/Cp1252.h"
-#include "settings/domain/FileWrite.h"
+#include "core/domain/Cp1252.h"
+#include "core/domain/FileWrite.h"
 #include "tools/encoder-emulator/Faults.h"
 
 namespace emu {
@@ -50,12 +50,13 @@ Session::Session(const Options& options, Line line, EncoderState initial, Traffi
                        if (options_.state.empty()) {
                            return true;
                        }
-                       std::string error;
-                       if (!WriteFileAtomically(options_.state, StateFileText(state), error)) {
-                           std::cerr << "rds-encoder-emulator: SAVE failed: " << error << "\n";
-                           return false;
+                       const FileResult<> saved = ReplaceFile(options_.state, StateFileText(state));
+                       if (!saved) {
+                           std::cerr << "rds-encoder-emulator: SAVE failed: "
+                                     << saved.Error().path.string() << ": "
+                                     << SystemReason(saved.Error().error) << "\n";
                        }
-                       return true;
+                       return saved.Ok();
                    }),
       transmitter_(options.baud, kOutputCapacity),
       traffic_(traffic),
@@ -390,28 +391,6 @@ void Session::Transmit() {
 
 void Session::Show(std::string_view label, std::string_view value) const {
     std::cerr << label << ": [" << ReceiverText(value) << "]" << std::endl;
-}
-
-bool WriteFileAtomically(const std::string& path, std::string_view text, std::string& error) {
-    const std::string temp = path + ".tmp" + std::to_string(getpid());
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = temp + ": " + std::strerror(errno);
-        return false;
-    }
-    const bool written = WriteAll(fd, text) && fsync(fd) == 0;
-    const int savedErrno = errno;
-    if (close(fd) != 0 || !written) {
-        error = temp + ": " + std::strerror(written ? errno : savedErrno);
-        unlink(temp.c_str());
-        return false;
-    }
-    if (rename(temp.c_str(), path.c_str()) != 0) {
-        error = path + ": " + std::strerror(errno);
-        unlink(temp.c_str());
-        return false;
-    }
-    return true;
 }
 
 std::string ReceiverText(std::string_view bytes) {

@@ -107,11 +107,6 @@ private:
     Clock::time_point faultAt_ = Clock::time_point::max();  // the next start or end
 };
 
-// Writes text to path through a temporary file and a rename, so a reader never sees
-// half a file. Sets error on failure.
-[[nodiscard]] bool WriteFileAtomically(const std::string& path, std::string_view text,
-                                       std::string& error);
-
 // PS or RT as a receiver shows it, as UTF-8: control bytes become '.'.
 [[nodiscard]] std::string ReceiverText(std::string_view bytes);
 

@@ -23,8 +23,12 @@ TEST_P(TcpNameReads, IntoHostAndPort) {
     const TcpParse parsed = ParseTcpPortName(GetParam().name);
     ASSERT_TRUE(parsed.address.has_value()) << parsed.reason;
     EXPECT_EQ(*parsed.address, GetParam().address);
-    EXPECT_TRUE(IsTcpPortName(GetParam().name));
-    EXPECT_TRUE(PortNameProblem(GetParam().name).empty());
+    const PortAddress port(GetParam().name);
+    EXPECT_TRUE(port.IsTcp());
+    EXPECT_TRUE(port.Problem().empty());
+    EXPECT_EQ(port.Tcp(), parsed.address) << "read once, into the address";
+    EXPECT_EQ(port.Name(), GetParam().name) << "the name stays as given";
+    EXPECT_EQ(port.DevicePath(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TcpNameReads,
@@ -50,7 +54,11 @@ TEST_P(TcpNameRefused, WithAReasonForTheOperator) {
     const TcpParse parsed = ParseTcpPortName(GetParam().name);
     EXPECT_FALSE(parsed.address.has_value());
     EXPECT_THAT(parsed.reason, HasSubstr(GetParam().reason));
-    EXPECT_THAT(Spelled(PortNameProblem(GetParam().name)), HasSubstr(GetParam().reason));
+    const PortAddress port(GetParam().name);
+    EXPECT_THAT(Spelled(port.Problem()), HasSubstr(GetParam().reason));
+    EXPECT_TRUE(port.IsTcp());
+    EXPECT_FALSE(port.Tcp());
+    EXPECT_EQ(port.Name(), GetParam().name);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,13 +76,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadTcp{"tcp://" + std::string(254, 'a') + ":1", "demasiado largo"},
         BadTcp{"tcp://" + std::string(5000, 'a') + ":1", "demasiado largo"}));
 
-TEST(PortNameProblem, OnlyEmptyOverlongAndUnreadableNetworkNamesAreRefusedBeforeTrying) {
-    EXPECT_THAT(Spelled(PortNameProblem("")), HasSubstr("ningún puerto"));
-    EXPECT_THAT(Spelled(PortNameProblem(std::string(5000, '/'))), HasSubstr("5000 caracteres"));
+TEST(PortAddress, OnlyEmptyOverlongAndUnreadableNetworkNamesAreRefusedBeforeTrying) {
+    EXPECT_THAT(Spelled(PortAddress("").Problem()), HasSubstr("ningún puerto"));
+    EXPECT_THAT(Spelled(PortAddress(std::string(5000, '/')).Problem()),
+                HasSubstr("5000 caracteres"));
     for (const char* fine : {"ttyUSB0", "COM3", "/dev/serial/by-id/usb-FTDI_A1-if00-port0",
                              "/tmp/encoder-tty", "tcpip", "tcp:/host:1"}) {
-        EXPECT_TRUE(PortNameProblem(fine).empty()) << fine;
+        const PortAddress port(fine);
+        EXPECT_TRUE(port.Problem().empty()) << fine;
+        EXPECT_FALSE(port.IsTcp()) << fine;
     }
+}
+
+TEST(PortAddress, ASerialPortsDeviceIsInDevUnlessItIsNamedByAPath) {
+    EXPECT_EQ(PortAddress("ttyUSB0").DevicePath(), "/dev/ttyUSB0");
+    EXPECT_EQ(PortAddress("/dev/pts/7").DevicePath(), "/dev/pts/7");
+    EXPECT_EQ(PortAddress("./rds-link").DevicePath(), "./rds-link");
+    EXPECT_EQ(PortAddress().Name(), std::string(kDefaultPortName));
 }
 
 TEST(TcpPortName, PutsAnIpv6AddressInBracketsOnce) {

@@ -81,8 +81,8 @@ protected:
 TEST_P(FirstLineTest, ReadsFirstLineAsWindows1252) {
     const auto& c = GetParam();
     const auto result = ReadFirstLine(dir_.Write("text.txt", c.content), c.maxBytes);
-    ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_EQ(result.line, c.line);
+    ASSERT_TRUE(result) << FileErrorText(result.Error());
+    EXPECT_EQ(result->line, c.line);
 }
 
 // Text as UTF-16 bytes with its byte order mark, as some Windows playout systems write it.
@@ -161,17 +161,17 @@ TEST(FirstLineTest, SaysWhetherTheLineEndedInALineBreak) {
                  {Utf16(u"A\r\n"), true},    {Utf16(u"A"), false}};
     for (const auto& c : cases) {
         const auto result = ReadFirstLine(dir.Write("now.txt", c.content));
-        ASSERT_TRUE(result.ok) << result.error;
-        EXPECT_EQ(result.complete, c.complete) << c.content;
+        ASSERT_TRUE(result) << FileErrorText(result.Error());
+        EXPECT_EQ(result->complete, c.complete) << c.content;
     }
 }
 
 TEST(FirstLineTest, FileLineBecomesNormalisedCapitals) {
     TempDir dir;
     const auto result = ReadFirstLine(dir.Write("now.txt", kMusicaUtf8 + "\nmore\n"));
-    ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_EQ(UpperCp1252(result.line), "M\xDASICA EN VIVO");
-    EXPECT_EQ(NormalizeText(UpperCp1252(result.line)), "MUSICA EN VIVO");
+    ASSERT_TRUE(result) << FileErrorText(result.Error());
+    EXPECT_EQ(UpperCp1252(result->line), "M\xDASICA EN VIVO");
+    EXPECT_EQ(NormalizeText(UpperCp1252(result->line)), "MUSICA EN VIVO");
 }
 
 // A gigabyte file costs only the bound: sparse, so the test needs no disk space.
@@ -187,30 +187,30 @@ protected:
 
 TEST_F(HugeFileTest, FirstLineEndsAtLineBreak) {
     const auto result = ReadFirstLine(MakeHuge("RADIO AMERICA\nmore"));
-    ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_EQ(result.line, "RADIO AMERICA");
+    ASSERT_TRUE(result) << FileErrorText(result.Error());
+    EXPECT_EQ(result->line, "RADIO AMERICA");
 }
 
 TEST_F(HugeFileTest, LineWithoutBreakStopsAtBound) {
     const auto result = ReadFirstLine(MakeHuge("RADIO"));
-    ASSERT_TRUE(result.ok) << result.error;
-    ASSERT_EQ(result.line.size(), kMaxFirstLineBytes);
-    EXPECT_EQ(result.line.substr(0, 5), "RADIO");
-    EXPECT_EQ(result.line.find_first_not_of('\0', 5), std::string::npos);
+    ASSERT_TRUE(result) << FileErrorText(result.Error());
+    ASSERT_EQ(result->line.size(), kMaxFirstLineBytes);
+    EXPECT_EQ(result->line.substr(0, 5), "RADIO");
+    EXPECT_EQ(result->line.find_first_not_of('\0', 5), std::string::npos);
 }
 
 TEST(FirstLineErrorTest, MissingFileIsError) {
     TempDir dir;
     const auto result = ReadFirstLine(dir.path() / "missing.txt");
-    EXPECT_FALSE(result.ok);
-    EXPECT_THAT(result.error, HasSubstr(std::strerror(ENOENT)));
+    ASSERT_FALSE(result);
+    EXPECT_THAT(FileErrorText(result.Error()), HasSubstr(std::strerror(ENOENT)));
 }
 
 TEST(FirstLineErrorTest, DirectoryIsError) {
     TempDir dir;
     const auto result = ReadFirstLine(dir.path());
-    EXPECT_FALSE(result.ok);
-    EXPECT_THAT(result.error, HasSubstr(std::strerror(EISDIR)));
+    ASSERT_FALSE(result);
+    EXPECT_THAT(FileErrorText(result.Error()), HasSubstr(std::strerror(EISDIR)));
 }
 
 TEST(FirstLineErrorTest, UnreadableFileIsError) {
@@ -221,8 +221,8 @@ TEST(FirstLineErrorTest, UnreadableFileIsError) {
     const auto file = dir.Write("locked.txt", "HOLA\n");
     ASSERT_EQ(::chmod(file.c_str(), 0), 0);
     const auto result = ReadFirstLine(file);
-    EXPECT_FALSE(result.ok);
-    EXPECT_THAT(result.error, HasSubstr(std::strerror(EACCES)));
+    ASSERT_FALSE(result);
+    EXPECT_THAT(FileErrorText(result.Error()), HasSubstr(std::strerror(EACCES)));
 }
 
 // Opening a FIFO without a writer would wait forever; it must fail at once instead.
@@ -231,8 +231,8 @@ TEST(FirstLineErrorTest, FifoIsErrorWithoutBlocking) {
     const auto fifo = dir.path() / "pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
     const auto result = ReadFirstLine(fifo);
-    EXPECT_FALSE(result.ok);
-    EXPECT_THAT(result.error, HasSubstr("Not a regular file"));
+    ASSERT_FALSE(result);
+    EXPECT_THAT(FileErrorText(result.Error()), HasSubstr("Not a regular file"));
 }
 
 // ---- Modification time ----
@@ -332,56 +332,58 @@ TEST(FileIdentityTest, ChangesWithEveryRewriteAndEveryOtherFileInItsPlace) {
     TempDir dir;
     const auto file = dir.Write("now.txt", "PRIMERO\n");
     SetModified(file, kMay17Noon2024Utc, 0);
-    const FileLook first = LookAtFile(file);
-    ASSERT_TRUE(first.identity) << std::strerror(first.error);
+    const FileResult<FileIdentity> first = LookAtFile(file);
+    ASSERT_TRUE(first) << FileErrorText(first.Error());
 
     // Rewritten in place with content of the same size and the same time: the same.
     dir.Write("now.txt", "SEGUNDO\n");
     SetModified(file, kMay17Noon2024Utc, 0);
-    EXPECT_EQ(LookAtFile(file).identity, first.identity);
+    EXPECT_EQ(LookAtFile(file).Value(), first.Value());
 
     // Another size, another time, another file of the same size and time put in its place.
     dir.Write("now.txt", "TERCERO DE MAS\n");
     SetModified(file, kMay17Noon2024Utc, 0);
-    EXPECT_NE(LookAtFile(file).identity, first.identity);
+    EXPECT_NE(LookAtFile(file).Value(), first.Value());
     dir.Write("now.txt", "PRIMERO\n");
     SetModified(file, kMay17Noon2024Utc, 1);
-    EXPECT_NE(LookAtFile(file).identity, first.identity);
+    EXPECT_NE(LookAtFile(file).Value(), first.Value());
     const auto other = dir.Write("other.txt", "PRIMERO\n");
     SetModified(other, kMay17Noon2024Utc, 0);
     std::filesystem::rename(other, file);
-    const FileLook replaced = LookAtFile(file);
-    ASSERT_TRUE(replaced.identity);
-    EXPECT_NE(replaced.identity->inode, first.identity->inode);
-    EXPECT_NE(replaced.identity, first.identity);
+    const FileResult<FileIdentity> replaced = LookAtFile(file);
+    ASSERT_TRUE(replaced);
+    EXPECT_NE(replaced->inode, first->inode);
+    EXPECT_NE(replaced.Value(), first.Value());
 }
 
 TEST(FileIdentityTest, KnowsAFileWhoseWriterHasLetGoOfIt) {
     TempDir dir;
     // Written just now: its status changed with its last write.
     const auto written = dir.Write("written.txt", "TITULO");
-    const FileLook fresh = LookAtFile(written);
-    ASSERT_TRUE(fresh.identity);
-    EXPECT_FALSE(fresh.identity->touchedAfterWrite);
-    EXPECT_LT(MsSinceModified(*fresh.identity), 60'000);
+    const FileResult<FileIdentity> fresh = LookAtFile(written);
+    ASSERT_TRUE(fresh);
+    EXPECT_FALSE(fresh->touchedAfterWrite);
+    EXPECT_LT(MsSinceModified(fresh.Value()), 60'000);
 
     // Written a while ago and renamed into place (or given its rights) since.
     SetModified(written, kMay17Noon2024Utc, 0);
-    const FileLook settled = LookAtFile(written);
-    ASSERT_TRUE(settled.identity);
-    EXPECT_TRUE(settled.identity->touchedAfterWrite);
-    EXPECT_GT(MsSinceModified(*settled.identity), 60'000);
+    const FileResult<FileIdentity> settled = LookAtFile(written);
+    ASSERT_TRUE(settled);
+    EXPECT_TRUE(settled->touchedAfterWrite);
+    EXPECT_GT(MsSinceModified(settled.Value()), 60'000);
 }
 
 TEST(FileIdentityTest, NamesWithoutARegularFileSayWhy) {
     TempDir dir;
     const auto fifo = dir.path() / "pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(LookAtFile(dir.path() / "missing.txt").error, ENOENT);
-    EXPECT_EQ(LookAtFile("").error, ENOENT);
-    EXPECT_EQ(LookAtFile(dir.path()).error, EISDIR);
-    EXPECT_EQ(LookAtFile(fifo).error, EINVAL);
-    EXPECT_FALSE(LookAtFile(fifo).identity);
+    for (const auto& [path, error] :
+         {std::pair{dir.path() / "missing.txt", ENOENT}, std::pair{std::filesystem::path(), ENOENT},
+          std::pair{dir.path(), EISDIR}, std::pair{fifo, EINVAL}}) {
+        const FileResult<FileIdentity> look = LookAtFile(path);
+        ASSERT_FALSE(look) << path;
+        EXPECT_EQ(look.Error(), (FileError{FileStep::Find, error, path}));
+    }
 }
 
 TEST(ModificationTimeTest, NoRegularFileGivesNothing) {

@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "settings/domain/Autostart.h"
 #include "tests/settings/domain/TestFiles.h"
 
@@ -71,7 +73,7 @@ TEST(AutostartEntryFile, WrittenItStartsTheProgramRemovedItDoesNot) {
     const fs::path entry = dir / "autostart" / "id.App.desktop";  // folder made on the way
     EXPECT_FALSE(AutostartEnabled(entry));
 
-    ASSERT_EQ(WriteAutostartEntry(entry, Sample()), 0);
+    ASSERT_EQ(ErrorOf(WriteAutostartEntry(entry, Sample())), 0);
     EXPECT_TRUE(AutostartEnabled(entry));
     EXPECT_EQ(ReadBytes(entry), AutostartEntryText(Sample()));
     struct stat st {};
@@ -80,10 +82,10 @@ TEST(AutostartEntryFile, WrittenItStartsTheProgramRemovedItDoesNot) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "autostart"), fs::directory_iterator()), 1)
         << "no temporary file left";
 
-    EXPECT_EQ(RemoveAutostartEntry(entry), 0);
+    EXPECT_EQ(ErrorOf(RemoveAutostartEntry(entry)), 0);
     EXPECT_FALSE(fs::exists(entry));
     EXPECT_FALSE(AutostartEnabled(entry));
-    EXPECT_EQ(RemoveAutostartEntry(entry), 0) << "removing a missing entry is done";
+    EXPECT_EQ(ErrorOf(RemoveAutostartEntry(entry)), 0) << "removing a missing entry is done";
 }
 
 TEST(AutostartEntryFile, AnEntryTheDesktopTurnedOffDoesNotCount) {
@@ -101,9 +103,10 @@ TEST(AutostartEntryFile, AnEntryTheDesktopTurnedOffDoesNotCount) {
 TEST(AutostartEntryFile, FailuresGiveTheSystemsErrorNumber) {
     TempDir dir;
     WriteBytes(dir / "plain", "");
-    EXPECT_NE(WriteAutostartEntry(dir / "plain" / "e.desktop", Sample()), 0);
+    EXPECT_EQ(ErrorOf(WriteAutostartEntry(dir / "plain" / "e.desktop", Sample())), ENOTDIR);
     fs::create_directories(dir / "folder.desktop" / "x");
-    EXPECT_NE(RemoveAutostartEntry(dir / "folder.desktop"), 0);
+    EXPECT_NE(ErrorOf(RemoveAutostartEntry(dir / "folder.desktop")), 0);
+    EXPECT_EQ(ErrorOf(WriteAutostartEntry(dir / "folder.desktop", Sample())), EISDIR);
 }
 
 }  // namespace

@@ -234,10 +234,8 @@ TEST_F(LogFolderTest, AFolderThatCannotBeCreatedLosesTheLineQuietly) {
 
 TEST_F(LogFolderTest, AReadOnlyFolderLosesTheLineQuietly) {
     ::chmod(dir_.c_str(), 0555);
-    const std::optional<int> result = RunUnprivileged([&] {
-        const bool written = WriteLogFileLine(dir_, At(2025, 6, 1, 0), "lost", nullptr);
-        return written ? 1 : 0;
-    });
+    const std::optional<int> result = RunUnprivileged(
+        [&] { return WriteLogFileLine(dir_, At(2025, 6, 1, 0), "lost", nullptr) ? 1 : 0; });
     if (!result) {
         GTEST_SKIP() << "the tests cannot drop root rights here";
     }

@@ -129,8 +129,8 @@ TEST(PlacesNamed, ARelativeFileIsTakenFromTheWorkingFolderAndItsLogsGoBesideIt) 
 TEST(PlacesNamed, UsableFilesAreAnExistingOneOrANewOneInAnExistingFolder) {
     TempDir dir;
     WriteBytes(dir / "fm1.ini", "[General]\r\n");
-    EXPECT_EQ(CheckNamedSettingsFile(dir / "fm1.ini").problem, SettingsFileProblem::None);
-    EXPECT_EQ(CheckNamedSettingsFile(dir / "new.ini").problem, SettingsFileProblem::None);
+    EXPECT_TRUE(CheckNamedSettingsFile(dir / "fm1.ini"));
+    EXPECT_TRUE(CheckNamedSettingsFile(dir / "new.ini"));
 }
 
 TEST(PlacesNamed, FoldersMissingFoldersOtherKindsAndOversizedFilesAreRefused) {
@@ -144,19 +144,18 @@ TEST(PlacesNamed, FoldersMissingFoldersOtherKindsAndOversizedFilesAreRefused) {
 
     const struct {
         fs::path file;
-        SettingsFileProblem problem;
-        int error;
+        FileError failure;
     } cases[] = {
-        {dir / "folder.ini", SettingsFileProblem::IsFolder, EISDIR},
-        {dir / "missing" / "fm1.ini", SettingsFileProblem::FolderMissing, ENOENT},
-        {dir / "plain" / "fm1.ini", SettingsFileProblem::FolderMissing, ENOTDIR},
-        {dir / "fifo.ini", SettingsFileProblem::NotAFile, 0},
-        {large, SettingsFileProblem::TooLarge, EFBIG},
+        {dir / "folder.ini", {FileStep::Find, EISDIR, dir / "folder.ini"}},
+        {dir / "missing" / "fm1.ini", {FileStep::FindFolder, ENOENT, dir / "missing"}},
+        {dir / "plain" / "fm1.ini", {FileStep::FindFolder, ENOTDIR, dir / "plain"}},
+        {dir / "fifo.ini", {FileStep::Find, EINVAL, dir / "fifo.ini"}},
+        {large, {FileStep::Read, EFBIG, large}},
     };
     for (const auto& c : cases) {
-        const SettingsFileCheck check = CheckNamedSettingsFile(c.file);
-        EXPECT_EQ(check.problem, c.problem) << c.file;
-        EXPECT_EQ(check.error, c.error) << c.file;
+        const FileResult<> check = CheckNamedSettingsFile(c.file);
+        ASSERT_FALSE(check) << c.file;
+        EXPECT_EQ(check.Error(), c.failure) << c.file;
     }
 }
 
@@ -165,8 +164,9 @@ TEST(PlacesNamed, AFileThatCannotBeReadIsRefused) {
     WriteBytes(dir / "fm1.ini", "[General]\r\n");
     ::chmod((dir / "fm1.ini").c_str(), 0200);
     const std::optional<int> result = RunUnprivileged([&] {
-        const SettingsFileCheck check = CheckNamedSettingsFile(dir / "fm1.ini");
-        return check.problem == SettingsFileProblem::Unreadable && check.error == EACCES ? 0 : 1;
+        const FileResult<> check = CheckNamedSettingsFile(dir / "fm1.ini");
+        return !check && check.Error().step == FileStep::Open && check.Error().error == EACCES ? 0
+                                                                                               : 1;
     });
     if (!result) {
         GTEST_SKIP() << "the tests cannot drop root rights here";
@@ -179,8 +179,8 @@ TEST(PlacesNamed, AFileThatCannotBeReadIsRefused) {
 TEST(PlacesSave, NothingStandsInTheWayOfAWritableFileOrOfNewFolders) {
     TempDir dir;
     WriteBytes(dir / "vexa-rds.ini", "");
-    EXPECT_EQ(SettingsSaveBlocker(dir / "vexa-rds.ini"), 0);
-    EXPECT_EQ(SettingsSaveBlocker(dir / "new" / "deeper" / "vexa-rds.ini"), 0);
+    EXPECT_EQ(ErrorOf(CheckSettingsSave(dir / "vexa-rds.ini")), 0);
+    EXPECT_EQ(ErrorOf(CheckSettingsSave(dir / "new" / "deeper" / "vexa-rds.ini")), 0);
 }
 
 TEST(PlacesSave, AReadOnlyFileAFolderInItsPlaceOrAFileForAFolderBlockIt) {
@@ -189,9 +189,9 @@ TEST(PlacesSave, AReadOnlyFileAFolderInItsPlaceOrAFileForAFolderBlockIt) {
     ::chmod((dir / "ro.ini").c_str(), 0444);  // refused for root too, like the save itself
     fs::create_directory(dir / "folder.ini");
     WriteBytes(dir / "plain", "");
-    EXPECT_EQ(SettingsSaveBlocker(dir / "ro.ini"), EACCES);
-    EXPECT_EQ(SettingsSaveBlocker(dir / "folder.ini"), EISDIR);
-    EXPECT_EQ(SettingsSaveBlocker(dir / "plain" / "sub" / "vexa-rds.ini"), ENOTDIR);
+    EXPECT_EQ(ErrorOf(CheckSettingsSave(dir / "ro.ini")), EACCES);
+    EXPECT_EQ(ErrorOf(CheckSettingsSave(dir / "folder.ini")), EISDIR);
+    EXPECT_EQ(ErrorOf(CheckSettingsSave(dir / "plain" / "sub" / "vexa-rds.ini")), ENOTDIR);
 }
 
 TEST(PlacesSave, AFolderTheUserCannotWriteBlocksANewFileButNotAWritableOldOne) {
@@ -201,8 +201,9 @@ TEST(PlacesSave, AFolderTheUserCannotWriteBlocksANewFileButNotAWritableOldOne) {
     ::chmod((dir / "locked" / "old.ini").c_str(), 0666);
     ::chmod((dir / "locked").c_str(), 0555);
     const std::optional<int> result = RunUnprivileged([&] {
-        const bool newBlocked = SettingsSaveBlocker(dir / "locked" / "vexa-rds.ini") == EACCES;
-        const bool oldFree = SettingsSaveBlocker(dir / "locked" / "old.ini") == 0;
+        const bool newBlocked =
+            ErrorOf(CheckSettingsSave(dir / "locked" / "vexa-rds.ini")) == EACCES;
+        const bool oldFree = ErrorOf(CheckSettingsSave(dir / "locked" / "old.ini")) == 0;
         return newBlocked && oldFree ? 0 : 1;
     });
     if (!result) {
@@ -214,7 +215,7 @@ TEST(PlacesSave, AFolderTheUserCannotWriteBlocksANewFileButNotAWritableOldOne) {
 TEST(PlacesSave, NewFoldersArePrivateToTheUser) {
     TempDir dir;
     const mode_t mask = ::umask(022);
-    const int made = MakePrivateFolders(dir / "state" / "vexa-rds");
+    const int made = ErrorOf(MakePrivateFolders(dir / "state" / "vexa-rds"));
     ::umask(mask);
     ASSERT_EQ(made, 0);
     for (const fs::path& folder : {dir / "state", dir / "state" / "vexa-rds"}) {
@@ -222,9 +223,9 @@ TEST(PlacesSave, NewFoldersArePrivateToTheUser) {
         ASSERT_EQ(::stat(folder.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
     }
-    EXPECT_EQ(MakePrivateFolders(dir / "state"), 0) << "an existing folder is fine";
+    EXPECT_EQ(ErrorOf(MakePrivateFolders(dir / "state")), 0) << "an existing folder is fine";
     WriteBytes(dir / "plain", "");
-    EXPECT_EQ(MakePrivateFolders(dir / "plain" / "sub"), ENOTDIR);
+    EXPECT_EQ(ErrorOf(MakePrivateFolders(dir / "plain" / "sub")), ENOTDIR);
 }
 
 // --- the running copy's identity -------------------------------------------------------

@@ -14,23 +14,23 @@ IniFile FromBytes(std::string_view bytes) {
     return ini;
 }
 
-Handshake Flow(std::string_view text) {
+Handshake Flow(FlowControl flow) {
     Handshake h;
     h.dsrFlow = true;  // a "Custom" mix to start from
-    ApplyFlowControl(text, h);
+    ApplyFlowControl(flow, h);
     return h;
 }
 
 // Settings in use before loading, all different from the defaults.
 SerialSettings Current() {
     SerialSettings s;
-    s.port = "ttyUSB1";
-    s.baudRate = "19200";
+    s.port = PortAddress("ttyUSB1");
+    s.baudRate = 19200;
     s.customBaudRate = 4800;
-    s.dataBits = "7";
-    s.parity = "Even";
-    s.stopBits = "2";
-    s.handshake = Flow("Hardware");
+    s.dataBits = DataBits::Seven;
+    s.parity = Parity::Even;
+    s.stopBits = StopBits::Two;
+    s.handshake = Flow(FlowControl::Hardware);
     return s;
 }
 
@@ -65,52 +65,53 @@ INSTANTIATE_TEST_SUITE_P(
                    "Port=COM3\r\nBaudRate=115200\r\nStopBits=1.5\r\nDataBits=5\r\n"
                    "Parity=Mark\r\nFlowControl=Software\r\n",
                    [](SerialSettings& s) {
-                       s.port = "COM3";
-                       s.baudRate = "115200";
-                       s.stopBits = "1.5";
-                       s.dataBits = "5";
-                       s.parity = "Mark";
-                       s.handshake = Flow("Software");
+                       s.port = PortAddress("COM3");
+                       s.baudRate = 115200;
+                       s.stopBits = StopBits::OneAndHalf;
+                       s.dataBits = DataBits::Five;
+                       s.parity = Parity::Mark;
+                       s.handshake = Flow(FlowControl::Software);
                    }},
-        SerialCase{"PortIsUsedAsItStands", "Port=/dev/serial/by-id/usb-RDS encoder\r\n",
-                   [](SerialSettings& s) { s.port = "/dev/serial/by-id/usb-RDS encoder"; }},
+        SerialCase{
+            "PortIsUsedAsItStands", "Port=/dev/serial/by-id/usb-RDS encoder\r\n",
+            [](SerialSettings& s) { s.port = PortAddress("/dev/serial/by-id/usb-RDS encoder"); }},
         SerialCase{"UnknownSpeedIs9600", "BaudRate=fast\r\n",
-                   [](SerialSettings& s) { s.baudRate = "9600"; }},
+                   [](SerialSettings& s) { s.baudRate = 9600; }},
         SerialCase{"EmptySpeedIs9600", "BaudRate=\r\n",
-                   [](SerialSettings& s) { s.baudRate = "9600"; }},
+                   [](SerialSettings& s) { s.baudRate = 9600; }},
         SerialCase{"ValueTextsMatchInAnyCase",
                    "parity=odd\r\nbaudrate=CUSTOM\r\ncustombaudrate=250000\r\n"
                    "flowcontrol=NONE\r\n",
                    [](SerialSettings& s) {
-                       s.parity = "Odd";
-                       s.baudRate = "Custom";
+                       s.parity = Parity::Odd;
+                       s.baudRate = kCustomBaudRate;
                        s.customBaudRate = 250000;
-                       s.handshake = Flow("None");
+                       s.handshake = Flow(FlowControl::None);
                    }},
         SerialCase{"CustomWithoutCustomSpeedIs9600", "BaudRate=Custom\r\n",
                    [](SerialSettings& s) {
-                       s.baudRate = "Custom";
+                       s.baudRate = kCustomBaudRate;
                        s.customBaudRate = 9600;
                    }},
         SerialCase{"CustomSpeedThatIsNoNumberIs9600", "BaudRate=Custom\r\nCustomBaudRate=fast\r\n",
                    [](SerialSettings& s) {
-                       s.baudRate = "Custom";
+                       s.baudRate = kCustomBaudRate;
                        s.customBaudRate = 9600;
                    }},
         SerialCase{"CustomSpeedNotAboveZeroIs9600", "BaudRate=Custom\r\nCustomBaudRate=0\r\n",
                    [](SerialSettings& s) {
-                       s.baudRate = "Custom";
+                       s.baudRate = kCustomBaudRate;
                        s.customBaudRate = 9600;
                    }},
         SerialCase{"CustomSpeedIsIgnoredForAListedSpeed",
                    "BaudRate=57600\r\nCustomBaudRate=250000\r\n",
-                   [](SerialSettings& s) { s.baudRate = "57600"; }},
+                   [](SerialSettings& s) { s.baudRate = 57600; }},
         SerialCase{"UnknownStopBitsIs1", "StopBits=3\r\n",
-                   [](SerialSettings& s) { s.stopBits = "1"; }},
+                   [](SerialSettings& s) { s.stopBits = StopBits::One; }},
         SerialCase{"UnknownDataBitsIs8", "DataBits=9\r\n",
-                   [](SerialSettings& s) { s.dataBits = "8"; }},
+                   [](SerialSettings& s) { s.dataBits = DataBits::Eight; }},
         SerialCase{"UnknownParityIsNone", "Parity=weird\r\n",
-                   [](SerialSettings& s) { s.parity = "None"; }},
+                   [](SerialSettings& s) { s.parity = Parity::None; }},
         SerialCase{"UnknownFlowControlChangesNothing", "FlowControl=xon\r\n",
                    [](SerialSettings&) {}},
         SerialCase{"CustomFlowControlChangesNothing", "FlowControl=Custom\r\n",
@@ -118,12 +119,12 @@ INSTANTIATE_TEST_SUITE_P(
         SerialCase{"ReconnectingCanBeSwitchedOff", "AutoReconnect=0\r\n",
                    [](SerialSettings& s) { s.autoReconnect = false; }},
         SerialCase{"NetworkPortIsUsedAsItStands", "Port=tcp://[::1]:4001\r\n",
-                   [](SerialSettings& s) { s.port = "tcp://[::1]:4001"; }}),
+                   [](SerialSettings& s) { s.port = PortAddress("tcp://[::1]:4001"); }}),
     [](const auto& info) { return info.param.name; });
 
 TEST(LoadSerialSettingsTest, NoSectionGivesTheDesignSettings) {
     SerialSettings s;
-    s.port = "COM1";
+    s.port = PortAddress("COM1");
     LoadSerialSettings(FromBytes("[General]\r\nConnected=1\r\n"), s);
     EXPECT_EQ(SerialDisplayLine(s), "   Serial port: COM1, 9600, 8, None, 1, None.");
     EXPECT_EQ(EffectiveBaudRate(s), 9600);
@@ -132,17 +133,17 @@ TEST(LoadSerialSettingsTest, NoSectionGivesTheDesignSettings) {
 
 TEST(StoreSerialSettingsTest, WritesTheKeysInOrderInTheListsSpelling) {
     SerialSettings s;
-    s.port = "COM1";
+    s.port = PortAddress("COM1");
     IniFile ini;
     StoreSerialSettings(ini, s);
     EXPECT_EQ(ini.ToBytes(),
               "[ComPort]\r\nPort=COM1\r\nBaudRate=9600\r\nStopBits=1\r\nDataBits=8\r\n"
               "Parity=None\r\nFlowControl=None\r\nAutoReconnect=1\r\n");
 
-    s.baudRate = "custom";
+    s.baudRate = kCustomBaudRate;
     s.customBaudRate = 250000;
-    s.parity = "odd";
-    s.handshake = Flow("Custom");
+    s.parity = Parity::Odd;
+    s.handshake = Flow(FlowControl::Custom);
     s.autoReconnect = false;
     IniFile custom;
     StoreSerialSettings(custom, s);
@@ -153,8 +154,9 @@ TEST(StoreSerialSettingsTest, WritesTheKeysInOrderInTheListsSpelling) {
 }
 
 TEST(StoreSerialSettingsTest, WhatIsStoredLoadsBackTheSame) {
-    for (const std::string flow : {"Hardware", "Software", "None"}) {
-        for (const std::string rate : {"110", "Custom", "256000"}) {
+    for (const FlowControl flow :
+         {FlowControl::Hardware, FlowControl::Software, FlowControl::None}) {
+        for (const int rate : {110, kCustomBaudRate, 256000}) {
             SerialSettings stored = Current();
             stored.baudRate = rate;
             stored.customBaudRate = 31250;
@@ -163,10 +165,10 @@ TEST(StoreSerialSettingsTest, WhatIsStoredLoadsBackTheSame) {
             StoreSerialSettings(ini, stored);
             SerialSettings loaded;
             LoadSerialSettings(FromBytes(ini.ToBytes()), loaded);
-            if (rate != "Custom") {
+            if (rate != kCustomBaudRate) {
                 loaded.customBaudRate = stored.customBaudRate;  // neither written nor read
             }
-            EXPECT_EQ(loaded, stored) << flow << " " << rate;
+            EXPECT_EQ(loaded, stored) << SettingName(kFlowControlTable, flow) << " " << rate;
         }
     }
 }
@@ -174,7 +176,7 @@ TEST(StoreSerialSettingsTest, WhatIsStoredLoadsBackTheSame) {
 TEST(StoreSerialSettingsTest, LeavingCustomKeepsTheOldCustomSpeedUnused) {
     IniFile ini = FromBytes("[ComPort]\r\nBaudRate=Custom\r\nCustomBaudRate=250000\r\n");
     SerialSettings s;
-    s.baudRate = "4800";
+    s.baudRate = 4800;
     StoreSerialSettings(ini, s);
     EXPECT_THAT(ini.ToBytes(), ::testing::HasSubstr("CustomBaudRate=250000"));
     SerialSettings loaded;

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/domain/FileResult.h"
+
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempDir {
 public:
@@ -106,4 +108,14 @@ inline void WriteBytes(const std::filesystem::path& path, std::string_view bytes
         }
     }
     return text;
+}
+
+// The error number of file work, 0 when it was done.
+inline int ErrorOf(const FileResult<>& result) {
+    return result ? 0 : result.Error().error;
+}
+
+// What failed, readable in a test's report.
+inline void PrintTo(const FileError& failure, std::ostream* os) {
+    *os << FileErrorText(failure) << " (" << failure.path << ")";
 }

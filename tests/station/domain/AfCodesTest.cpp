@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "rdstext/domain/Cp1252.h"
+#include "core/domain/Cp1252.h"
 #include "station/domain/AdvOptions.h"
 #include "station/domain/AfCodes.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "device/domain/Timing.h"
+#include "core/domain/Timing.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "device/domain/Timing.h"
+#include "core/domain/Timing.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "settings/domain/Phrase.h"
+#include "core/domain/Phrase.h"
 
 std::string FillIn(std::string_view text, const std::vector<std::string>& args) {
     std::string out;

@@ -1,4 +1,4 @@
-#include "rdstext/domain/Cp1252.h"
+#include "core/domain/Cp1252.h"
 
 #include <algorithm>
 #include <array>
