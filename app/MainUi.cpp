@@ -172,6 +172,7 @@ void TVexaRDSMainForm::BuildUi() {
     BuildTextTab();
     BuildStationTab();
     BuildConsoleTab();
+    BuildOnAirTab();
     PageControl1->setCurrentIndex(0);
 
     StatusBar1 = Make<QStatusBar>(this, "StatusBar1");

@@ -205,6 +205,7 @@ void TVexaRDSMainForm::FormCreate() {
     WriteLog(SerialDisplayLine(Port->Settings()));
     ApplyTextSources();
     ApplyWebOptions();
+    StartOnAir();
 
     ReopenAtStartup();
     MainTimer->start();

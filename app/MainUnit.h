@@ -12,6 +12,7 @@
 #include "app/Seams.h"
 #include "core/domain/Timing.h"
 #include "device/ComPort.h"
+#include "onair/domain/OnAirSettings.h"
 #include "rdstext/domain/NowPlaying.h"
 #include "rdstext/domain/TextFile.h"
 #include "rdstext/domain/TextFileWatch.h"
@@ -49,6 +50,11 @@ class StatusBoard;
 class QThread;
 enum class JournalPriority;
 struct TWebView;
+class OnAirMonitor;
+class OnAirTab;
+namespace onair {
+struct AlarmEvent;
+}
 
 // The main window and the program's controller. Its methods are spread over the
 // subsystem folders: app/ (shell), device/ (link), rdstext/ (text), station/
@@ -259,6 +265,18 @@ private:
     // Why a now-playing text would be refused now (static mode), or empty.
     [[nodiscard]] QString NowPlayingRefusal() const;
 
+    // --- onair/OnAirForm.cpp: the on-air monitor -------------------------------
+    // The tab "En el aire", after "Opciones Avanzadas".
+    void BuildOnAirTab();
+    // Starts listening as the settings file says; its alarms go to the log, the tray
+    // and the status line.
+    void StartOnAir();
+    void ApplyOnAirSettings(const onair::OnAirSettings& settings);
+    void OnAirAlarm(const onair::AlarmEvent& event);
+    void ShowOnAirStatus();
+    // What the program sent to the encoder, for the comparison with the air.
+    void NoteOnAirCommand(const std::string& command);
+
     // --- settings/: settings file, debug log, options dialog ------------------
     [[nodiscard]] std::string IniPath() const;
     // Where the settings file and the log are, and whether the copy is portable.
@@ -365,6 +383,7 @@ private:
     std::vector<DeferredAction> FDeferredActions;  // put off while an exchange waits
     bool FDeferredRunQueued = false;
     bool FSettingsNotSavedReported = false;  // the operator was told once
+    onair::OnAirSettings FOnAirSettings;     // where the on-air monitor listens
 
     // The remote page's view of the program.
     TWebOptions FWebOptions;
@@ -476,6 +495,11 @@ private:
     QLineEdit* EdTestCmd = nullptr;
     QPushButton* BtnTestSend = nullptr;
     QPlainTextEdit* LogMemo = nullptr;
+
+    // On-air tab and monitor.
+    OnAirMonitor* OnAir = nullptr;
+    OnAirTab* TBOnAir = nullptr;
+    QLabel* LblOnAirStatus = nullptr;  // in the status bar, beside the device's state
 
     AnchorLayout* TextTabAnchors = nullptr;
     AnchorLayout* StationTabAnchors = nullptr;

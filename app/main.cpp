@@ -11,6 +11,7 @@
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/DecodeCommand.h"
 #include "app/Language.h"
 #include "app/MainUnit.h"
 #include "app/NowPlayingCommand.h"
@@ -85,6 +86,9 @@ std::optional<int> PlanStart(int argc, char** argv, StartPlan& plan) {
     if (const std::optional<int> exit =
             ParseCommandLine(QCoreApplication::arguments(), plan.options, out, err)) {
         return exit;
+    }
+    if (plan.options.decode) {
+        return RunDecodeCommand(*plan.options.decode, stdin, stdout, err);
     }
     plan.executable = QCoreApplication::applicationFilePath();
     PlacesOrExit places = ResolveProgramPlaces(plan.options, plan.executable, err);

@@ -15,4 +15,6 @@ set(VEXA_DOMAIN_LAYERS
   "settings: device rdstext"
   # The remote page reads and checks the same settings and texts as the windows.
   "web: rdstext settings station"
+  # The on-air decoder stands alone: it compares what it hears, not what was written.
+  "onair:"
 )

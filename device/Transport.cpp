@@ -11,6 +11,7 @@
 #include "app/MainUnit.h"
 #include "app/ServiceManager.h"
 #include "device/domain/Commands.h"
+#include "onair/OnAirMonitor.h"
 
 namespace {
 
@@ -118,6 +119,7 @@ int TVexaRDSMainForm::SendCommand(const std::string& command) {
         WriteLog(kPortClosedLine);
         return 0;
     }
+    NoteOnAirCommand(command);
     return Port->Write(command);
 }
 
@@ -146,6 +148,9 @@ std::string TVexaRDSMainForm::QueryCommand(const std::string& command) {
 std::string TVexaRDSMainForm::ExtractValue(const std::string& echo, const std::string& reply) {
     std::string value = ExtractReplyValue(echo, reply);
     WriteLog(ValueLogLine(value, echo));
+    if (!value.empty()) {
+        OnAir->NoteRead(echo, value);
+    }
     return value;
 }
 

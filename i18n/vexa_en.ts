@@ -1270,10 +1270,6 @@ v[VERSION]</translation>
         <translation>As last read from the encoder.</translation>
     </message>
     <message>
-        <source>ninguna</source>
-        <translation>none</translation>
-    </message>
-    <message>
         <source>Texto dinámico</source>
         <translation>Dynamic text</translation>
     </message>
@@ -1294,10 +1290,6 @@ v[VERSION]</translation>
         <translation>the --now-playing command</translation>
     </message>
     <message>
-        <source>En el aire:</source>
-        <translation>On the air:</translation>
-    </message>
-    <message>
         <source>Próximo bloque:</source>
         <translation>Next block:</translation>
     </message>
@@ -1316,6 +1308,218 @@ v[VERSION]</translation>
     <message>
         <source>Último texto:</source>
         <translation>Last text:</translation>
+    </message>
+    <message>
+        <source>Decodifica el RDS de una grabación (o de la entrada estándar con «-»), sin ventana: una línea JSON por cada cambio de lo que mostraría un receptor y un resumen al final; termina con 0, o con 1 si no se decodificó nada. Necesita --format y --rate.</source>
+        <translation>Decodes the RDS of a recording (or of standard input with “-”) without a window: one JSON line for each change of what a receiver would show, and a summary at the end; exits with 0, or with 1 when nothing was decoded. Needs --format and --rate.</translation>
+    </message>
+    <message>
+        <source>Formato de la grabación de --decode: mpx-s16 (MPX, 16 bits con signo), mpx-f32 (MPX, coma flotante de 32 bits) o iq-u8 (I/Q de 8 bits sin signo, como los receptores RTL-SDR).</source>
+        <translation>Format of the --decode recording: mpx-s16 (MPX, signed 16-bit), mpx-f32 (MPX, 32-bit float) or iq-u8 (unsigned 8-bit I/Q, as RTL-SDR receivers give it).</translation>
+    </message>
+    <message>
+        <source>formato</source>
+        <translation>format</translation>
+    </message>
+    <message>
+        <source>Muestras por segundo de la grabación de --decode (171000, 192000, 228000; 1140000 para I/Q).</source>
+        <translation>Samples per second of the --decode recording (171000, 192000, 228000; 1140000 for I/Q).</translation>
+    </message>
+    <message>
+        <source>Hz</source>
+        <translation>Hz</translation>
+    </message>
+    <message>
+        <source>«--%1» se da una sola vez.</source>
+        <translation>“--%1” may be given only once.</translation>
+    </message>
+    <message>
+        <source>«--format» y «--rate» van con «--decode».</source>
+        <translation>“--format” and “--rate” go with “--decode”.</translation>
+    </message>
+    <message>
+        <source>«--decode» y «--now-playing» no van juntos.</source>
+        <translation>“--decode” and “--now-playing” do not go together.</translation>
+    </message>
+    <message>
+        <source>«--decode» necesita el nombre de un archivo, o «-».</source>
+        <translation>“--decode” needs the name of a file, or “-”.</translation>
+    </message>
+    <message>
+        <source>«--decode» necesita «--format» y «--rate».</source>
+        <translation>“--decode” needs “--format” and “--rate”.</translation>
+    </message>
+    <message>
+        <source>formato desconocido: «%1» (mpx-s16, mpx-f32 o iq-u8).</source>
+        <translation>unknown format: “%1” (mpx-s16, mpx-f32 or iq-u8).</translation>
+    </message>
+    <message>
+        <source>«--rate» necesita las muestras por segundo: «%1» no es un número.</source>
+        <translation>“--rate” needs the samples per second: “%1” is not a number.</translation>
+    </message>
+    <message>
+        <source>%1 muestras por segundo no sirven para %2: van de %3 a %4.</source>
+        <translation>%1 samples per second do not suit %2: from %3 to %4.</translation>
+    </message>
+    <message>
+        <source>«%1» es una carpeta, no una grabación.</source>
+        <translation>“%1” is a folder, not a recording.</translation>
+    </message>
+    <message>
+        <source>no se puede abrir «%1» (%2).</source>
+        <translation>cannot open “%1” (%2).</translation>
+    </message>
+    <message>
+        <source>error al leer «%1» (%2).</source>
+        <translation>error reading “%1” (%2).</translation>
+    </message>
+    <message>
+        <source>%1 distinto en el aire: %2</source>
+        <translation>%1 different on the air: %2</translation>
+    </message>
+    <message>
+        <source>%1 en el aire como se escribió</source>
+        <translation>%1 on the air as written</translation>
+    </message>
+    <message>
+        <source>%1 grupos/s, %2 de bloques con errores</source>
+        <translation>%1 groups/s, %2 of blocks with errors</translation>
+    </message>
+    <message>
+        <source>%1: %2 en lugar de %3</source>
+        <translation>%1: %2 instead of %3</translation>
+    </message>
+    <message>
+        <source>0, o un número de serie</source>
+        <translation>0, or a serial number</translation>
+    </message>
+    <message>
+        <source>Archivo</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Archivo:</source>
+        <translation>File:</translation>
+    </message>
+    <message>
+        <source>Arrancando...</source>
+        <translation>Starting...</translation>
+    </message>
+    <message>
+        <source>Bloques del texto dinámico que no salieron al aire: %1 (el último: %2)</source>
+        <translation>Blocks of the dynamic text that never reached the air: %1 (the last: %2)</translation>
+    </message>
+    <message>
+        <source>Comando en marcha: %1</source>
+        <translation>Command running: %1</translation>
+    </message>
+    <message>
+        <source>Comando que da el MPX</source>
+        <translation>Command giving the MPX</translation>
+    </message>
+    <message>
+        <source>Corrección (ppm):</source>
+        <translation>Correction (ppm):</translation>
+    </message>
+    <message>
+        <source>El comando %1; se reintenta en %2 s.</source>
+        <translation>The command %1; trying again in %2 s.</translation>
+    </message>
+    <message>
+        <source>El receptor USB %1 está ocupado o no se puede abrir (%2); se reintenta.</source>
+        <translation>The USB receiver %1 is busy or cannot be opened (%2); trying again.</translation>
+    </message>
+    <message>
+        <source>Elegir el archivo</source>
+        <translation>Choose the file</translation>
+    </message>
+    <message>
+        <source>En el aire</source>
+        <translation>On air</translation>
+    </message>
+    <message>
+        <source>En el aire:</source>
+        <translation>On air:</translation>
+    </message>
+    <message>
+        <source>En el aire: %1</source>
+        <translation>On air: %1</translation>
+    </message>
+    <message>
+        <source>En el aire: correcto</source>
+        <translation>On air: as written</translation>
+    </message>
+    <message>
+        <source>En el aire: escuchando...</source>
+        <translation>On air: listening...</translation>
+    </message>
+    <message>
+        <source>Errores de bloque en los últimos 10 minutos</source>
+        <translation>Block errors in the last 10 minutes</translation>
+    </message>
+    <message>
+        <source>Errores de bloque en los últimos 10 minutos:</source>
+        <translation>Block errors in the last 10 minutes:</translation>
+    </message>
+    <message>
+        <source>Escrito</source>
+        <translation>Written</translation>
+    </message>
+    <message>
+        <source>Escuchar la emisora y comparar lo que sale al aire con lo que se escribió en el codificador.</source>
+        <translation>Listen to the station and compare what goes on the air with what was written to the encoder.</translation>
+    </message>
+    <message>
+        <source>Esperando el receptor USB %1 (no está conectado).</source>
+        <translation>Waiting for the USB receiver %1 (not plugged in).</translation>
+    </message>
+    <message>
+        <source>Estado</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>Estado:</source>
+        <translation>State:</translation>
+    </message>
+    <message>
+        <source>Falta el archivo.</source>
+        <translation>The file is missing.</translation>
+    </message>
+    <message>
+        <source>Falta el comando.</source>
+        <translation>The command is missing.</translation>
+    </message>
+    <message>
+        <source>Falta el receptor USB: su número (0 el primero) o su número de serie.</source>
+        <translation>The USB receiver is missing: its number (0 the first) or its serial number.</translation>
+    </message>
+    <message>
+        <source>Fin del archivo %1.</source>
+        <translation>End of the file %1.</translation>
+    </message>
+    <message>
+        <source>Formato:</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <source>Frecuencia (MHz):</source>
+        <translation>Frequency (MHz):</translation>
+    </message>
+    <message>
+        <source>Fuente:</source>
+        <translation>Source:</translation>
+    </message>
+    <message>
+        <source>Ganancia (dB):</source>
+        <translation>Gain (dB):</translation>
+    </message>
+    <message>
+        <source>Ganancia automática</source>
+        <translation>Automatic gain</translation>
+    </message>
+    <message>
+        <source>Grabación de la emisora</source>
+        <translation>Recording of the station</translation>
     </message>
     <message>
         <source>Hora:</source>
@@ -1472,6 +1676,214 @@ v[VERSION]</translation>
     <message>
         <source>Control remoto (web):</source>
         <translation>Remote control (web):</translation>
+    </message>
+    <message>
+        <source>I/Q de 8 bits (RTL-SDR)</source>
+        <translation>8-bit I/Q (RTL-SDR)</translation>
+    </message>
+    <message>
+        <source>La corrección va de -%1 a %1 ppm.</source>
+        <translation>The correction goes from -%1 to %1 ppm.</translation>
+    </message>
+    <message>
+        <source>La frecuencia va de %1 a %2 MHz.</source>
+        <translation>The frequency goes from %1 to %2 MHz.</translation>
+    </message>
+    <message>
+        <source>La ganancia va de 0 a %1 dB.</source>
+        <translation>The gain goes from 0 to %1 dB.</translation>
+    </message>
+    <message>
+        <source>Las muestras por segundo no sirven para ese formato.</source>
+        <translation>The samples per second do not suit that format.</translation>
+    </message>
+    <message>
+        <source>Leyendo el archivo %1</source>
+        <translation>Reading the file %1</translation>
+    </message>
+    <message>
+        <source>Lo escrito frente a lo que sale al aire:</source>
+        <translation>Written against what goes on the air:</translation>
+    </message>
+    <message>
+        <source>Lo que muestra una radio</source>
+        <translation>What a radio shows</translation>
+    </message>
+    <message>
+        <source>Los bloques del texto dinámico vuelven a salir al aire</source>
+        <translation>The blocks of the dynamic text reach the air again</translation>
+    </message>
+    <message>
+        <source>MPX, 16 bits con signo</source>
+        <translation>MPX, signed 16-bit</translation>
+    </message>
+    <message>
+        <source>MPX, coma flotante de 32 bits</source>
+        <translation>MPX, 32-bit float</translation>
+    </message>
+    <message>
+        <source>Muestras por segundo:</source>
+        <translation>Samples per second:</translation>
+    </message>
+    <message>
+        <source>Nadie escribe en %1; se espera.</source>
+        <translation>Nobody writes to %1; waiting.</translation>
+    </message>
+    <message>
+        <source>No escuchar</source>
+        <translation>Do not listen</translation>
+    </message>
+    <message>
+        <source>No hay comando que ejecutar.</source>
+        <translation>There is no command to run.</translation>
+    </message>
+    <message>
+        <source>No se puede abrir el archivo %1 (%2); se reintenta.</source>
+        <translation>Cannot open the file %1 (%2); trying again.</translation>
+    </message>
+    <message>
+        <source>No se recibe RDS</source>
+        <translation>No RDS received</translation>
+    </message>
+    <message>
+        <source>No se recibe la emisora</source>
+        <translation>The station is not received</translation>
+    </message>
+    <message>
+        <source>RDS recibido</source>
+        <translation>RDS received</translation>
+    </message>
+    <message>
+        <source>Receptor USB %1 en %2 MHz</source>
+        <translation>USB receiver %1 on %2 MHz</translation>
+    </message>
+    <message>
+        <source>Receptor USB (RTL-SDR)</source>
+        <translation>USB receiver (RTL-SDR)</translation>
+    </message>
+    <message>
+        <source>Receptor:</source>
+        <translation>Receiver:</translation>
+    </message>
+    <message>
+        <source>Se perdió el receptor USB %1; esperando a que vuelva.</source>
+        <translation>The USB receiver %1 was lost; waiting for it to come back.</translation>
+    </message>
+    <message>
+        <source>Se vuelve a recibir RDS</source>
+        <translation>RDS is received again</translation>
+    </message>
+    <message>
+        <source>Se vuelve a recibir la emisora</source>
+        <translation>The station is received again</translation>
+    </message>
+    <message>
+        <source>Su salida: el MPX en 16 bits con signo, mono (por ejemplo: arecord -D hw:1 -f S16_LE -c 1 -r 192000 -t raw). Se ejecuta sin intérprete de órdenes y se reinicia si termina.</source>
+        <translation>Its output: the MPX as signed 16-bit mono (for example: arecord -D hw:1 -f S16_LE -c 1 -r 192000 -t raw). It runs without a shell and is restarted when it ends.</translation>
+    </message>
+    <message>
+        <source>ahora</source>
+        <translation>now</translation>
+    </message>
+    <message>
+        <source>con piloto</source>
+        <translation>with pilot</translation>
+    </message>
+    <message>
+        <source>distinto</source>
+        <translation>different</translation>
+    </message>
+    <message>
+        <source>en el aire</source>
+        <translation>on air</translation>
+    </message>
+    <message>
+        <source>hace 10 min</source>
+        <translation>10 min ago</translation>
+    </message>
+    <message>
+        <source>ninguna</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>nivel %1 dB</source>
+        <translation>level %1 dB</translation>
+    </message>
+    <message>
+        <source>no dio datos en %1 s</source>
+        <translation>gave no data in %1 s</translation>
+    </message>
+    <message>
+        <source>no se pudo iniciar: %1</source>
+        <translation>could not start: %1</translation>
+    </message>
+    <message>
+        <source>pendiente</source>
+        <translation>pending</translation>
+    </message>
+    <message>
+        <source>sin RDS</source>
+        <translation>no RDS</translation>
+    </message>
+    <message>
+        <source>sin piloto</source>
+        <translation>no pilot</translation>
+    </message>
+    <message>
+        <source>sin señal</source>
+        <translation>no signal</translation>
+    </message>
+    <message>
+        <source>terminó con el código %1</source>
+        <translation>ended with code %1</translation>
+    </message>
+    <message>
+        <source>terminó de forma anormal</source>
+        <translation>ended abnormally</translation>
+    </message>
+    <message>
+        <source>Últimos 10 s:</source>
+        <translation>Last 10 s:</translation>
+    </message>
+    <message>
+        <source>Texto dinámico:</source>
+        <translation>Dynamic text:</translation>
+    </message>
+    <message>
+        <source>Bloques enviados:</source>
+        <translation>Blocks sent:</translation>
+    </message>
+    <message>
+        <source>No salieron al aire:</source>
+        <translation>Never on the air:</translation>
+    </message>
+    <message>
+        <source>(el último: «%1»)</source>
+        <translation>(the last: “%1”)</translation>
+    </message>
+    <message>
+        <source>Ninguna (Configuración...)</source>
+        <translation>None (Settings...)</translation>
+    </message>
+    <message>
+        <source>apagado</source>
+        <translation>off</translation>
+    </message>
+    <message>
+        <source>el comando se ejecuta sin intérprete de órdenes: no admite |, &amp;, ;, &lt;, &gt; ni paréntesis</source>
+        <translation>the command runs without a shell: it takes no |, &amp;, ;, &lt;, &gt; or parentheses</translation>
+    </message>
+    <message>
+        <source>el comando no admite $(...) ni comillas invertidas</source>
+        <translation>the command takes no $(...) or backquotes</translation>
+    </message>
+    <message>
+        <source>el comando no se entiende (¿comillas sin cerrar?)</source>
+        <translation>the command cannot be read (unclosed quotes?)</translation>
+    </message>
+    <message>
+        <source>No se ejecuta: %1.</source>
+        <translation>Not run: %1.</translation>
     </message>
 </context>
 </TS>

@@ -192,14 +192,10 @@ QString TVexaRDSMainForm::NowPlaying(std::string_view bytes, NowPlayingOrigin or
             break;
     }
     FNowPlayingText = text;
-<<<<<<< HEAD
-    FNowPlayingOver = ChosenSourceStamp(FFileText);
+    FNowPlayingOver = ChosenSourceOf(FTxtOptions, FFileText);
     FNowPlayingAt = Now();
     FNowPlayingFrom = from;
     FNowPlayingOrigin = origin;
-=======
-    FNowPlayingOver = ChosenSourceOf(FTxtOptions, FFileText);
->>>>>>> main
     FNowPlayingLast =
         Tr("Último texto: %1 (a las %2, de %3).")
             .arg(ToQ(text), TimeOfDay(Now()),
@@ -214,7 +210,6 @@ QString TVexaRDSMainForm::NowPlaying(std::string_view bytes, NowPlayingOrigin or
     return {};
 }
 
-<<<<<<< HEAD
 QString TVexaRDSMainForm::NowPlayingRefusal() const {
     if (FTxtOptions.TextMode != kDynamicTextMode) {
         return Tr(
@@ -224,19 +219,6 @@ QString TVexaRDSMainForm::NowPlayingRefusal() const {
     return {};
 }
 
-std::string TVexaRDSMainForm::ChosenSourceStamp(const std::string& fileText) const {
-    if (FTxtOptions.ReadFromFile) {
-        return "file\n" + FTxtOptions.TextFileName + '\n' + fileText;
-    }
-    if (FTxtOptions.ReadFromNetwork) {
-        // Every line from the network comes through NowPlaying itself.
-        return "network";
-    }
-    return "typed\n" + FTxtOptions.RTText;
-}
-
-=======
->>>>>>> main
 std::string TVexaRDSMainForm::NowPlayingSourceText() {
     std::string text;
     if (FTxtOptions.ReadFromFile) {

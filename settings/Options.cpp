@@ -23,6 +23,7 @@ void TVexaRDSMainForm::BtnOptionsClick() {
         dialog->OfferStartAtLogin(startsAtLogin);
     }
     dialog->OfferWebOptions(FWebOptions);
+    dialog->OfferOnAir(FOnAirSettings);
     const auto finish = qScopeGuard([&] {
         dialog.reset();
         WriteLog("Hiding options form.");
@@ -32,6 +33,7 @@ void TVexaRDSMainForm::BtnOptionsClick() {
             ApplyStartAtLogin(dialog->StartAtLogin());
         }
         AcceptWebOptions(dialog->WebOptions(FWebOptions), dialog->WebPassword());
+        ApplyOnAirSettings(dialog->OnAir());
         SaveSettings();
         ApplyWebOptions();
         WriteLog("Options changed.");

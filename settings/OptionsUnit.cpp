@@ -376,14 +376,15 @@ void TOptionsForm::UpdateOk() {
         const Phrase problem = PortAddress(TcpName().toStdString()).Problem();
         LblTcpProblem->setText(problem.empty() ? QString()
                                                : Tr("Dirección no válida: %1.").arg(Tr(problem)));
-        BtnOk->setEnabled(touched_ && problem.empty() && webFine);
+        BtnOk->setEnabled(touched_ && problem.empty() && webFine && OnAirValid());
         return;
     }
     LblTcpProblem->clear();
     // With no port shown, accepting keeps the port in use: not when that is a network
     // encoder and the operator has chosen a serial port.
     const bool keepsPortInUse = restored_ && !portInUse_.IsTcp();
-    BtnOk->setEnabled(touched_ && webFine && (CBoxPort->currentIndex() >= 0 || keepsPortInUse));
+    BtnOk->setEnabled(touched_ && webFine && OnAirValid() &&
+                      (CBoxPort->currentIndex() >= 0 || keepsPortInUse));
 }
 
 void TOptionsForm::OfferWebOptions(const TWebOptions& options) {

@@ -7,8 +7,10 @@
 #include "device/domain/PortName.h"
 #include "device/domain/SerialSettings.h"
 #include "web/domain/WebOptions.h"
+#include "onair/domain/OnAirSettings.h"
 
 class ComPort;
+class OnAirOptionsPanel;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -44,6 +46,10 @@ public:
     void OfferWebOptions(const TWebOptions& options);
     [[nodiscard]] TWebOptions WebOptions(const TWebOptions& current) const;
     [[nodiscard]] QString WebPassword() const;
+    // Shows the group "En el aire" beside the port's settings (onair/OnAirOptions.cpp).
+    // Read OnAir() after an accepted EditComPort.
+    void OfferOnAir(const onair::OnAirSettings& settings);
+    [[nodiscard]] onair::OnAirSettings OnAir() const;
 
 private:
     // The panel's rows, from the port to the check boxes, and their handlers.
@@ -59,6 +65,7 @@ private:
     void TcpFieldsChange();
     void UpdateOk();
     [[nodiscard]] QString TcpName() const;
+    [[nodiscard]] bool OnAirValid() const;
 
     PortLister lister_;
     PortAddress portInUse_;
@@ -80,6 +87,7 @@ private:
     QCheckBox* ChkAutoReconnect = nullptr;
     QCheckBox* ChkStartAtLogin = nullptr;
     WebOptionsGroup* GrpWeb = nullptr;
+    OnAirOptionsPanel* onAir_ = nullptr;
     QPushButton* BtnOk = nullptr;
     QPushButton* BtnCancel = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "app/MainUnit.h"
 #include "app/QtText.h"
 #include "app/ServiceManager.h"
+#include "onair/OnAirIni.h"
 #include "settings/domain/DebugLog.h"
 #include "settings/domain/IniFile.h"
 #include "settings/domain/SettingsStore.h"
@@ -96,6 +97,7 @@ void TVexaRDSMainForm::LoadSettings() {
         }
         LoadTxtOptions(ini, FTxtOptions);
         LoadWebOptions(ini, FWebOptions);
+        FOnAirSettings = LoadOnAirSettings(ini);
     } else {
         WriteLog("Exception loading application settings from ini file: " + failure);
     }
@@ -113,6 +115,7 @@ void TVexaRDSMainForm::SaveSettings() {
         StoreSerialSettings(ini, Port->Settings());
         StoreTxtOptions(ini, FTxtOptions);
         StoreWebOptions(ini, FWebOptions);
+        StoreOnAirSettings(ini, FOnAirSettings);
         ini.Save(path);
         ReportSettingsSave(ini);
     } catch (const std::exception& e) {

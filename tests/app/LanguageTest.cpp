@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
 #include <map>
@@ -149,10 +150,14 @@ QString WithoutMnemonic(QString text) {
 // placeholders and titles; not the data in fields and displays.
 void Collect(QWidget* top, const std::string& scene, Texts& texts) {
     static const QStringList kData = {
-        QStringLiteral("LblRDSStatePS"),  QStringLiteral("LblRDSStateRT1"),
+        QStringLiteral("LblRDSStatePS"), QStringLiteral("LblRDSStateRT1"),
         QStringLiteral("LblRDSStateRT2"), QStringLiteral("LblDRTSValue"),
-        QStringLiteral("LblRTGrid"),      QStringLiteral("CBoxPort"),
-        QStringLiteral("LogMemo")};
+        QStringLiteral("LblRTGrid"), QStringLiteral("CBoxPort"), QStringLiteral("LogMemo"),
+        // What the on-air monitor receives and compares.
+        QStringLiteral("LblAirPS"), QStringLiteral("LblAirRT1"), QStringLiteral("LblAirRT2"),
+        QStringLiteral("LblAirPI"), QStringLiteral("LblAirPTY"), QStringLiteral("LblAirFlags"),
+        QStringLiteral("LblAirAF"), QStringLiteral("LblAirCT"), QStringLiteral("LblAirSent"),
+        QStringLiteral("LblAirBlocksOnAir"), QStringLiteral("LblAirMissed")};
     QList<QWidget*> widgets = top->findChildren<QWidget*>();
     widgets.prepend(top);
     for (int i = 0; i < widgets.size(); ++i) {
@@ -160,7 +165,8 @@ void Collect(QWidget* top, const std::string& scene, Texts& texts) {
         if (!w->isVisibleTo(top) && w != top) {
             continue;
         }
-        if (kData.contains(w->objectName())) {
+        if (kData.contains(w->objectName()) || w->objectName().startsWith(u"LblCmpWritten") ||
+            w->objectName().startsWith(u"LblCmpOnAir")) {
             continue;
         }
         const std::string key = scene + "/" + std::to_string(i) + ":" +
@@ -244,6 +250,11 @@ Texts Walk(std::vector<std::string>& layout) {
     check("TBAdvanced", "station-editing");
     EXPECT_TRUE(Click(button("BtnAdvCancel")));
     h.access->Find<QTabWidget>("PageControl1")->setCurrentIndex(2);
+    collect("onair");
+    for (const char* page : {"TBOnAir", "PnlAirReceiver", "PnlAirCompare"}) {
+        check(page, "onair");
+    }
+    h.access->Find<QTabWidget>("PageControl1")->setCurrentIndex(3);
     collect("console");
 
     // The device lost under the program: the status line says it waits.
@@ -258,6 +269,7 @@ Texts Walk(std::vector<std::string>& layout) {
 
     TOptionsForm options(nullptr, [] { return SomePorts(); });
     options.OfferStartAtLogin(true);
+    options.OfferOnAir({});
     ComPort port;
     QTimer::singleShot(0, &options, [&] {
         auto* panel = options.findChild<QWidget*>(QStringLiteral("PageControl1"));
@@ -272,6 +284,23 @@ Texts Walk(std::vector<std::string>& layout) {
                 for (const std::string& p : LayoutProblems(page)) {
                     if (!p.starts_with("LblTcpProblem cuts")) {
                         layout.push_back(std::string("options ") + kind + ": " + p);
+                    }
+                }
+            }
+        }
+        // The group "En el aire", with each source's fields.
+        auto* source = options.findChild<QComboBox*>(QStringLiteral("CBoxAirSource"));
+        for (int n = 0; n < source->count(); ++n) {
+            if (source->currentIndex() != n) {
+                EXPECT_TRUE(Pick(source, n));
+            }
+            Collect(&options, "options-onair-" + std::to_string(n), texts);
+            auto* pages = options.findChild<QStackedWidget*>();
+            for (QWidget* page : {pages->currentWidget(),
+                                  options.findChild<QWidget*>(QStringLiteral("PnlOnAir"))}) {
+                for (const std::string& p : LayoutProblems(page)) {
+                    if (!p.starts_with("LblAirProblem cuts")) {
+                        layout.push_back("options on air " + std::to_string(n) + ": " + p);
                     }
                 }
             }
@@ -293,13 +322,14 @@ bool SameInBothLanguages(const QString& text) {
     static const QRegularExpression plain(
         QStringLiteral("^([\\d\\s.,:;|/()*\\-]|MHz|AF|PS|RT|PI|DI|PTY|MS|TP|TA|DRTS|Vexa RDS)*$"));
     static const QStringList same = {
-        QStringLiteral("General:"),  QStringLiteral("Log:"),     QStringLiteral("Host:"),
-        QStringLiteral("Mono"),      QStringLiteral("Rock"),     QStringLiteral("Top 40"),
-        QStringLiteral("Country"),   QStringLiteral("Oldies"),   QStringLiteral("Soft"),
-        QStringLiteral("Nostalgia"), QStringLiteral("Jazz"),     QStringLiteral("None"),
-        QStringLiteral("Odd"),       QStringLiteral("Even"),     QStringLiteral("Mark"),
-        QStringLiteral("Space"),     QStringLiteral("Hardware"), QStringLiteral("Software"),
-        QStringLiteral("Custom"),    QStringLiteral("No"),       QStringLiteral("Vexa RDS..."),
+        QStringLiteral("General:"),  QStringLiteral("Log:"),        QStringLiteral("Host:"),
+        QStringLiteral("Mono"),      QStringLiteral("Rock"),        QStringLiteral("Top 40"),
+        QStringLiteral("Country"),   QStringLiteral("Oldies"),      QStringLiteral("Soft"),
+        QStringLiteral("Nostalgia"), QStringLiteral("Jazz"),        QStringLiteral("None"),
+        QStringLiteral("Odd"),       QStringLiteral("Even"),        QStringLiteral("Mark"),
+        QStringLiteral("Space"),     QStringLiteral("Hardware"),    QStringLiteral("Software"),
+        QStringLiteral("Custom"),    QStringLiteral("No"),          QStringLiteral("Vexa RDS..."),
+        QStringLiteral("—"),         QStringLiteral("TP/TA/MS/DI:"),
         QStringLiteral("admin")};
     return plain.match(text).hasMatch() || same.contains(text);
 }
@@ -445,6 +475,7 @@ TEST_P(Keyboard, LettersAreUniqueAndLeaveTheCaptionsAlone) {
 
     TOptionsForm options(nullptr, [] { return SomePorts(); });
     options.OfferStartAtLogin(true);
+    options.OfferOnAir({});
     EXPECT_THAT(LetterProblems(&options, {}), IsEmpty());
 }
 

@@ -33,6 +33,7 @@ public:
     TRDSTxtOptions& TxtOptions() { return f_.FTxtOptions; }
     TRDSAdvOptions& AdvOptions() { return f_.FAdvOptions; }
     ComPort& Port() { return *f_.Port; }
+    OnAirMonitor& OnAir() { return *f_.OnAir; }
     QString Status() const { return f_.StatusText(); }
     std::string IniPath() const { return f_.IniPath(); }
 
