@@ -175,6 +175,7 @@ void TVexaRDSMainForm::BuildUi() {
     BuildStationTab();
     BuildScheduleTab();
     BuildConsoleTab();
+    BuildOnAirTab();
     PageControl1->setCurrentIndex(0);
 
     StatusBar1 = Make<QStatusBar>(this, "StatusBar1");

@@ -27,6 +27,8 @@
 #include "app/Widgets.h"
 #include "device/domain/SerialSettings.h"
 #include "settings/domain/SettingsStore.h"
+#include "web/StatusBoard.h"
+#include "web/WebBridge.h"
 
 namespace {
 
@@ -151,6 +153,7 @@ TVexaRDSMainForm::TVexaRDSMainForm(MainFormSeams seams, QWidget* parent)
     Wire(BtnTestSend, &QPushButton::clicked, [this] { BtnTestSendClick(); });
     EdTestCmd->installEventFilter(this);
     WireNowPlaying();
+    WireWeb();
 
     FormCreate();
     if (const FileResult<> check = CheckSettingsSave(IniPath()); !check) {
@@ -161,6 +164,7 @@ TVexaRDSMainForm::TVexaRDSMainForm(MainFormSeams seams, QWidget* parent)
 }
 
 TVexaRDSMainForm::~TVexaRDSMainForm() {
+    StopWeb();
     FormDestroy();
     SetUnhandledErrorSink(nullptr);
 }
@@ -202,6 +206,8 @@ void TVexaRDSMainForm::FormCreate() {
     WriteLog("Application started v" + GetVersionString() + ".");
     WriteLog(SerialDisplayLine(Port->Settings()));
     ApplyTextSources();
+    ApplyWebOptions();
+    StartOnAir();
 
     ReopenAtStartup();
     MainTimer->start();
@@ -255,6 +261,7 @@ void TVexaRDSMainForm::MnuExitClick() {
 void TVexaRDSMainForm::SetStatus(const QString& text) {
     if (StatusText1->text() != text) {
         StatusText1->setText(text);
+        emit StatusLineChanged(text);
     }
 }
 
@@ -318,11 +325,11 @@ void TVexaRDSMainForm::LeaveEditing() {
 
 bool TVexaRDSMainForm::DeviceReachable(const QString& notConnected, const QString& notPresent) {
     if (!Port->Connected()) {
-        prompts_.Warning(this, notConnected);
+        Asker().Warning(this, notConnected);
         return false;
     }
     if (!FDevicePresent) {
-        prompts_.Warning(this, notPresent);
+        Asker().Warning(this, notPresent);
         return false;
     }
     return true;
@@ -336,14 +343,17 @@ bool TVexaRDSMainForm::MayEdit() {
                               "configuración."));
 }
 
-bool TVexaRDSMainForm::MaySaveConfirmed() {
+bool TVexaRDSMainForm::MaySave() {
     return DeviceReachable(Tr("No se ha conectado todavía al dispositivo RDS, por "
                               "lo que la configuración no puede ser guardada."),
                            Tr("No se ha detectado un dispositivo RDS conectado al "
                               "equipo, por lo que la configuración no puede ser "
-                              "guardada.")) &&
-           prompts_.Confirm(this,
-                            Tr("¿Desea guardar los cambios y actualizar el dispositivo RDS?"));
+                              "guardada."));
+}
+
+bool TVexaRDSMainForm::MaySaveConfirmed() {
+    return MaySave() &&
+           Asker().Confirm(this, Tr("¿Desea guardar los cambios y actualizar el dispositivo RDS?"));
 }
 
 void TVexaRDSMainForm::ForceUpperCase(QLineEdit* edit) {

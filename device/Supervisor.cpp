@@ -4,6 +4,7 @@
 
 #include "app/Language.h"
 #include "app/MainUnit.h"
+#include "app/ServiceManager.h"
 #include "device/domain/Commands.h"
 
 namespace {
@@ -56,13 +57,21 @@ bool TVexaRDSMainForm::PollDevice() {
     if (!reply.empty()) {
         if (!FDevicePresent) {
             FSyncPending = true;
+            WriteEvent(JournalPriority::Notice, "The encoder answers.");
+            NoteLinkEvent("The encoder answers.");
         }
         FDevicePresent = true;
+        FLastReplyTime = Now();
         SetStatus(Tr("Dispositivo conectado"));
     } else {
+        const QString silent = Tr("Error! Dispositivo desconectado!");
+        if (StatusText() != silent) {
+            WriteEvent(JournalPriority::Warning, "The encoder does not answer.");
+            NoteLinkEvent("The encoder does not answer.");
+        }
         FDevicePresent = false;
         FSyncPending = false;
-        SetStatus(Tr("Error! Dispositivo desconectado!"));
+        SetStatus(silent);
     }
     return true;
 }

@@ -86,6 +86,16 @@ void TVexaRDSMainForm::DynamicTextStep() {
         }
     }
     WriteLog("Time to send next block.");
+    // A block of a running text that goes out well after its time (a busy machine, a
+    // blocked window) is counted for the metrics.
+    if (FLastBlockTime > 0 && !changed) {
+        const int64_t afterDue =
+            ElapsedMs(FLastBlockTime, Now()) - int64_t{FTxtOptions.SecsPerBlock} * 1000;
+        if (BlockLate(afterDue)) {
+            ++FCounters.blocksLate;
+            WriteLog("Block late by " + std::to_string(afterDue) + " ms.");
+        }
+    }
     const std::optional<std::string> heldRt = HeldRT();
     const std::string rt =
         heldRt ? *heldRt : std::string(std::string_view(text).substr(0, kRtWidth));

@@ -47,7 +47,9 @@ void TVexaRDSMainForm::SendPS(ScrollMode mode, const std::string& text) {
         FBlockIndex = 0;
         due = PsBlockAt(mode, text, charsPerBlock, 0);
     }
-    SendCommand(PsCommand(due.block.value_or(std::string(kPsWidth, ' '))));
+    FLastBlock = due.block.value_or(std::string(kPsWidth, ' '));
+    SendCommand(PsCommand(FLastBlock));
+    ++FCounters.blocksSent;
     WaitMs(kPauseAfterSettingMs);
     if (++FBlockIndex >= due.count) {
         FBlockIndex = 0;

@@ -32,8 +32,12 @@ void TVexaRDSMainForm::BtnTxtOkClick() {
     if (DeferWhileExchangeWaits(&TVexaRDSMainForm::BtnTxtOkClick, BtnTxtOk)) {
         return;
     }
+    (void)AcceptTextTab();
+}
+
+bool TVexaRDSMainForm::AcceptTextTab() {
     if (!NetworkFieldsValid() || !MaySaveConfirmed()) {
-        return;
+        return false;
     }
     WriteLog("Text parameters changed.");
     FormToOptions();
@@ -49,6 +53,7 @@ void TVexaRDSMainForm::BtnTxtOkClick() {
         TxtOptionsToForm(FTxtOptions, true);
     }
     LeaveEditing();
+    return true;
 }
 
 void TVexaRDSMainForm::BtnTxtCancelClick() {

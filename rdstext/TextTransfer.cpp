@@ -31,8 +31,8 @@ void TVexaRDSMainForm::WriteTextValues() {
 }
 
 void TVexaRDSMainForm::ReadTextValues(TRDSTxtOptions& options) {
-    RunTransfer("Reading text values from RDS.", Tr("Leyendo valores..."), 2,
-                "Reading finished.", [&](TProgressForm& progress) {
+    RunTransfer("Reading text values from RDS.", Tr("Leyendo valores..."), 2, "Reading finished.",
+                [&](TProgressForm& progress) {
                     options.PSText = ExtractValue(Echo("PS"), QueryCommand(Query("PS")));
                     WaitMs(kPauseAfterQueryMs);
                     progress.SetProgress(1);
@@ -58,7 +58,8 @@ void TVexaRDSMainForm::RefreshRDSState() {
             clock_.Sleep(kPauseAfterQueryMs);
         }
     };
-    LblRDSStatePS->setText(ToQ(ExtractValue(Echo("PS"), QueryCommand(Query("PS")))));
+    FStatePS = ExtractValue(Echo("PS"), QueryCommand(Query("PS")));
+    LblRDSStatePS->setText(ToQ(FStatePS));
     pause();
     const std::string text = ExtractValue(Echo("TEXT"), QueryCommand(Query("TEXT")));
     FStateText = text;

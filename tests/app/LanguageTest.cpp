@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -151,10 +152,14 @@ QString WithoutMnemonic(QString text) {
 // placeholders and titles; not the data in fields and displays.
 void Collect(QWidget* top, const std::string& scene, Texts& texts) {
     static const QStringList kData = {
-        QStringLiteral("LblRDSStatePS"),  QStringLiteral("LblRDSStateRT1"),
+        QStringLiteral("LblRDSStatePS"), QStringLiteral("LblRDSStateRT1"),
         QStringLiteral("LblRDSStateRT2"), QStringLiteral("LblDRTSValue"),
-        QStringLiteral("LblRTGrid"),      QStringLiteral("CBoxPort"),
-        QStringLiteral("LogMemo")};
+        QStringLiteral("LblRTGrid"), QStringLiteral("CBoxPort"), QStringLiteral("LogMemo"),
+        // What the on-air monitor receives and compares.
+        QStringLiteral("LblAirPS"), QStringLiteral("LblAirRT1"), QStringLiteral("LblAirRT2"),
+        QStringLiteral("LblAirPI"), QStringLiteral("LblAirPTY"), QStringLiteral("LblAirFlags"),
+        QStringLiteral("LblAirAF"), QStringLiteral("LblAirCT"), QStringLiteral("LblAirSent"),
+        QStringLiteral("LblAirBlocksOnAir"), QStringLiteral("LblAirMissed")};
     QList<QWidget*> widgets = top->findChildren<QWidget*>();
     widgets.prepend(top);
     for (int i = 0; i < widgets.size(); ++i) {
@@ -162,7 +167,8 @@ void Collect(QWidget* top, const std::string& scene, Texts& texts) {
         if (!w->isVisibleTo(top) && w != top) {
             continue;
         }
-        if (kData.contains(w->objectName())) {
+        if (kData.contains(w->objectName()) || w->objectName().startsWith(u"LblCmpWritten") ||
+            w->objectName().startsWith(u"LblCmpOnAir")) {
             continue;
         }
         const std::string key = scene + "/" + std::to_string(i) + ":" +
@@ -283,6 +289,11 @@ Texts Walk(std::vector<std::string>& layout) {
     EXPECT_TRUE(Click(h.access->Find<QToolButton>("BtnProgEdit")));
     EXPECT_TRUE(Click(button("BtnSchedCancel")));
 
+    pages->setCurrentWidget(h.access->Find("TBOnAir"));
+    collect("onair");
+    for (const char* page : {"TBOnAir", "PnlAirReceiver", "PnlAirCompare"}) {
+        check(page, "onair");
+    }
     pages->setCurrentWidget(h.access->Find("TBTest"));
     collect("console");
 
@@ -298,6 +309,7 @@ Texts Walk(std::vector<std::string>& layout) {
 
     TOptionsForm options(nullptr, [] { return SomePorts(); });
     options.OfferStartAtLogin(true);
+    options.OfferOnAir({});
     ComPort port;
     QTimer::singleShot(0, &options, [&] {
         auto* panel = options.findChild<QWidget*>(QStringLiteral("PageControl1"));
@@ -316,6 +328,23 @@ Texts Walk(std::vector<std::string>& layout) {
                 }
             }
         }
+        // The group "En el aire", with each source's fields.
+        auto* source = options.findChild<QComboBox*>(QStringLiteral("CBoxAirSource"));
+        for (int n = 0; n < source->count(); ++n) {
+            if (source->currentIndex() != n) {
+                EXPECT_TRUE(Pick(source, n));
+            }
+            Collect(&options, "options-onair-" + std::to_string(n), texts);
+            auto* pages = options.findChild<QStackedWidget*>();
+            for (QWidget* page : {pages->currentWidget(),
+                                  options.findChild<QWidget*>(QStringLiteral("PnlOnAir"))}) {
+                for (const std::string& p : LayoutProblems(page)) {
+                    if (!p.starts_with("LblAirProblem cuts")) {
+                        layout.push_back("options on air " + std::to_string(n) + ": " + p);
+                    }
+                }
+            }
+        }
         options.reject();
     });
     (void)options.EditComPort(port);
@@ -327,18 +356,21 @@ Texts Walk(std::vector<std::string>& layout) {
 }
 
 // Texts the same in both languages: field names of the RDS standard, numbers,
-// frequencies, the program's name, and the serial line's own terms.
+// frequencies, the program's name, the serial line's own terms, and the web page's
+// default user.
 bool SameInBothLanguages(const QString& text) {
     static const QRegularExpression plain(
         QStringLiteral("^([\\d\\s.,:;|/()*\\-]|MHz|AF|PS|RT|PI|DI|PTY|MS|TP|TA|DRTS|Vexa RDS)*$"));
     static const QStringList same = {
-        QStringLiteral("General:"),  QStringLiteral("Log:"),     QStringLiteral("Host:"),
-        QStringLiteral("Mono"),      QStringLiteral("Rock"),     QStringLiteral("Top 40"),
-        QStringLiteral("Country"),   QStringLiteral("Oldies"),   QStringLiteral("Soft"),
-        QStringLiteral("Nostalgia"), QStringLiteral("Jazz"),     QStringLiteral("None"),
-        QStringLiteral("Odd"),       QStringLiteral("Even"),     QStringLiteral("Mark"),
-        QStringLiteral("Space"),     QStringLiteral("Hardware"), QStringLiteral("Software"),
-        QStringLiteral("Custom"),    QStringLiteral("No"),       QStringLiteral("Vexa RDS...")};
+        QStringLiteral("General:"),  QStringLiteral("Log:"),        QStringLiteral("Host:"),
+        QStringLiteral("Mono"),      QStringLiteral("Rock"),        QStringLiteral("Top 40"),
+        QStringLiteral("Country"),   QStringLiteral("Oldies"),      QStringLiteral("Soft"),
+        QStringLiteral("Nostalgia"), QStringLiteral("Jazz"),        QStringLiteral("None"),
+        QStringLiteral("Odd"),       QStringLiteral("Even"),        QStringLiteral("Mark"),
+        QStringLiteral("Space"),     QStringLiteral("Hardware"),    QStringLiteral("Software"),
+        QStringLiteral("Custom"),    QStringLiteral("No"),          QStringLiteral("Vexa RDS..."),
+        QStringLiteral("—"),         QStringLiteral("TP/TA/MS/DI:"),
+        QStringLiteral("admin")};
     return plain.match(text).hasMatch() || same.contains(text);
 }
 
@@ -483,6 +515,7 @@ TEST_P(Keyboard, LettersAreUniqueAndLeaveTheCaptionsAlone) {
 
     TOptionsForm options(nullptr, [] { return SomePorts(); });
     options.OfferStartAtLogin(true);
+    options.OfferOnAir({});
     EXPECT_THAT(LetterProblems(&options, {}), IsEmpty());
 }
 

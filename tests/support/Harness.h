@@ -41,6 +41,7 @@ public:
         f_.FRotation.SetMessages(s.messages);
         f_.ScheduleToForm();
     }
+    OnAirMonitor& OnAir() { return *f_.OnAir; }
     QString Status() const { return f_.StatusText(); }
     std::string IniPath() const { return f_.IniPath(); }
 

@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -33,9 +34,11 @@
 #include "app/Language.h"
 #include "app/Seams.h"
 #include "device/PortList.h"
+#include "onair/OnAirMonitor.h"
 #include "settings/OptionsUnit.h"
 #include "tests/support/Harness.h"
 #include "tests/support/Operator.h"
+#include "tools/rds-modulator/RdsModulator.h"
 
 namespace {
 
@@ -88,6 +91,28 @@ private:
     QString folder_;
 };
 
+// The station as the air carries it, into a recording the on-air monitor reads: all as
+// the encoder holds it but the name, which somebody changed behind the program's back.
+QString AirRecording(const QString& folder) {
+    rdsmod::Station air;
+    air.pi = 0xE2A1;
+    air.ps = "VEXA FM ";
+    air.rt = "EL SOL DE LA MANANA - LAS MEJORES CANCIONES DE SIEMPRE EN LA 98.5";
+    air.pty = 0;
+    air.music = true;
+    air.afTenths = {925, 1000};
+    rdsmod::GroupSource source(air);
+    rdsmod::MpxSettings settings;
+    settings.programmeLevel = 0.4;
+    rdsmod::MpxModulator modulator(settings, [&source] { return source.Next(); });
+    const std::vector<uint8_t> bytes = rdsmod::ToS16(modulator.Render(171000 * 60));
+    const QString path = QDir(folder).filePath(QStringLiteral("air.s16"));
+    QFile file(path);
+    Check(file.open(QIODevice::WriteOnly), "air recording");
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    return path;
+}
+
 constexpr QSize kDesign(690, 536);
 constexpr QSize kEnlarged(1000, 720);
 
@@ -122,6 +147,16 @@ void MainStates(Shots& shots, QSize size, const QString& suffix) {
     Require(Pick(box("CBoxAdvPTY"), 30), "longest PTY");
     shots.Take(form, QStringLiteral("4-station-editing") + suffix);
     Require(Click(button("BtnAdvCancel")), "station Cancel");
+
+    // The tab "En el aire" listening to a recording of the station.
+    onair::OnAirSettings air;
+    air.source = onair::SourceKind::File;
+    air.file = AirRecording(h.dir.path()).toStdString();
+    h.access->OnAir().Apply(air);
+    h.access->Find<QTabWidget>("PageControl1")->setCurrentWidget(h.access->Find<QWidget>("TBOnAir"));
+    WaitFor([&] { return h.access->OnAir().AlarmActive(onair::AlarmKind::Ps); }, 15000);
+    Pause(1500);
+    shots.Take(form, QStringLiteral("10-on-air") + suffix);
 
     h.access->Find<QTabWidget>("PageControl1")->setCurrentIndex(0);
     h.port->Lose(QStringLiteral("EIO"));
@@ -207,6 +242,11 @@ int Screens(const QString& folder) {
             ShownPortLabelWords());
     });
     options.OfferStartAtLogin(true);
+    onair::OnAirSettings air;
+    air.source = onair::SourceKind::Receiver;
+    air.frequencyMHz = 98.5;
+    air.ppm = 12;
+    options.OfferOnAir(air);
     QTimer::singleShot(300, &options, [&] {
         shots.Take(options, QStringLiteral("5-options"));
         auto* list = options.findChild<QComboBox*>(QStringLiteral("CBoxPort"));
@@ -222,6 +262,14 @@ int Screens(const QString& folder) {
                      QStringLiteral("99999")),
                 "port");
         shots.Take(options, QStringLiteral("5-options-tcp"));
+        auto* source = options.findChild<QComboBox*>(QStringLiteral("CBoxAirSource"));
+        Require(Pick(source, 2), "the MPX command");
+        Require(Type(options.findChild<QLineEdit*>(QStringLiteral("EdAirCommand")),
+                     QStringLiteral("arecord -D hw:1 -f S16_LE -c 1 -r 192000 -t raw")),
+                "command");
+        shots.Take(options, QStringLiteral("5-options-onair-command"));
+        Require(Pick(source, 3), "a file");
+        shots.Take(options, QStringLiteral("5-options-onair-file"));
         options.reject();
     });
     options.EditComPort(port);
