@@ -152,9 +152,6 @@ std::optional<int> ParseCommandLine(const QStringList& arguments, CommandLineOpt
                                   Tr("Muestras por segundo de la grabación de --decode "
                                      "(171000, 192000, 228000; 1140000 para I/Q)."),
                                   Tr("Hz"));
-    parser.addOption(config);
-    parser.addOption(minimized);
-    parser.addOption(nowPlaying);
     parser.addOption(decode);
     parser.addOption(format);
     parser.addOption(rate);
