@@ -50,7 +50,7 @@ void TVexaRDSMainForm::BtnConnectClick() {
 void TVexaRDSMainForm::ComPortAfterOpen() {
     WriteLog("COM port open.");
     FLinkSince = Now();
-    NoteLinkEvent("Port " + Port->Settings().port + " open.");
+    NoteLinkEvent("Port " + Port->Settings().port.Name() + " open.");
     WriteConnectedState(true);
     BtnConnect->setText(Tr("Desconectar"));
     BtnOptions->setEnabled(false);
@@ -61,7 +61,7 @@ void TVexaRDSMainForm::ComPortAfterOpen() {
 void TVexaRDSMainForm::ComPortAfterClose() {
     WriteLog("COM port closed.");
     FLinkSince = Now();
-    NoteLinkEvent("Port " + Port->Settings().port + " closed.");
+    NoteLinkEvent("Port " + Port->Settings().port.Name() + " closed.");
     FDevicePresent = false;
     FSyncPending = false;
     WriteConnectedState(false);

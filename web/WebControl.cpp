@@ -230,7 +230,7 @@ struct TWebView {
 uint64_t TVexaRDSMainForm::WebStatusGeneration() {
     TWebView view{Port->Connected(),
                   Port->Waiting(),
-                  Port->Settings().port,
+                  Port->Settings().port.Name(),
                   FLinkSince,
                   FDevicePresent,
                   FLastPollTime,
@@ -323,7 +323,7 @@ QJsonObject TVexaRDSMainForm::WebStatus(UiLanguage language, bool /*fresh*/) {
     const TRDSTxtOptions& t = FTxtOptions;
     return {
         {"link", LinkName()},
-        {"port", QString::fromStdString(Port->Settings().port)},
+        {"port", QString::fromStdString(Port->Settings().port.Name())},
         {"since", IsoTime(FLinkSince)},
         {"device_present", FDevicePresent},
         {"last_poll", IsoTime(FLastPollTime)},
