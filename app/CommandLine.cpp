@@ -7,8 +7,8 @@
 #include <QScopeGuard>
 #include <QTextStream>
 #include <QTranslator>
-#include <cmath>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 

@@ -15,6 +15,7 @@
 #include "schedule/ScheduleText.h"
 #include "schedule/domain/LocalTime.h"
 #include "settings/domain/DebugLog.h"
+#include "settings/domain/Places.h"
 #include "settings/domain/SettingsStore.h"
 
 namespace {
@@ -60,7 +61,7 @@ bool TVexaRDSMainForm::SaveScheduleSettings() {
         if (const auto* tooLarge = dynamic_cast<const IniTooLargeError*>(&e)) {
             ReportSettingsTooLarge(*tooLarge);
         } else {
-            ReportSettingsNotSaved(path, 0, e.what());
+            ReportSettingsNotSaved(path, CheckSettingsSave(path), e.what());
         }
         return false;
     }

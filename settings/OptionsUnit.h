@@ -6,8 +6,8 @@
 
 #include "device/domain/PortName.h"
 #include "device/domain/SerialSettings.h"
-#include "web/domain/WebOptions.h"
 #include "onair/domain/OnAirSettings.h"
+#include "web/domain/WebOptions.h"
 
 class ComPort;
 class OnAirOptionsPanel;

@@ -346,8 +346,8 @@ void StoreScheduleSettings(IniFile& ini, const ScheduleSettings& settings) {
 }
 
 std::optional<OnAirRecord> LoadOnAir(const IniFile& ini) {
-    const std::optional<std::string> name = ini.ReadText(kOnAirSection, "Entry");
-    const std::optional<std::string> start = ini.ReadValue(kOnAirSection, "Start");
+    const std::optional<std::string> name = ini.ReadText(kScheduleOnAirSection, "Entry");
+    const std::optional<std::string> start = ini.ReadValue(kScheduleOnAirSection, "Start");
     if (!name || !start) {
         return std::nullopt;
     }
@@ -356,10 +356,10 @@ std::optional<OnAirRecord> LoadOnAir(const IniFile& ini) {
     std::from_chars(start->data(), start->data() + start->size(), record.startMs);
     // The tabs' texts may be empty: read as they are.
     const auto text = [&ini](std::string_view key) -> std::optional<std::string> {
-        const std::optional<std::string> value = ini.ReadText(kOnAirSection, key);
+        const std::optional<std::string> value = ini.ReadText(kScheduleOnAirSection, key);
         return value ? std::optional(Utf8ToCp1252(*value)) : std::nullopt;
     };
-    SectionReader r(ini, std::string(kOnAirSection));
+    SectionReader r(ini, std::string(kScheduleOnAirSection));
     record.base.PS = text("PS");
     record.base.RT = text("RT");
     record.base.PTY = r.Integer("PTY");
@@ -369,11 +369,11 @@ std::optional<OnAirRecord> LoadOnAir(const IniFile& ini) {
 }
 
 void StoreOnAir(IniFile& ini, const std::optional<OnAirRecord>& record) {
-    ini.EraseSection(kOnAirSection);
+    ini.EraseSection(kScheduleOnAirSection);
     if (!record) {
         return;
     }
-    const std::string s(kOnAirSection);
+    const std::string s(kScheduleOnAirSection);
     ini.WriteText(s, "Entry", record->name);
     ini.WriteString(s, "Start", std::to_string(record->startMs));
     const ProgrammeValues& b = record->base;

@@ -23,7 +23,7 @@ constexpr std::string_view kMessageSectionPrefix = "Message";
 constexpr std::string_view kScheduleSectionPrefix = "Schedule";
 // What the program put on the air and what it covered, so that a restart can give the
 // encoder the tabs' values back once the programme is over.
-constexpr std::string_view kOnAirSection = "Schedule On Air";
+constexpr std::string_view kScheduleOnAirSection = "Schedule On Air";
 
 struct ScheduleSettings {
     std::vector<RotationMessage> messages;

@@ -362,15 +362,14 @@ bool SameInBothLanguages(const QString& text) {
     static const QRegularExpression plain(
         QStringLiteral("^([\\d\\s.,:;|/()*\\-]|MHz|AF|PS|RT|PI|DI|PTY|MS|TP|TA|DRTS|Vexa RDS)*$"));
     static const QStringList same = {
-        QStringLiteral("General:"),  QStringLiteral("Log:"),        QStringLiteral("Host:"),
-        QStringLiteral("Mono"),      QStringLiteral("Rock"),        QStringLiteral("Top 40"),
-        QStringLiteral("Country"),   QStringLiteral("Oldies"),      QStringLiteral("Soft"),
-        QStringLiteral("Nostalgia"), QStringLiteral("Jazz"),        QStringLiteral("None"),
-        QStringLiteral("Odd"),       QStringLiteral("Even"),        QStringLiteral("Mark"),
-        QStringLiteral("Space"),     QStringLiteral("Hardware"),    QStringLiteral("Software"),
-        QStringLiteral("Custom"),    QStringLiteral("No"),          QStringLiteral("Vexa RDS..."),
-        QStringLiteral("—"),         QStringLiteral("TP/TA/MS/DI:"),
-        QStringLiteral("admin")};
+        QStringLiteral("General:"),  QStringLiteral("Log:"),         QStringLiteral("Host:"),
+        QStringLiteral("Mono"),      QStringLiteral("Rock"),         QStringLiteral("Top 40"),
+        QStringLiteral("Country"),   QStringLiteral("Oldies"),       QStringLiteral("Soft"),
+        QStringLiteral("Nostalgia"), QStringLiteral("Jazz"),         QStringLiteral("None"),
+        QStringLiteral("Odd"),       QStringLiteral("Even"),         QStringLiteral("Mark"),
+        QStringLiteral("Space"),     QStringLiteral("Hardware"),     QStringLiteral("Software"),
+        QStringLiteral("Custom"),    QStringLiteral("No"),           QStringLiteral("Vexa RDS..."),
+        QStringLiteral("—"),         QStringLiteral("TP/TA/MS/DI:"), QStringLiteral("admin")};
     return plain.match(text).hasMatch() || same.contains(text);
 }
 

@@ -153,7 +153,8 @@ void MainStates(Shots& shots, QSize size, const QString& suffix) {
     air.source = onair::SourceKind::File;
     air.file = AirRecording(h.dir.path()).toStdString();
     h.access->OnAir().Apply(air);
-    h.access->Find<QTabWidget>("PageControl1")->setCurrentWidget(h.access->Find<QWidget>("TBOnAir"));
+    h.access->Find<QTabWidget>("PageControl1")
+        ->setCurrentWidget(h.access->Find<QWidget>("TBOnAir"));
     WaitFor([&] { return h.access->OnAir().AlarmActive(onair::AlarmKind::Ps); }, 15000);
     Pause(1500);
     shots.Take(form, QStringLiteral("10-on-air") + suffix);
