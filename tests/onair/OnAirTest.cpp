@@ -83,11 +83,18 @@ TEST(OnAirSettingsFile, TheSectionIsReadAndWrittenBack) {
     }
 }
 
-TEST(OnAirWindow, TheTabComesAfterTheStationTab) {
+TEST(OnAirWindow, TheTabComesAfterTheTabsThatWriteAndBeforeTheConsole) {
     FormHarness h;
     auto* tabs = h.access->Find<QTabWidget>("PageControl1");
     ASSERT_NE(tabs, nullptr);
-    EXPECT_EQ(tabs->tabText(tabs->indexOf(h.access->Find<QWidget>("TBAdvanced")) + 1).remove(u'&'),
+    QStringList order;
+    for (int i = 0; i < tabs->count(); ++i) {
+        order << tabs->widget(i)->objectName();
+    }
+    EXPECT_EQ(order, QStringList({QStringLiteral("TBBasic"), QStringLiteral("TBAdvanced"),
+                                  QStringLiteral("TBSchedule"), QStringLiteral("TBOnAir"),
+                                  QStringLiteral("TBTest")}));
+    EXPECT_EQ(tabs->tabText(tabs->indexOf(h.access->Find<QWidget>("TBOnAir"))).remove(u'&'),
               QStringLiteral("En el aire"));
     EXPECT_TRUE(h.access->Find<QLabel>("LblOnAirStatus")->isHidden());
 }
