@@ -65,10 +65,10 @@ MetricsSnapshot WebBridge::WebMetrics() {
     return board_.Metrics(kMaxAgeMs, kFreshMs);
 }
 
-WebDone WebBridge::Back(const WebDone& done) const {
+WebDone WebBridge::Back(WebDone done) const {
     QPointer<QObject> server = server_;
     QPointer<WebPublisher> publisher = publisher_;
-    return [server, publisher, done](const WebReply& reply) {
+    return [server, publisher, done = std::move(done)](const WebReply& reply) {
         if (publisher) {
             publisher->Publish();
         }

@@ -58,7 +58,7 @@ public:
 
 private:
     // `done` called in the server's thread.
-    [[nodiscard]] WebDone Back(const WebDone& done) const;
+    [[nodiscard]] WebDone Back(WebDone done) const;
 
     StatusBoard& board_;
     WebBackend& program_;
