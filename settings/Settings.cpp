@@ -44,12 +44,8 @@ void TVexaRDSMainForm::PrepareSettingsFolder() {
 
 void TVexaRDSMainForm::ReportSettingsNotSaved(const std::string& path, const FileResult<>& check,
                                               const std::string& otherReason) {
-    FileResult<> found = check;
-    if (found) {
-        found = CheckSettingsSave(path);
-    }
     const QString reason =
-        !found ? ShownReason(found.Error()) : QString::fromStdString(otherReason);
+        !check ? ShownReason(check.Error()) : QString::fromStdString(otherReason);
     // Under a service manager every failure has its line with a priority; the operator
     // at the window is told once.
     JournalLine(JournalPriority::Error,
