@@ -55,14 +55,18 @@ protected:
     bool StartAndWaitForLog(const QStringList& arguments, const QString& logFolder) {
         process.setProcessEnvironment(environment);
         process.start(Exe(), arguments);
+        return WaitForLog(logFolder, QStringLiteral("Application started v"));
+    }
+    // The program writes its log as it goes; a line is looked for until it appears.
+    bool WaitForLog(const QString& logFolder, const QString& line) {
         const QDeadlineTimer deadline(kWaitMs);
         while (!deadline.hasExpired() && process.state() != QProcess::NotRunning) {
-            if (Logs(logFolder).contains(QStringLiteral("Application started v"))) {
+            if (Logs(logFolder).contains(line)) {
                 return true;
             }
             process.waitForFinished(50);
         }
-        return false;
+        return Logs(logFolder).contains(line);
     }
     void Stop() {
         process.terminate();
@@ -160,9 +164,10 @@ TEST_P(PerUser, SettingsAndLogsLiveInTheXdgFoldersAndNothingBesideTheExecutable)
 
     ASSERT_TRUE(StartAndWaitForLog({}, state + QStringLiteral("/vexa-rds/Logs")))
         << QString::fromLocal8Bit(process.readAllStandardError()).toStdString();
-    EXPECT_THAT(Logs(state + QStringLiteral("/vexa-rds/Logs")).toStdString(),
-                HasSubstr("Reading last connected state from \"" + config.toStdString() +
-                          "/vexa-rds/vexa-rds.ini\" file."));
+    const QString reading = QStringLiteral("Reading last connected state from \"") + config +
+                            QStringLiteral("/vexa-rds/vexa-rds.ini\" file.");
+    EXPECT_TRUE(WaitForLog(state + QStringLiteral("/vexa-rds/Logs"), reading))
+        << Logs(state + QStringLiteral("/vexa-rds/Logs")).toStdString();
     Stop();
     EXPECT_THAT(BesideTheExecutable(), ::testing::ElementsAre("vexa-rds"));
 }
