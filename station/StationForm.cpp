@@ -57,6 +57,7 @@ void TVexaRDSMainForm::AdvOptionsToForm(TRDSAdvOptions options) {
         const auto tenths = static_cast<int>(std::lround(options.AF[n] * 10.0));
         CBoxAdvAF[n]->setCurrentIndex(CBoxAdvAF[n]->findData(tenths));
     }
+    ShowUnreadMarks();
 }
 
 void TVexaRDSMainForm::StationFormToOptions() {

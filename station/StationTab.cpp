@@ -50,8 +50,8 @@ void TVexaRDSMainForm::BtnAdvReadFromRDSClick() {
     if (DeferWhileExchangeWaits(&TVexaRDSMainForm::BtnAdvReadFromRDSClick, BtnAdvReadFromRDS)) {
         return;
     }
-    TRDSAdvOptions fromDevice;
-    InitAdvOptions(fromDevice);
+    // A field the device cannot report goes on showing what it showed.
+    TRDSAdvOptions fromDevice = FShownAdv;
     ReadAdvValues(fromDevice);
     AdvOptionsToForm(fromDevice);
 }
