@@ -306,7 +306,7 @@ private:
     };
     std::vector<DeferredAction> FDeferredActions;  // put off while an exchange waits
     bool FDeferredRunQueued = false;
-    bool FSettingsNotSavedReported = false;  // the operator was told once
+    bool FSettingsNotSavedReported = false;  // told once until a save works again
 
     // --- components ------------------------------------------------------------
     ComPort* Port = nullptr;  // the component named ComPort
