@@ -110,6 +110,10 @@ private:
     // How many characters the operator may type into the PI field; the PS and RT fields
     // take kPsWidth and kRtWidth.
     static constexpr int kPiFieldLength = 4;
+    // The PI field takes a paste of up to this many characters whole, so that "Aceptar"
+    // refuses one longer than a PI instead of sending its first four; typing stops at
+    // kPiFieldLength.
+    static constexpr int kPiPasteLength = 64;
     // Connects a handler so that an exception escaping it becomes an error box.
     template <typename Sender, typename Signal, typename Handler>
     void Wire(Sender* sender, Signal signal, Handler handler);

@@ -46,7 +46,7 @@ void TVexaRDSMainForm::FillAFLists() {
 }
 
 void TVexaRDSMainForm::AdvOptionsToForm(TRDSAdvOptions options) {
-    ShowFieldText(EdAdvPI, QString::fromStdString(PiHex(options.PI)), kPiFieldLength);
+    ShowFieldText(EdAdvPI, QString::fromStdString(PiHex(options.PI)), kPiPasteLength);
     SelectIndex(CBoxAdvDI, options.DI);
     SelectIndex(CBoxAdvPTY, options.PTY);
     SelectIndex(CBoxAdvMS, options.MS);

@@ -72,5 +72,9 @@ bool TVexaRDSMainForm::EdAdvPIKeyPress(const QString& typed) {
             return true;
         }
     }
-    return false;
+    // The field holds a longer paste whole (for "Aceptar" to refuse), but typing stops
+    // at the four digits of a PI.
+    const bool adds = !typed.isEmpty() && typed != QString(QChar(8));
+    const qsizetype kept = EdAdvPI->text().size() - EdAdvPI->selectedText().size();
+    return adds && kept + typed.size() > kPiFieldLength;
 }

@@ -216,6 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadPi{"PastedDigitsInBlanks",
               [](StationTabTest& t) { Paste(t.PI(), QStringLiteral(" 1a ")); }, " 1A "},
         BadPi{"PastedSign", [](StationTabTest& t) { Paste(t.PI(), QStringLiteral("-1")); }, "-1"},
+        BadPi{"PastedFiveDigits", [](StationTabTest& t) { Paste(t.PI(), QStringLiteral("12345")); },
+              "12345"},
         BadPi{"FiveDigitsFromTheDevice",
               [](StationTabTest& t) {
                   TRDSAdvOptions wide = t.A().AdvOptions();
