@@ -72,7 +72,8 @@ void TVexaRDSMainForm::RefreshRDSState() {
             clock_.Sleep(kPauseAfterQueryMs);
         }
     };
-    LblRDSStatePS->setText(ToQ(ExtractValue(Echo("PS"), QueryCommand(Query("PS")))));
+    FStatePS = ExtractValue(Echo("PS"), QueryCommand(Query("PS")));
+    LblRDSStatePS->setText(ToQ(FStatePS));
     pause();
     const std::string text = ExtractValue(Echo("TEXT"), QueryCommand(Query("TEXT")));
     FStateText = text;
