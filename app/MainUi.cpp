@@ -383,7 +383,7 @@ void TVexaRDSMainForm::BuildStationTab() {
          Edit{&EdAdvPI,
               "EdAdvPI",
               {kInputLeft, 32, 44},
-              kPiFieldLength,
+              kPiPasteLength,
               Face::FixedPitch,
               QStringLiteral("FFFF")},
          Tr("Identificación de la red de emisoras")},

@@ -145,9 +145,10 @@ TVexaRDSMainForm::TVexaRDSMainForm(MainFormSeams seams, QWidget* parent)
     Wire(BtnAdvRestoreDefault, &QPushButton::clicked, [this] { BtnAdvRestoreDefaultClick(); });
     Wire(EdAdvPI, &QLineEdit::textEdited, [this] {
         ForceUpperCase(EdAdvPI);
-        KeepTypingLimit(EdAdvPI, kPiFieldLength);
+        KeepTypingLimit(EdAdvPI, kPiPasteLength);
     });
     EdAdvPI->installEventFilter(this);
+    EdAdvPI->setProperty("typingLimit", kPiFieldLength);
 
     WireScheduleTab();
     Wire(BtnTestSend, &QPushButton::clicked, [this] { BtnTestSendClick(); });

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,10 @@ private:
     // How many characters the operator may type into the PI field; the PS and RT fields
     // take kPsWidth and kRtWidth.
     static constexpr int kPiFieldLength = 4;
+    // The PI field takes a paste of up to this many characters whole, so that "Aceptar"
+    // refuses one longer than a PI instead of sending its first four; typing stops at
+    // kPiFieldLength.
+    static constexpr int kPiPasteLength = 64;
     // Connects a handler so that an exception escaping it becomes an error box.
     template <typename Sender, typename Signal, typename Handler>
     void Wire(Sender* sender, Signal signal, Handler handler);
@@ -181,6 +186,18 @@ private:
     int SendCommand(const std::string& command);
     std::string QueryCommand(const std::string& command);
     std::string ExtractValue(const std::string& echo, const std::string& reply);
+    // The value of a whole reply that begins with the echo, logged; nullopt (and a log
+    // line) when the read failed, so that the field keeps what it had.
+    std::optional<std::string> ReadValue(const std::string& echo, const std::string& reply);
+    void DiscardLateInput();
+    // A query's value through ReadValue, noting whether the field could be read.
+    std::optional<std::string> QueryValue(const char* name);
+    // Whether "Aceptar" sends the field named by its query: read from the device, or
+    // changed by the operator.
+    [[nodiscard]] bool MaySend(const char* name, bool changed) const;
+    void TellUnreadFields();  // the status line, once after a read with failed fields
+    void ShowUnreadMarks();   // the fields' marks on their tabs
+    [[nodiscard]] std::vector<std::pair<const char*, QWidget*>> ReadFieldControls() const;
     void WaitMs(int32_t milliseconds);
     // The nested message processing of WaitMs and QueryCommand; what runs inside it
     // sees FWaitDepth above 0.
@@ -430,6 +447,10 @@ private:
     TDateTime FLastPollTime = 0;
     std::string FRxBuffer;
     bool FAwaitingReply = false;
+    std::string FQueryEcho;  // the echo the pending query's reply must begin with
+    std::set<std::string> FUnreadFields;  // by query name: the last read of it failed
+    bool FUnreadInLastRead = false;
+    TRDSTxtOptions FShownTxt;  // what the text tab was last given
     TRDSTxtOptions FTxtOptions;
     TRDSAdvOptions FAdvOptions;
     TRDSAdvOptions FShownAdv;  // what the station tab was last given, also values its lists lack
@@ -452,7 +473,7 @@ private:
     };
     std::vector<DeferredAction> FDeferredActions;  // put off while an exchange waits
     bool FDeferredRunQueued = false;
-    bool FSettingsNotSavedReported = false;  // the operator was told once
+    bool FSettingsNotSavedReported = false;  // told once until a save works again
     onair::OnAirSettings FOnAirSettings;     // where the on-air monitor listens
 
     // The remote page's view of the program.

@@ -99,7 +99,10 @@ void TVexaRDSMainForm::ComPortRxChar(int /*count*/) {
         if (!FRxBuffer.empty()) {
             WriteLog(" < " + ShowLineBreaks(FRxBuffer));
         }
-        FAwaitingReply = false;
+        // A query's reply that has begun but is not whole yet (the device paused inside
+        // it) is still awaited: the rest joins it within the reply window.
+        FAwaitingReply =
+            !FQueryEcho.empty() && QueryReplyState(FQueryEcho, FRxBuffer) == ReplyState::Partial;
     }
     Port->ClearBuffers();
 }
@@ -132,7 +135,10 @@ std::string TVexaRDSMainForm::QueryCommand(const std::string& command) {
     const auto finish = qScopeGuard([this] {
         FAwaitingReply = false;
         FRxBuffer.clear();
+        FQueryEcho.clear();
     });
+    DiscardLateInput();
+    FQueryEcho = command.substr(0, command.find(kCommandEnd));
     const int written = SendCommand(command);
     if (written > 0) {
         const TDateTime start = Now();
@@ -143,6 +149,34 @@ std::string TVexaRDSMainForm::QueryCommand(const std::string& command) {
         result = FRxBuffer;
     }
     return result;
+}
+
+void TVexaRDSMainForm::DiscardLateInput() {
+    // What is still waiting in the input belongs to an earlier exchange (a reply that
+    // came late or kept coming): it must not be taken for the answer to the next query.
+    std::string late;
+    while (late.size() < kMaxRxBuffer) {
+        const std::string got = Port->Read(kCharsPerRead);
+        if (got.empty()) {
+            break;
+        }
+        late += got;
+    }
+    if (!late.empty()) {
+        WriteLog("Discarded late input: " + ShowLineBreaks(late));
+    }
+}
+
+std::optional<std::string> TVexaRDSMainForm::ReadValue(const std::string& echo,
+                                                       const std::string& reply) {
+    std::optional<std::string> value = ReadReplyValue(echo, reply);
+    if (value) {
+        WriteLog(ValueLogLine(*value, echo));
+    } else {
+        WriteLog("No value from command \"" + echo +
+                 "\": the reply was not whole or did not begin with the command.");
+    }
+    return value;
 }
 
 std::string TVexaRDSMainForm::ExtractValue(const std::string& echo, const std::string& reply) {

@@ -878,6 +878,14 @@ soporte@vexa-rds.example
 v[VERSION]</translation>
     </message>
     <message>
+        <source>Hay valores que no se pudieron leer del dispositivo (marcados en su pestaña)</source>
+        <translation>Some values could not be read from the device (marked on their tab)</translation>
+    </message>
+    <message>
+        <source>No se pudo leer del dispositivo: se muestra el valor anterior, que «Aceptar» no envía si no lo cambia.</source>
+        <translation>Could not be read from the device: the previous value is shown, and “OK” does not send it unless you change it.</translation>
+    </message>
+    <message>
         <source>Programas:</source>
         <translation>Programmes:</translation>
     </message>

@@ -68,6 +68,10 @@ void TVexaRDSMainForm::BtnTxtReadFromRDSClick() {
     }
     TRDSTxtOptions fromDevice;
     InitTxtOptions(fromDevice);
+    // A field the device cannot report goes on showing what it showed.
+    fromDevice.PSText = FShownTxt.PSText;
+    fromDevice.RTText = FShownTxt.RTText;
+    fromDevice.DRTS = FShownTxt.DRTS;
     ReadTextValues(fromDevice);
     TxtOptionsToForm(fromDevice, false);
 }

@@ -16,14 +16,21 @@ constexpr size_t kStateLineWidth = 32;
 void TVexaRDSMainForm::WriteTextValues() {
     RunTransfer("Writing text values to RDS.", Tr("Escribiendo valores..."), 3, "Writing finished.",
                 [this](TProgressForm& progress) {
-                    SendCommand(DrtsCommand(FTxtOptions.DRTS));
-                    WaitMs(kPauseAfterSettingMs);
+                    const TRDSTxtOptions& o = FTxtOptions;
+                    // A field the device could not report and the operator left as it
+                    // was shown is not sent: its shown value is only a stand-in.
+                    const auto send = [this](const char* name, bool changed,
+                                             const std::string& command) {
+                        if (MaySend(name, changed)) {
+                            SendCommand(command);
+                            WaitMs(kPauseAfterSettingMs);
+                        }
+                    };
+                    send("DRTS", o.DRTS != FShownTxt.DRTS, DrtsCommand(o.DRTS));
                     progress.SetProgress(1);
-                    SendCommand(TextCommand(FTxtOptions.RTText));
-                    WaitMs(kPauseAfterSettingMs);
+                    send("TEXT", o.RTText != FShownTxt.RTText, TextCommand(o.RTText));
                     progress.SetProgress(2);
-                    SendCommand(PsCommand(FTxtOptions.PSText));
-                    WaitMs(kPauseAfterSettingMs);
+                    send("PS", o.PSText != FShownTxt.PSText, PsCommand(o.PSText));
                     progress.SetProgress(3);
                     SendCommand(SaveCommand());
                     WaitMs(kPauseAfterSaveMs);
@@ -33,16 +40,23 @@ void TVexaRDSMainForm::WriteTextValues() {
 void TVexaRDSMainForm::ReadTextValues(TRDSTxtOptions& options) {
     RunTransfer("Reading text values from RDS.", Tr("Leyendo valores..."), 2, "Reading finished.",
                 [&](TProgressForm& progress) {
-                    options.PSText = ExtractValue(Echo("PS"), QueryCommand(Query("PS")));
+                    // A field whose read failed keeps what it had.
+                    if (auto ps = QueryValue("PS")) {
+                        options.PSText = *ps;
+                    }
                     WaitMs(kPauseAfterQueryMs);
                     progress.SetProgress(1);
-                    options.RTText = ExtractValue(Echo("TEXT"), QueryCommand(Query("TEXT")));
+                    if (auto rt = QueryValue("TEXT")) {
+                        options.RTText = *rt;
+                    }
                     WaitMs(kPauseAfterQueryMs);
                     progress.SetProgress(2);
-                    options.DRTS =
-                        ReadDrts(ExtractValue(Echo("DRTS"), QueryCommand(Query("DRTS"))));
+                    if (auto drts = QueryValue("DRTS")) {
+                        options.DRTS = ReadDrts(*drts);
+                    }
                     WaitMs(kPauseAfterQueryMs);
                 });
+    TellUnreadFields();
 }
 
 void TVexaRDSMainForm::RefreshRDSState() {

@@ -52,6 +52,10 @@ void TVexaRDSMainForm::TxtOptionsToForm(TRDSTxtOptions options, bool setMode) {
     ShowFieldText(EdPS, ToQ(options.PSText), kPsWidth);
     ShowFieldText(EdRT, ToQ(options.RTText), kRtWidth);
     TrkDRTS->setValue(options.DRTS);
+    // As the fields show them, so that "Aceptar" can tell what the operator changed.
+    FShownTxt.PSText = FromQ(EdPS->text());
+    FShownTxt.RTText = FromQ(EdRT->text());
+    FShownTxt.DRTS = TrkDRTS->value();
     TrkDRTSChange();
     ChkTextFromFile->setChecked(options.ReadFromFile);
     EdTextFromFile->setText(QString::fromStdString(options.TextFileName));
@@ -69,5 +73,6 @@ void TVexaRDSMainForm::TxtOptionsToForm(TRDSTxtOptions options, bool setMode) {
     } else {
         ShowStaticTextLayout();
     }
+    ShowUnreadMarks();
     RefreshRDSState();
 }

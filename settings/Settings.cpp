@@ -163,7 +163,9 @@ void TVexaRDSMainForm::WriteConnectedState(bool connected) {
 }
 
 void TVexaRDSMainForm::ReportSettingsSave(const IniFile& ini) {
+    // A save that worked ends an episode of failures: the next one is told again.
     FSettingsTooLargeTold = false;
+    FSettingsNotSavedReported = false;
     if (ini.SwitchedToUtf8()) {
         WriteLog(
             "Settings file switched to UTF-8: a value has characters that Windows-1252 "

@@ -46,7 +46,7 @@ void TVexaRDSMainForm::FillAFLists() {
 }
 
 void TVexaRDSMainForm::AdvOptionsToForm(TRDSAdvOptions options) {
-    ShowFieldText(EdAdvPI, QString::fromStdString(PiHex(options.PI)), kPiFieldLength);
+    ShowFieldText(EdAdvPI, QString::fromStdString(PiHex(options.PI)), kPiPasteLength);
     SelectIndex(CBoxAdvDI, options.DI);
     SelectIndex(CBoxAdvPTY, options.PTY);
     SelectIndex(CBoxAdvMS, options.MS);
@@ -57,6 +57,7 @@ void TVexaRDSMainForm::AdvOptionsToForm(TRDSAdvOptions options) {
         const auto tenths = static_cast<int>(std::lround(options.AF[n] * 10.0));
         CBoxAdvAF[n]->setCurrentIndex(CBoxAdvAF[n]->findData(tenths));
     }
+    ShowUnreadMarks();
 }
 
 void TVexaRDSMainForm::StationFormToOptions() {

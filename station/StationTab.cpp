@@ -61,8 +61,8 @@ void TVexaRDSMainForm::BtnAdvReadFromRDSClick() {
     if (DeferWhileExchangeWaits(&TVexaRDSMainForm::BtnAdvReadFromRDSClick, BtnAdvReadFromRDS)) {
         return;
     }
-    TRDSAdvOptions fromDevice;
-    InitAdvOptions(fromDevice);
+    // A field the device cannot report goes on showing what it showed.
+    TRDSAdvOptions fromDevice = FShownAdv;
     ReadAdvValues(fromDevice);
     AdvOptionsToForm(fromDevice);
 }
@@ -83,5 +83,9 @@ bool TVexaRDSMainForm::EdAdvPIKeyPress(const QString& typed) {
             return true;
         }
     }
-    return false;
+    // The field holds a longer paste whole (for "Aceptar" to refuse), but typing stops
+    // at the four digits of a PI.
+    const bool adds = !typed.isEmpty() && typed != QString(QChar(8));
+    const qsizetype kept = EdAdvPI->text().size() - EdAdvPI->selectedText().size();
+    return adds && kept + typed.size() > kPiFieldLength;
 }

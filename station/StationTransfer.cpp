@@ -8,28 +8,46 @@
 namespace {
 
 constexpr int kStationQueries = 15;
+constexpr const char* kAfQueryNames[kAfCount] = {"AF1", "AF2", "AF3", "AF4", "AF5",
+                                                 "AF6", "AF7", "AF8", "AF9"};
 
 }  // namespace
 
 void TVexaRDSMainForm::WriteAdvValues() {
-    RunTransfer("Writing advanced values to RDS.", Tr("Escribiendo valores..."), kStationQueries,
-                "Writing finished.", [this](TProgressForm& progress) {
-                    const TRDSAdvOptions& o = FAdvOptions;
-                    std::vector<std::string> commands = {PiCommand(o.PI),   DiCommand(o.DI),
-                                                         PtyCommand(o.PTY), MsCommand(o.MS),
-                                                         TpCommand(o.TP),   TaCommand(o.TA)};
-                    for (int n = 1; n <= kAfCount; ++n) {
-                        commands.push_back(AfCommand(n, MHzToAFCode(o.AF[n - 1])));
-                    }
-                    int step = 0;
-                    for (const std::string& command : commands) {
-                        SendCommand(command);
-                        WaitMs(kPauseAfterSettingMs);
-                        progress.SetProgress(++step);
-                    }
-                    SendCommand(SaveCommand());
-                    WaitMs(kPauseAfterSaveMs);
-                });
+    RunTransfer(
+        "Writing advanced values to RDS.", Tr("Escribiendo valores..."), kStationQueries,
+        "Writing finished.", [this](TProgressForm& progress) {
+            const TRDSAdvOptions& o = FAdvOptions;
+            const TRDSAdvOptions& shown = FShownAdv;
+            struct Setting {
+                const char* name;
+                bool changed;
+                std::string command;
+            };
+            std::vector<Setting> settings = {{"PI", o.PI != shown.PI, PiCommand(o.PI)},
+                                             {"DI", o.DI != shown.DI, DiCommand(o.DI)},
+                                             {"PTY", o.PTY != shown.PTY, PtyCommand(o.PTY)},
+                                             {"MS", o.MS != shown.MS, MsCommand(o.MS)},
+                                             {"TP", o.TP != shown.TP, TpCommand(o.TP)},
+                                             {"TA", o.TA != shown.TA, TaCommand(o.TA)}};
+            for (int n = 1; n <= kAfCount; ++n) {
+                const int32_t code = MHzToAFCode(o.AF[n - 1]);
+                settings.push_back({kAfQueryNames[n - 1], code != MHzToAFCode(shown.AF[n - 1]),
+                                    AfCommand(n, code)});
+            }
+            int step = 0;
+            for (const Setting& s : settings) {
+                // A field the device could not report and the operator left as it
+                // was shown is not sent: its shown value is only a stand-in.
+                if (MaySend(s.name, s.changed)) {
+                    SendCommand(s.command);
+                    WaitMs(kPauseAfterSettingMs);
+                }
+                progress.SetProgress(++step);
+            }
+            SendCommand(SaveCommand());
+            WaitMs(kPauseAfterSaveMs);
+        });
 }
 
 namespace {
@@ -73,18 +91,21 @@ constexpr StationQuery kStationQueryTable[kStationQueries] = {
 }  // namespace
 
 void TVexaRDSMainForm::ReadAdvValues(TRDSAdvOptions& options) {
-    RunTransfer("Reading advanced values from RDS.", Tr("Leyendo valores..."),
-                kStationQueries - 1, "Reading finished.", [&](TProgressForm& progress) {
+    RunTransfer("Reading advanced values from RDS.", Tr("Leyendo valores..."), kStationQueries - 1,
+                "Reading finished.", [&](TProgressForm& progress) {
                     int done = 0;
                     for (const StationQuery& q : kStationQueryTable) {
-                        const std::string reply = QueryCommand(Query(q.name));
-                        q.store(ExtractValue(Echo(q.name), reply), options, q.index);
+                        // A field whose read failed keeps what it had.
+                        if (const auto value = QueryValue(q.name)) {
+                            q.store(*value, options, q.index);
+                        }
                         WaitMs(kPauseAfterQueryMs);
                         if (++done < kStationQueries) {
                             progress.SetProgress(done);
                         }
                     }
                 });
+    TellUnreadFields();
 }
 
 void TVexaRDSMainForm::ReadAllValues(TRDSTxtOptions& text, TRDSAdvOptions& options) {
@@ -92,26 +113,32 @@ void TVexaRDSMainForm::ReadAllValues(TRDSTxtOptions& text, TRDSAdvOptions& optio
     RunTransfer("Reading all values from RDS.", Tr("Leyendo valores..."), kAllQueries - 1,
                 "Reading finished.", [&](TProgressForm& progress) {
                     int done = 0;
-                    auto query = [&](const char* name) {
-                        const std::string reply = QueryCommand(Query(name));
-                        std::string value = ExtractValue(Echo(name), reply);
-                        return value;
-                    };
+
                     auto pause = [&] {
                         WaitMs(kPauseAfterQueryMs);
                         if (++done < kAllQueries) {
                             progress.SetProgress(done);
                         }
                     };
-                    text.PSText = query("PS");
+                    // A field whose read failed keeps what it had.
+                    if (auto ps = QueryValue("PS")) {
+                        text.PSText = *ps;
+                    }
                     pause();
-                    text.RTText = query("TEXT");
+                    if (auto rt = QueryValue("TEXT")) {
+                        text.RTText = *rt;
+                    }
                     pause();
-                    text.DRTS = ReadDrts(query("DRTS"));
+                    if (auto drts = QueryValue("DRTS")) {
+                        text.DRTS = ReadDrts(*drts);
+                    }
                     pause();
                     for (const StationQuery& q : kStationQueryTable) {
-                        q.store(query(q.name), options, q.index);
+                        if (const auto value = QueryValue(q.name)) {
+                            q.store(*value, options, q.index);
+                        }
                         pause();
                     }
                 });
+    TellUnreadFields();
 }

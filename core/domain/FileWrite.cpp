@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <optional>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -19,6 +20,7 @@ namespace {
 constexpr int kTempNameAttempts = 100;
 constexpr std::string_view kTempInfix = ".tmp-";
 constexpr size_t kWriteChunkBytes = 256 * 1024;
+constexpr size_t kCopyChunkBytes = 64 * 1024;
 
 // Collects the bytes in chunks and writes each to the descriptor: a large file costs a
 // chunk of memory, not a copy of it.
@@ -157,18 +159,13 @@ void RemoveStaleTempFiles(const fs::path& target) {
     return fd;
 }
 
-enum class OldTail { None, CutOff };
-
-// Writes what `emit` gives to `fd` (over an old content, cutting off what is left of it),
-// flushes it to the disk and closes it; the errno of the first failure, 0 when done.
-[[nodiscard]] int WriteAndClose(int fd, const std::function<void(const ByteSink&)>& emit,
-                                OldTail tail = OldTail::None) {
+// Writes what `emit` gives to `fd`, flushes it to the disk and closes it; the errno of
+// the first failure, 0 when done.
+[[nodiscard]] int WriteAndClose(int fd, const std::function<void(const ByteSink&)>& emit) {
     ChunkWriter writer(fd);
     emit([&writer](std::string_view bytes) { writer(bytes); });
     int error = 0;
-    if (!writer.Finish() ||
-        (tail == OldTail::CutOff && ::ftruncate(fd, static_cast<off_t>(writer.Written())) != 0) ||
-        ::fsync(fd) != 0) {
+    if (!writer.Finish() || ::fsync(fd) != 0) {
         error = errno != 0 ? errno : EIO;
     }
     if (::close(fd) != 0 && error == 0) {
@@ -177,15 +174,106 @@ enum class OldTail { None, CutOff };
     return error;
 }
 
-// Where the folder refuses new files: the file itself, written over.
+// The whole content of an open file from its start; nullopt on a read failure.
+[[nodiscard]] std::optional<std::string> ReadWhole(int fd) {
+    std::string bytes;
+    std::string chunk(kCopyChunkBytes, '\0');
+    for (;;) {
+        const ssize_t n = ::pread(fd, chunk.data(), chunk.size(), static_cast<off_t>(bytes.size()));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return std::nullopt;
+        }
+        if (n == 0) {
+            return bytes;
+        }
+        bytes.append(chunk.data(), static_cast<size_t>(n));
+    }
+}
+
+// Copies `size` bytes at `from` to the file's start; `from` lies after them, so a copy
+// front to back never reads a byte it has already overwritten.
+[[nodiscard]] bool MoveToFront(int fd, uintmax_t from, uintmax_t size) {
+    std::string chunk(kCopyChunkBytes, '\0');
+    for (uintmax_t done = 0; done < size;) {
+        const auto want = static_cast<size_t>(std::min<uintmax_t>(chunk.size(), size - done));
+        const ssize_t n = ::pread(fd, chunk.data(), want, static_cast<off_t>(from + done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            errno = n == 0 ? EIO : errno;
+            return false;
+        }
+        for (ssize_t put = 0; put < n;) {
+            const ssize_t w = ::pwrite(fd, chunk.data() + put, static_cast<size_t>(n - put),
+                                       static_cast<off_t>(done + static_cast<uintmax_t>(put)));
+            if (w < 0 && errno == EINTR) {
+                continue;
+            }
+            if (w < 0) {
+                return false;
+            }
+            put += w;
+        }
+        done += static_cast<uintmax_t>(n);
+    }
+    return true;
+}
+
+// Puts the old bytes back as they were, after a rewrite that failed half-way.
+void Restore(int fd, std::string_view old) {
+    for (size_t put = 0; put < old.size();) {
+        const ssize_t w = ::pwrite(fd, old.data() + put, old.size() - put, static_cast<off_t>(put));
+        if (w < 0 && errno == EINTR) {
+            continue;
+        }
+        if (w <= 0) {
+            break;
+        }
+        put += static_cast<size_t>(w);
+    }
+    (void)::ftruncate(fd, static_cast<off_t>(old.size()));
+    (void)::fsync(fd);
+}
+
+// Where the folder refuses new files: the file itself, written over. It must never hold
+// less than the old text: the new text goes past the old end first, taking the room it
+// needs while the old bytes stay untouched (a full disk then costs nothing but the
+// attempt), and only then moves to the front. Any failure puts the old bytes back.
 [[nodiscard]] FileResult<> WriteInPlace(const fs::path& path, const fs::path& target,
                                         const std::function<void(const ByteSink&)>& emit) {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         return FileError{FileStep::Open, errno, path};
     }
-    if (const int error = WriteAndClose(fd, emit, OldTail::CutOff); error != 0) {
+    const std::optional<std::string> old = ReadWhole(fd);
+    if (!old) {
+        const int error = errno;
+        ::close(fd);
+        return FileError{FileStep::Open, error, path};
+    }
+    int error = 0;
+    ChunkWriter writer(fd);
+    if (::lseek(fd, static_cast<off_t>(old->size()), SEEK_SET) < 0) {
+        error = errno;
+    } else {
+        emit([&writer](std::string_view bytes) { writer(bytes); });
+        if (!writer.Finish() || ::fsync(fd) != 0 ||
+            !MoveToFront(fd, old->size(), writer.Written()) ||
+            ::ftruncate(fd, static_cast<off_t>(writer.Written())) != 0 || ::fsync(fd) != 0) {
+            error = errno != 0 ? errno : EIO;
+        }
+    }
+    if (error != 0) {
+        Restore(fd, *old);
+        ::close(fd);
         return FileError{FileStep::Write, error, path};
+    }
+    if (::close(fd) != 0) {
+        return FileError{FileStep::Write, errno, path};
     }
     return {};
 }

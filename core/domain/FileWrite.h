@@ -34,7 +34,9 @@ struct ReplaceOptions {
 // Refused: a folder or a special file in its place (FileStep::Find, EISDIR or EINVAL),
 // and a file nobody may write, root included (FileStep::Write, EACCES), as the operator
 // sees it on Windows. A folder that refuses new files while the file itself may be
-// written gets the file written in place: not crash-safe, but nothing is lost.
+// written gets the file written in place: not crash-safe, but nothing is lost: the new
+// text goes past the old end before it moves to the front, and a failure at any step
+// (a full disk) leaves the old bytes as they were.
 [[nodiscard]] FileResult<> ReplaceFile(const std::filesystem::path& path, std::string_view bytes,
                                        const ReplaceOptions& options = {});
 // The same for a content too large to be held twice: `emit` hands it to the sink in

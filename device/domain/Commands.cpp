@@ -188,24 +188,82 @@ double ReadAf(std::string_view value, double previousMHz) {
     return AFCodeToMHz(ReadInteger(value).value_or(MHzToAFCode(previousMHz)));
 }
 
-std::string ExtractReplyValue(std::string_view echo, std::string_view reply) {
-    std::string clean;
-    clean.reserve(reply.size());
-    for (const char c : reply) {
-        if (c != '\n' && c != '\r') {
-            clean += c;
+namespace {
+
+bool IsLineBreak(char c) {
+    return c == '\n' || c == '\r';
+}
+
+// Where the echo ends in the raw reply, line breaks skipped, if the reply begins with
+// it; nullopt when the reply is too short to tell; npos when it holds something else.
+std::optional<size_t> EchoEnd(std::string_view echo, std::string_view reply) {
+    size_t matched = 0;
+    for (size_t i = 0; i < reply.size(); ++i) {
+        if (IsLineBreak(reply[i])) {
+            continue;
+        }
+        if (reply[i] != echo[matched]) {
+            return std::string_view::npos;
+        }
+        if (++matched == echo.size()) {
+            return i + 1;
         }
     }
-    if (echo.empty() || clean.find(echo) == std::string::npos) {
-        return {};
+    return std::nullopt;
+}
+
+// The length of the line end at the head of `text`: CR LF, CR or LF; 0 for none.
+size_t LineEndAt(std::string_view text) {
+    if (text.empty() || !IsLineBreak(text[0])) {
+        return 0;
     }
-    const std::string_view afterEcho = std::string_view(clean).substr(echo.size());
-    const auto first = std::find_if_not(afterEcho.begin(), afterEcho.end(), IsBlankOrControl);
-    const auto last = std::find_if_not(afterEcho.rbegin(), afterEcho.rend(), IsBlankOrControl);
-    if (first == afterEcho.end()) {
-        return {};
+    return text.size() > 1 && text[0] == '\r' && text[1] == '\n' ? 2 : 1;
+}
+
+// The value's line in what follows the echo: the rest of the echo's line when the value
+// stands on it, otherwise the next line (which may be empty); nullopt until the line
+// end that closes it has come. What follows it (the rest of an earlier reply that came
+// late) is not part of the value.
+std::optional<std::string_view> ValueLine(std::string_view afterEcho) {
+    const size_t start = LineEndAt(afterEcho);
+    const size_t end = afterEcho.find_first_of("\r\n", start);
+    if (afterEcho.empty() || end == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return afterEcho.substr(start, end - start);
+}
+
+}  // namespace
+
+ReplyState QueryReplyState(std::string_view echo, std::string_view reply) {
+    if (echo.empty()) {
+        return ReplyState::Refused;
+    }
+    const std::optional<size_t> end = EchoEnd(echo, reply);
+    if (!end) {
+        return ReplyState::Partial;
+    }
+    if (*end == std::string_view::npos) {
+        return ReplyState::Refused;
+    }
+    return ValueLine(reply.substr(*end)) ? ReplyState::Complete : ReplyState::Partial;
+}
+
+std::optional<std::string> ReadReplyValue(std::string_view echo, std::string_view reply) {
+    if (QueryReplyState(echo, reply) != ReplyState::Complete) {
+        return std::nullopt;
+    }
+    const std::string_view line = *ValueLine(reply.substr(*EchoEnd(echo, reply)));
+    const auto first = std::find_if_not(line.begin(), line.end(), IsBlankOrControl);
+    const auto last = std::find_if_not(line.rbegin(), line.rend(), IsBlankOrControl);
+    if (first == line.end()) {
+        return std::string();
     }
     return std::string(first, last.base());
+}
+
+std::string ExtractReplyValue(std::string_view echo, std::string_view reply) {
+    return ReadReplyValue(echo, reply).value_or(std::string());
 }
 
 std::string ValueLogLine(std::string_view value, std::string_view echo) {

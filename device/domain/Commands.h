@@ -63,10 +63,23 @@ constexpr int kPauseAfterQueryMs = 50;
 // "AF1?".."AF9?": the AF code in MHz; an unreadable value keeps previousMHz.
 [[nodiscard]] double ReadAf(std::string_view value, double previousMHz);
 
-// The value in a query's reply: the reply without line feeds and carriage returns, if
-// the echo occurs in it, minus as many leading characters as the echo has, trimmed of
-// blanks and control characters at both ends; empty otherwise (also for an empty
-// echo). The encoder puts the echo first, so the count, not the place found, decides.
+// How far a query's reply has come. The encoder answers a query with the echo, a line
+// break, the value and a line break (or the value on the echo's line).
+//   Complete: the reply begins with the echo (line breaks before and inside it do not
+//             count) and holds a value line after it, ended by a line break.
+//   Partial:  so far a beginning of the echo, or the echo without a whole value line:
+//             more may come (a reply that pauses inside).
+//   Refused:  something other than the echo comes first (the rest of an earlier, late
+//             reply, noise): no value can be taken from it.
+enum class ReplyState : std::uint8_t { Complete, Partial, Refused };
+[[nodiscard]] ReplyState QueryReplyState(std::string_view echo, std::string_view reply);
+
+// The value in a complete reply: its value line, trimmed of blanks and control
+// characters at both ends; anything after that line is not part of it. nullopt when the reply is not complete:
+// the read failed, and the field it was for must keep what it had.
+[[nodiscard]] std::optional<std::string> ReadReplyValue(std::string_view echo,
+                                                        std::string_view reply);
+// The same with a failed read as an empty value.
 [[nodiscard]] std::string ExtractReplyValue(std::string_view echo, std::string_view reply);
 
 // The log line for an extracted value: Value "RADIO 1" from command "PS?".

@@ -100,14 +100,49 @@ constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
 
 enum class LineEncoding { Bytes, Utf16Le, Utf16Be };
 
-[[nodiscard]] LineEncoding EncodingOf(std::string_view start) {
-    if (start.starts_with(kUtf16LeBom)) {
+constexpr size_t kSniffedBytes = 256;
+
+// UTF-16 without a byte order mark, as text editors tell it: text in Windows-1252 or
+// UTF-8 holds no NUL bytes, while UTF-16 text of mostly Latin letters has a zero byte in
+// every other place: the second of each pair in little endian, the first in big endian.
+[[nodiscard]] LineEncoding SniffUtf16(std::string_view start) {
+    const size_t pairs = std::min(start.size(), kSniffedBytes) / 2;
+    // Per byte order: zero bytes where a Latin letter's high byte stands, and whether
+    // every pair is a possible code unit of it (a zero on the other side, or a CR or LF
+    // without its zero, says it is not).
+    size_t highZeros[2] = {0, 0};
+    bool possible[2] = {true, true};
+    for (size_t i = 0; i < pairs; ++i) {
+        const char first = start[2 * i];
+        const char second = start[2 * i + 1];
+        const auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
+        highZeros[0] += second == '\0' ? 1 : 0;  // little endian: high byte second
+        highZeros[1] += first == '\0' ? 1 : 0;
+        possible[0] = possible[0] && first != '\0' && !(isBreak(first) && second != '\0');
+        possible[1] = possible[1] && second != '\0' && !(isBreak(second) && first != '\0');
+    }
+    if (pairs >= 2 && possible[0] && highZeros[0] * 2 >= pairs) {
         return LineEncoding::Utf16Le;
     }
-    if (start.starts_with(kUtf16BeBom)) {
+    if (pairs >= 2 && possible[1] && highZeros[1] * 2 >= pairs) {
         return LineEncoding::Utf16Be;
     }
     return LineEncoding::Bytes;
+}
+
+struct StartOfText {
+    LineEncoding encoding = LineEncoding::Bytes;
+    size_t bomSize = 0;
+};
+
+[[nodiscard]] StartOfText EncodingOf(std::string_view start) {
+    if (start.starts_with(kUtf16LeBom)) {
+        return {LineEncoding::Utf16Le, kUtf16LeBom.size()};
+    }
+    if (start.starts_with(kUtf16BeBom)) {
+        return {LineEncoding::Utf16Be, kUtf16BeBom.size()};
+    }
+    return {SniffUtf16(start), 0};
 }
 
 [[nodiscard]] char16_t Utf16Unit(std::string_view bytes, size_t at, LineEncoding encoding) {
@@ -119,11 +154,13 @@ enum class LineEncoding { Bytes, Utf16Le, Utf16Be };
 
 // Where the first line ends, searching from `from`: the first CR or LF byte, or in
 // UTF-16 the first CR or LF code unit (its bytes may be part of other characters).
-[[nodiscard]] size_t FindLineEnd(std::string_view bytes, size_t from, LineEncoding encoding) {
+[[nodiscard]] size_t FindLineEnd(std::string_view bytes, size_t from, StartOfText text) {
+    const LineEncoding encoding = text.encoding;
     if (encoding == LineEncoding::Bytes) {
         return bytes.find_first_of(std::string_view("\r\n"), from);
     }
-    for (size_t at = std::max<size_t>(from & ~size_t{1}, 2); at + 1 < bytes.size(); at += 2) {
+    for (size_t at = std::max<size_t>(from & ~size_t{1}, text.bomSize); at + 1 < bytes.size();
+         at += 2) {
         const char16_t unit = Utf16Unit(bytes, at, encoding);
         if (unit == u'\r' || unit == u'\n') {
             return at;
@@ -265,7 +302,7 @@ FileResult<FirstLine> ReadFirstLine(const std::filesystem::path& path, size_t ma
 
     std::string bytes;
     size_t lineEnd = std::string::npos;
-    LineEncoding encoding = LineEncoding::Bytes;
+    StartOfText text;
     while (bytes.size() < maxBytes && lineEnd == std::string::npos) {
         const size_t start = bytes.size();
         const size_t wanted = std::min(maxBytes - start, kMaxFirstLineBytes);
@@ -284,9 +321,9 @@ FileResult<FirstLine> ReadFirstLine(const std::filesystem::path& path, size_t ma
             break;
         }
         if (start == 0) {
-            encoding = EncodingOf(bytes);
+            text = EncodingOf(bytes);
         }
-        lineEnd = FindLineEnd(bytes, start, encoding);
+        lineEnd = FindLineEnd(bytes, start, text);
     }
 
     const bool cutAtBound = lineEnd == std::string::npos && bytes.size() >= maxBytes;
@@ -300,8 +337,8 @@ FileResult<FirstLine> ReadFirstLine(const std::filesystem::path& path, size_t ma
     FirstLine result;
     result.complete = lineEnd != std::string::npos;
     result.identity = IdentityOf(info);
-    result.line = encoding == LineEncoding::Bytes
+    result.line = text.encoding == LineEncoding::Bytes
                       ? LineToCp1252(line, cutAtBound)
-                      : Utf16ToCp1252(line.substr(kUtf16LeBom.size()), encoding);
+                      : Utf16ToCp1252(line.substr(text.bomSize), text.encoding);
     return result;
 }

@@ -26,9 +26,11 @@ TextFileNews TextFileWatch::LookAtChange(TDateTime now, const TextFileFacts& fac
     if (!settling_) {
         changingSince_ = now;
     }
-    const bool quiet = replaced || seen.touchedAfterWrite ||
-                       facts.msSinceModified >= kFileSettleMs ||
-                       (settling_ == seen && ElapsedMs(settlingSince_, now) >= kFileSettleMs);
+    // What follows counts only for a line without its line end, or an empty file: a
+    // line that ends is whole whenever it is read.
+    const int64_t settleMs = seen.size == 0 ? kFileEmptySettleMs : kFileOpenLineSettleMs;
+    const bool quiet = replaced || seen.touchedAfterWrite || facts.msSinceModified >= settleMs ||
+                       (settling_ == seen && ElapsedMs(settlingSince_, now) >= settleMs);
     const bool restless = ElapsedMs(changingSince_, now) >= kFileUnsettledMs;
 
     // Taken before the reading, so that a version that cannot be read is tried once.

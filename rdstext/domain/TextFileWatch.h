@@ -19,6 +19,13 @@ constexpr int64_t kFileSettleMs = 300;
 // A file rewritten faster than it settles is read anyway after this long, and its line
 // is taken once two readings in a row agree.
 constexpr int64_t kFileUnsettledMs = kFileCheckIntervalMs;
+// A first line without its line end may be a title written in pieces (writers pause up
+// to about half a second between them): it settles only after this long, unless the
+// file was renamed into place.
+constexpr int64_t kFileOpenLineSettleMs = 1000;
+// An empty file is most often one truncated to be written again: the last title stays
+// until the file has been empty this long (or an empty file was renamed into place).
+constexpr int64_t kFileEmptySettleMs = kFileUnsettledMs;
 
 // What one look at the text file's path found.
 struct TextFileFacts {

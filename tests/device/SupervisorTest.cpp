@@ -124,9 +124,11 @@ TEST_F(SupervisorTest, AnyReplyToThePollCountsAsPresence) {
         return command == "PI?\r" ? std::string("HOLA\r\n") : answering(command);
     };
     h.access->Tick();
-    EXPECT_EQ(h.access->Status(), kConnected);
     EXPECT_TRUE(h.access->DevicePresent());
     EXPECT_FALSE(h.access->SyncPending()) << "and the synchronisation ran";
+    // Whose "PI?" it could not read: the status line says so instead of "connected".
+    EXPECT_EQ(h.access->Status(), QStringLiteral("Hay valores que no se pudieron leer del "
+                                                 "dispositivo (marcados en su pestaña)"));
 }
 
 TEST_F(SupervisorTest, StaticSynchronisationShowsTheDevicesValuesOnBothTabs) {

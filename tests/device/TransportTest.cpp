@@ -116,42 +116,79 @@ TEST_F(TransportTest, ExtractValueLogsTheValueItFound) {
 
 // --- a reply that pauses in the middle --------------------------------------------
 
-struct PauseCase {
+struct SplitCase {
     const char* name;
+    size_t at;  // the reply's first piece has this many bytes
     int pauseMs;
-    bool debug;
-    std::string queryResult;
-    std::string bufferAfterwards;
 };
 
-class ReplyPauseTest : public ::testing::TestWithParam<PauseCase> {};
+class SplitReplyTest : public ::testing::TestWithParam<SplitCase> {};
 
-TEST_P(ReplyPauseTest, PauseLongerThanTheSilenceRuleCutsTheReply) {
-    const PauseCase& c = GetParam();
-    FormHarness h(c.debug ? kDebugIni : "");
+const std::string kWholeReply = "PS?\r\nRADIO 1 \r\n";
+
+// A device that pauses inside its replies: the reply is read whole within the reply
+// window wherever the pause falls, the echo included.
+TEST_P(SplitReplyTest, APauseInsideTheReplyWithinTheWindowIsReadWhole) {
+    const SplitCase& c = GetParam();
+    FormHarness h("");
     MainFormTestAccess& a = *h.access;
     h.port->Open();
     h.port->responder = [&](const std::string&) {
-        h.port->Arrive("PS?\r\n", 5);
-        h.port->Arrive("RADIO 1 \r\n", 5 + c.pauseMs);
+        h.port->Arrive(kWholeReply.substr(0, c.at), 5);
+        h.port->Arrive(kWholeReply.substr(c.at), 5 + c.pauseMs);
         return std::string();
     };
 
-    EXPECT_EQ(a.QueryCommand("PS?\r"), c.queryResult);
-    a.WaitMs(400);  // the rest, if any, arrives while nothing is awaited
+    const std::string reply = a.QueryCommand("PS?\r");
 
-    EXPECT_EQ(a.RxBuffer(), c.bufferAfterwards);
-    EXPECT_EQ(Contains(h.ReadLogs(), ":  < RADIO 1 \\r\\n\r\n"), c.debug && c.pauseMs > 100);
+    // A reply split before its last line break is whole at its carriage return.
+    EXPECT_EQ(reply, c.at == kWholeReply.size() - 1 ? kWholeReply.substr(0, c.at) : kWholeReply);
+    EXPECT_EQ(a.ReadValue("PS?", reply), "RADIO 1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Transport, ReplyPauseTest,
-                         ::testing::Values(PauseCase{"ShortPauseKeepsTheReplyWhole", 30, false,
-                                                     "PS?\r\nRADIO 1 \r\n", ""},
-                                           PauseCase{"LongPauseCutsAndTheRestIsThrownAway", 150,
-                                                     false, "PS?\r\n", ""},
-                                           PauseCase{"LongPauseCutsAndDebugModeKeepsAndLogsTheRest",
-                                                     150, true, "PS?\r\n", "RADIO 1 \r\n"}),
+INSTANTIATE_TEST_SUITE_P(Transport, SplitReplyTest,
+                         ::testing::Values(SplitCase{"InsideTheEcho", 2, 250},
+                                           SplitCase{"AfterTheEchoLine", 5, 250},
+                                           SplitCase{"InsideTheValue", 8, 250},
+                                           SplitCase{"BeforeTheLastLineFeed", 14, 250},
+                                           SplitCase{"ShortPause", 8, 30},
+                                           SplitCase{"LongPause", 8, 800}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A pause longer than the reply window: the read fails, and the rest, arriving late,
+// is never taken for the next value, whether it is still waiting in the input when the
+// next query goes out or arrives just after it.
+TEST(LateReplyTest, ARestThatComesTooLateFailsTheReadAndIsNeverTakenForTheNextValue) {
+    // The rest of the "PS?" reply comes 1100 ms after the query, past its window. With
+    // a pause of 150 ms before the next query it waits in the input when that query goes
+    // out, and is thrown away; without one it comes just after, before the next reply.
+    for (const int gapMs : {150, 0}) {
+        SCOPED_TRACE(gapMs);
+        FormHarness h(kDebugIni);
+        MainFormTestAccess& a = *h.access;
+        h.port->Open();
+        h.port->responder = [&](const std::string& command) {
+            if (command == "PS?\r") {
+                h.port->Arrive("PS?\r\nVE", 5);
+                h.port->Arrive("XA RDS\r\n", 1100);
+                return std::string();
+            }
+            return std::string("TEXT?\r\nRADIO\r\n");
+        };
+
+        EXPECT_EQ(a.ReadValue("PS?", a.QueryCommand("PS?\r")), std::nullopt);
+        h.clock->Sleep(gapMs);
+        const std::optional<std::string> text = a.ReadValue("TEXT?", a.QueryCommand("TEXT?\r"));
+
+        const std::string log = h.ReadLogs();
+        if (gapMs > 0) {
+            EXPECT_EQ(text, "RADIO");
+            EXPECT_TRUE(Contains(log, "Discarded late input: XA RDS\\r\\n")) << log;
+        } else {
+            EXPECT_EQ(text, std::nullopt) << "the rest came first: no value, not a wrong one";
+        }
+    }
+}
 
 // --- a device that never falls silent -------------------------------------------
 

@@ -113,4 +113,38 @@ TEST_F(StationTabAgainstEncoderTest, AcceptedEditsAreKeptByTheEncoder) {
         << "the values were read back after the save";
 }
 
+// An encoder that pauses inside each reply: within the reply window every value is read
+// whole; past it the reads fail and the fields keep their values with a mark, and no
+// value is ever misread.
+TEST_F(StationTabAgainstEncoderTest, RepliesThatPauseInsideAreReadWholeOrNotAtAll) {
+    struct Case {
+        const char* splitAt;
+        const char* pauseMs;
+        bool whole;
+    };
+    for (const Case& c :
+         {Case{"2", "250", true}, Case{"5", "900", true}, Case{"8", "1300", false}}) {
+        SCOPED_TRACE(std::string("split at ") + c.splitAt + ", pause " + c.pauseMs);
+        TearDown();
+        emulator.Stop();
+        ASSERT_TRUE(emulator.Start({QStringLiteral("--cut"), QString::fromLatin1(c.pauseMs),
+                                    QStringLiteral("--split-at"), QString::fromLatin1(c.splitAt)}));
+        StartConnected();
+        ASSERT_FALSE(HasFatalFailure());
+
+        const TRDSAdvOptions& read = access->AdvOptions();
+        EXPECT_EQ(read.PI, 0xFFFF);
+        EXPECT_EQ(read.DI, 1);
+        EXPECT_EQ(read.PTY, 0);
+        for (double af : read.AF) {
+            EXPECT_EQ(af, 0.0);
+        }
+        EXPECT_EQ(Get<QLineEdit>("EdAdvPI")->property("notRead").toBool(), !c.whole);
+        TRDSTxtOptions defaults;
+        InitTxtOptions(defaults);
+        // Not read, the text stays as the settings gave it; never a piece of a reply.
+        EXPECT_EQ(access->TxtOptions().PSText, c.whole ? "VEXA RDS" : defaults.PSText);
+    }
+}
+
 }  // namespace

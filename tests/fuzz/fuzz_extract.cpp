@@ -1,5 +1,5 @@
-// ExtractReplyValue on any echo and reply: the value is the trimmed rest of the reply
-// after the echo's length, without line breaks. The first byte gives the echo's length.
+// ExtractReplyValue on any echo and reply: a value only from a whole reply that begins
+// with its echo, trimmed, without line breaks. The first byte gives the echo's length.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -36,26 +36,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(value.find_first_of("\r\n") == std::string::npos);
     Check(value.empty() || (!IsBlankOrControl(value.front()) && !IsBlankOrControl(value.back())));
 
+    // A value comes only from a reply that begins with the echo (line breaks skipped)
+    // and ends its value line with a line break; it is text of that reply after the echo.
     std::string clean;
     for (const char c : reply) {
         if (c != '\r' && c != '\n') {
             clean += c;
         }
     }
-    std::string blanks;
-    for (int c = 0; c <= ' '; ++c) {
-        blanks += static_cast<char>(c);
-    }
-    std::string expected;
-    if (!echo.empty() && clean.find(echo) != std::string::npos) {
-        // Only blanks and control characters are cut from the text after the echo.
-        const std::string after = clean.substr(echo.size());
-        const size_t first = after.find_first_not_of(blanks);
-        if (first != std::string::npos) {
-            expected = after.substr(first, after.find_last_not_of(blanks) - first + 1);
-        }
-    }
-    Check(value == expected);
+    const bool beginsWithEcho = !echo.empty() && clean.compare(0, echo.size(), echo) == 0;
+    Check(value.empty() || (beginsWithEcho && clean.find(value, echo.size()) != std::string::npos));
+    Check(reply.find_first_of("\r\n") != std::string_view::npos ||
+          !ReadReplyValue(echo, reply).has_value());
 
     const std::string shown = ShowLineBreaks(reply);
     Check(shown.find_first_of("\r\n") == std::string::npos);

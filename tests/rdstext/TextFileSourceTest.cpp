@@ -370,7 +370,7 @@ TEST_F(NowPlayingWriterTest, AFileRewrittenInPlaceGoesOnAirOnlyWhole) {
     EXPECT_GE(traffic.Settings().size(), 20u) << "the blocks went on";
 }
 
-TEST_F(TextFileSourceTest, AFileThatStaysEmptyGivesTheRtTextOneLookLater) {
+TEST_F(TextFileSourceTest, AFileThatStaysEmptyGivesTheRtTextOnceItHasStayedEmpty) {
     Write(file, std::string(kTitle) + "\n", t0);
     At(0);
     ASSERT_EQ(h.access->ReadTextFile(), kTitle);
@@ -379,6 +379,8 @@ TEST_F(TextFileSourceTest, AFileThatStaysEmptyGivesTheRtTextOneLookLater) {
     At(3500);
     EXPECT_EQ(h.access->ReadTextFile(), kTitle) << "an empty file may be one being written";
     At(4000);
+    EXPECT_EQ(h.access->ReadTextFile(), kTitle) << "empty for a moment: the title stays";
+    At(3500 + kFileEmptySettleMs);
     EXPECT_EQ(h.access->ReadTextFile(), "");
 }
 

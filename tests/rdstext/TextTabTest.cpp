@@ -293,15 +293,20 @@ TEST_P(TextTabRead, ShowsTheDeviceTextsAndDefaultFileAndScrollSettings) {
     h->port->values["PS"] = "RADIO";
     h->port->values["TEXT"] = "HOLA MUNDO";
     h->port->values["DRTS"] = "3";
+    // A device that does not answer: the texts it could not report stay as shown.
+    const QString shownPs = Edit("EdPS")->text();
+    const QString shownRt = Edit("EdRT")->text();
+    const int shownDrts = Get<QSlider>("TrkDRTS")->value();
     if (c.silent) {
         h->port->responder = [](const std::string&) { return std::string(); };
     }
 
     ASSERT_TRUE(Click(Button("BtnTxtReadFromRDS")));
 
-    EXPECT_EQ(Edit("EdPS")->text(), c.ps);
-    EXPECT_EQ(Edit("EdRT")->text(), c.rt);
-    EXPECT_EQ(Get<QSlider>("TrkDRTS")->value(), c.drts);
+    EXPECT_EQ(Edit("EdPS")->text(), c.silent ? shownPs : c.ps);
+    EXPECT_EQ(Edit("EdRT")->text(), c.silent ? shownRt : c.rt);
+    EXPECT_EQ(Get<QSlider>("TrkDRTS")->value(), c.silent ? shownDrts : c.drts);
+    EXPECT_EQ(Edit("EdPS")->property("notRead").toBool(), c.silent);
     EXPECT_FALSE(Get<QCheckBox>("ChkTextFromFile")->isChecked());
     EXPECT_EQ(Edit("EdTextFromFile")->text(), QString());
     EXPECT_TRUE(Get<QCheckBox>("ChkScrollText")->isChecked());

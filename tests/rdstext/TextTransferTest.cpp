@@ -120,16 +120,16 @@ INSTANTIATE_TEST_SUITE_P(Table, DrtsReplyTest,
                                            DrtsReplyCase{"1", 0}, DrtsReplyCase{"0", 0},
                                            DrtsReplyCase{"-2", -2}, DrtsReplyCase{"", 0}));
 
-TEST_F(TextTransferTest, ClosedPortReadsEmptyTextsAndStillSucceeds) {
+TEST_F(TextTransferTest, ClosedPortReadsNothingAndKeepsTheTexts) {
     h.port->Close();
     TRDSTxtOptions read;
     read.PSText = "RADIO 1";
     read.RTText = "TEXTO";
     read.DRTS = 2;
     h.access->ReadTextValues(read);
-    EXPECT_EQ(read.PSText, "");
-    EXPECT_EQ(read.RTText, "");
-    EXPECT_EQ(read.DRTS, 0);
+    EXPECT_EQ(read.PSText, "RADIO 1");
+    EXPECT_EQ(read.RTText, "TEXTO");
+    EXPECT_EQ(read.DRTS, 2);
 }
 
 // ---- The RDS state panel ----

@@ -117,6 +117,24 @@ INSTANTIATE_TEST_SUITE_P(Settings, SettingsNotSaved,
                                            NotSavedCase{"WhileRunning", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Disk full, space freed and saves working, then full again: a new episode, told again.
+TEST(SettingsNotSavedAgain, IsToldAgainAfterASaveThatWorked) {
+    FormHarness h(kDebugIni);
+    const QByteArray path = h.Path(QStringLiteral("vexa-rds.ini")).toLocal8Bit();
+    QCoreApplication::processEvents();
+    for (int episode = 1; episode <= 2; ++episode) {
+        ASSERT_EQ(::chmod(path.constData(), 0444), 0);
+        h.access->SaveSettings();
+        h.access->WriteConnectedState(false);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(h.prompts->warnings.size(), episode) << "one box per episode";
+        ASSERT_EQ(::chmod(path.constData(), 0644), 0);
+        h.access->WriteConnectedState(true);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(h.prompts->warnings.size(), episode);
+    }
+}
+
 // --- "Iniciar al abrir la sesión" -----------------------------------------------------------
 
 QCheckBox* StartAtLogin(QWidget& dialog) {

@@ -216,6 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadPi{"PastedDigitsInBlanks",
               [](StationTabTest& t) { Paste(t.PI(), QStringLiteral(" 1a ")); }, " 1A "},
         BadPi{"PastedSign", [](StationTabTest& t) { Paste(t.PI(), QStringLiteral("-1")); }, "-1"},
+        BadPi{"PastedFiveDigits", [](StationTabTest& t) { Paste(t.PI(), QStringLiteral("12345")); },
+              "12345"},
         BadPi{"FiveDigitsFromTheDevice",
               [](StationTabTest& t) {
                   TRDSAdvOptions wide = t.A().AdvOptions();
@@ -446,7 +448,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StationTabDefaults, ::testing::Values(Then::Canc
                              return std::string(info.param == Then::Cancel ? "Cancel" : "Accept");
                          });
 
-TEST_F(StationTabTest, ReadFromASilentDeviceShowsTheDefaultsNotTheStoredValues) {
+TEST_F(StationTabTest, ReadFromASilentDeviceKeepsWhatTheTabShowedAndMarksIt) {
     Start(true, NonDefaultDevice);
     const TRDSAdvOptions stored = A().AdvOptions();
     ASSERT_TRUE(Click(Button("BtnAdvEdit")));
@@ -454,9 +456,46 @@ TEST_F(StationTabTest, ReadFromASilentDeviceShowsTheDefaultsNotTheStoredValues) 
 
     ASSERT_TRUE(Click(Button("BtnAdvReadFromRDS")));
 
-    ExpectShows("FFFF", 1, 0, 0, false, false, {});
+    ExpectShows("1234", 0, 7, 1, true, true, {50, 0, 0, 0, 0, 0, 0, 0, 204});
     EXPECT_EQ(A().AdvOptions(), stored);
     EXPECT_TRUE(Editing());
+    for (const char* name : {"EdAdvPI", "CBoxAdvPTY", "ChkAdvTA", "CBoxAdvAF9"}) {
+        EXPECT_TRUE(Get(name)->property("notRead").toBool()) << name;
+        EXPECT_FALSE(Get(name)->toolTip().isEmpty()) << name;
+    }
+}
+
+// A device whose replies to some queries cannot be read (cut, or behind the rest of an
+// earlier reply): those fields keep their value, are marked, and "Aceptar" sends only
+// what was read or changed.
+TEST_F(StationTabTest, OkDoesNotSendAFieldThatWasNeitherReadNorChanged) {
+    Start(true, NonDefaultDevice);
+    ASSERT_FALSE(Get("EdAdvPI")->property("notRead").toBool());
+    const auto answering = h->port->responder;
+    h->port->responder = [answering](const std::string& command) {
+        if (command == "PI?\r" || command == "AF1?\r" || command == "TP?\r") {
+            return "S\r\n" + answering(command);  // the rest of a late reply comes first
+        }
+        return answering(command);
+    };
+    ASSERT_TRUE(Click(Button("BtnAdvEdit")));
+    ASSERT_TRUE(Click(Button("BtnAdvReadFromRDS")));
+    EXPECT_EQ(A().Status(), QStringLiteral("Hay valores que no se pudieron leer del "
+                                           "dispositivo (marcados en su pestaña)"));
+    EXPECT_TRUE(Get("EdAdvPI")->property("notRead").toBool());
+    EXPECT_FALSE(Get("CBoxAdvPTY")->property("notRead").toBool());
+    ASSERT_TRUE(Pick(Box("CBoxAdvPTY"), 3));
+    ASSERT_TRUE(Click(Get<QCheckBox>("ChkAdvTP")));  // changed, though not read: sent
+    const size_t mark = Mark();
+
+    ASSERT_TRUE(Click(Button("BtnAdvOk")));
+
+    std::vector<std::string> sent = SentSince(mark);
+    sent.resize(14);
+    EXPECT_THAT(sent,
+                ElementsAre("DI=0\\r", "PTY=3\\r", "MS=1\\r", "TP=0\\r", "TA=1\\r", "AF2=000\\r",
+                            "AF3=000\\r", "AF4=000\\r", "AF5=000\\r", "AF6=000\\r", "AF7=000\\r",
+                            "AF8=000\\r", "AF9=204\\r", "SAVE\\r"));
 }
 
 TEST_F(StationTabTest, ReadShowsTheDeviceValuesAsEditsWithoutStoringThem) {

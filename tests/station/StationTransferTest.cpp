@@ -213,9 +213,10 @@ TEST_F(StationTransferTest, ClosedPortRunsThroughEveryStepAndKeepsTheStation) {
     text.DRTS = 3;
     TRDSAdvOptions station = ManualExample();
     h.access->ReadAllValues(text, station);
-    EXPECT_EQ(text.PSText, "");
-    EXPECT_EQ(text.RTText, "");
-    EXPECT_EQ(text.DRTS, 0);
+    // Nothing could be read: every field keeps what it had.
+    EXPECT_EQ(text.PSText, "RADIO 1");
+    EXPECT_EQ(text.RTText, "TEXTO");
+    EXPECT_EQ(text.DRTS, 3);
     EXPECT_EQ(station, ManualExample());
 
     const std::string log = h.ReadLogs();

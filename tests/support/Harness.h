@@ -52,6 +52,9 @@ public:
     void SetEditState(bool text, bool station) { f_.SetEditState(text, station); }
     int SendCommand(const std::string& c) { return f_.SendCommand(c); }
     std::string QueryCommand(const std::string& c) { return f_.QueryCommand(c); }
+    std::optional<std::string> ReadValue(const std::string& e, const std::string& r) {
+        return f_.ReadValue(e, r);
+    }
     std::string ExtractValue(const std::string& e, const std::string& r) {
         return f_.ExtractValue(e, r);
     }

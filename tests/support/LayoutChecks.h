@@ -88,10 +88,15 @@ inline std::vector<std::string> LayoutProblems(QWidget* page,
                 problems.push_back(name(w) + " cuts its caption \"" + button->text().toStdString() +
                                    "\"");
             }
-        } else if (auto* edit = qobject_cast<QLineEdit*>(w); edit && edit->maxLength() <= 64) {
-            // A field made for N characters shows N of its widest one.
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w);
+                   edit && (edit->property("typingLimit").isValid() || edit->maxLength() <= 64)) {
+            // A field made for N characters shows N of its widest one; a field that takes
+            // a longer paste than it lets be typed is made for what can be typed.
             constexpr int kEditFrame = 6;
-            if (fm.horizontalAdvance(QString(edit->maxLength(), QLatin1Char('M'))) >
+            const int chars = edit->property("typingLimit").isValid()
+                                  ? edit->property("typingLimit").toInt()
+                                  : edit->maxLength();
+            if (fm.horizontalAdvance(QString(chars, QLatin1Char('M'))) >
                 edit->width() - kEditFrame) {
                 problems.push_back(name(w) + " is too narrow for its characters");
             }

@@ -35,9 +35,9 @@ std::string GarbageReply(std::mt19937& rng) {
     return out;
 }
 
-std::pair<std::string, std::string> SplitReply(std::string_view reply) {
-    const std::size_t half = reply.size() / 2;
-    return {std::string(reply.substr(0, half)), std::string(reply.substr(half))};
+std::pair<std::string, std::string> SplitReply(std::string_view reply, std::size_t at) {
+    const std::size_t split = at == 0 ? reply.size() / 2 : std::min(at, reply.size());
+    return {std::string(reply.substr(0, split)), std::string(reply.substr(split))};
 }
 
 const char* FaultName(FaultKind kind) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -13,9 +14,11 @@ namespace emu {
 // so it cannot hold the echo of any query and a client finds no value in it.
 [[nodiscard]] std::string GarbageReply(std::mt19937& rng);
 
-// The two pieces of a reply sent with a pause between them: the first half
-// (rounded down) and the rest.
-[[nodiscard]] std::pair<std::string, std::string> SplitReply(std::string_view reply);
+// The two pieces of a reply sent with a pause between them: the first `at` bytes, or
+// the first half (rounded down) when `at` is 0, and the rest (empty when `at` reaches
+// the end).
+[[nodiscard]] std::pair<std::string, std::string> SplitReply(std::string_view reply,
+                                                             std::size_t at = 0);
 
 // The faults of the random mode (--faults SEED): a bad day of a real device.
 enum class FaultKind : std::uint8_t { Silent, Garbage, Cut, NeverSilent, Slow, Unplug };

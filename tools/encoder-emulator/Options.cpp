@@ -10,6 +10,7 @@ namespace {
 
 constexpr int kMaxBaud = 4'000'000;
 constexpr int kMaxPauseMs = 3'600'000;
+constexpr int kMaxSplitAt = 4096;
 constexpr int kMaxCommands = 1'000'000'000;
 constexpr int kMaxTcpPort = 65535;
 constexpr int kMaxSeed = 2'147'483'647;
@@ -52,6 +53,7 @@ struct OptionTable {
               {"--baud", {&o.baud, 0, kMaxBaud}},
               {"--slow", {&o.slowMs, 0, kMaxPauseMs}},
               {"--cut", {&o.cutMs, 0, kMaxPauseMs}},
+              {"--split-at", {&o.splitAt, 0, kMaxSplitAt}},
               {"--hangup-after", {&o.hangupAfter, 1, kMaxCommands}},
               {"--tcp", {&o.tcpPort, 0, kMaxTcpPort}},
               {"--unplug-after", {&o.unplugAfterMs, 1, kMaxPauseMs}},
@@ -161,6 +163,8 @@ Faults, to play a bad device:
   --silent            never answer
   --slow MS           wait MS milliseconds before each reply
   --cut MS            send the first half of each query reply, pause MS, then the rest
+  --split-at N        with --cut: the first piece is the reply's first N bytes (a reply
+                      of N bytes or fewer is sent whole)
   --garbage           answer queries with random binary bytes (NUL, CR, 0xFF among them)
   --never-silent      send a continuous byte stream from the start, replies within it
   --hangup-after N    answer the Nth command, then close the terminal (the client sees

@@ -22,7 +22,8 @@ struct Options {
     bool show = false;
     bool silent = false;
     int slowMs = 0;
-    int cutMs = 0;  // 0: replies are not cut
+    int cutMs = 0;    // 0: replies are not cut
+    int splitAt = 0;  // the byte where --cut splits a reply; 0: in the middle
     bool garbage = false;
     bool neverSilent = false;
     int hangupAfter = 0;    // 0: never hangs up

@@ -352,8 +352,10 @@ void Session::Answer(const Exchange& ex, Clock::time_point now) {
     const auto cut =
         FaultOn(FaultKind::Cut) ? fault_.pause : std::chrono::milliseconds(options_.cutMs);
     bool queued = false;
-    if (query && cut.count() > 0) {
-        auto [first, rest] = SplitReply(reply);
+    // The fault schedule's cuts fall in the middle; --split-at places the switch's.
+    const std::size_t at = FaultOn(FaultKind::Cut) ? 0 : static_cast<std::size_t>(options_.splitAt);
+    if (query && cut.count() > 0 && at < reply.size()) {
+        auto [first, rest] = SplitReply(reply, at);
         queued = transmitter_.Enqueue(std::move(first), slow, {}, now) &&
                  transmitter_.Enqueue(std::move(rest), cut, reply, now);
     } else {

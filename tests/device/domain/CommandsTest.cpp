@@ -316,7 +316,8 @@ struct ExtractCase {
     const char* what;
     std::string echo;
     std::string reply;
-    std::string value;
+    std::optional<std::string> value;  // nullopt: the read failed
+    ReplyState state;
 };
 
 void PrintTo(const ExtractCase& c, std::ostream* os) {
@@ -325,32 +326,58 @@ void PrintTo(const ExtractCase& c, std::ostream* os) {
 
 class ExtractReplyValueTest : public ::testing::TestWithParam<ExtractCase> {};
 
-TEST_P(ExtractReplyValueTest, DropsTheEchoLengthAndTrims) {
+TEST_P(ExtractReplyValueTest, TakesTheValueOnlyFromAReplyThatBeginsWithTheEchoAndIsWhole) {
     const auto& c = GetParam();
-    EXPECT_EQ(ExtractReplyValue(c.echo, c.reply), c.value) << c.what;
+    EXPECT_EQ(QueryReplyState(c.echo, c.reply), c.state) << c.what;
+    EXPECT_EQ(ReadReplyValue(c.echo, c.reply), c.value) << c.what;
+    EXPECT_EQ(ExtractReplyValue(c.echo, c.reply), c.value.value_or("")) << c.what;
 }
+
+constexpr auto kComplete = ReplyState::Complete;
+constexpr auto kPartial = ReplyState::Partial;
+constexpr auto kRefused = ReplyState::Refused;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ExtractReplyValueTest,
     ::testing::Values(
-        ExtractCase{"typical reply", "PS?", "PS?\r\nRADIO 1 \r\n", "RADIO 1"},
+        ExtractCase{"typical reply", "PS?", "PS?\r\nRADIO 1 \r\n", "RADIO 1", kComplete},
         ExtractCase{"inner blanks kept", "TEXT?", "TEXT?\r\n  LA  MEJOR   RADIO \r\n",
-                    "LA  MEJOR   RADIO"},
-        ExtractCase{"no echo", "PS?", "RADIO 1\r\n", ""},
-        ExtractCase{"echo in another case", "PS?", "ps?\r\nRADIO\r\n", ""},
-        ExtractCase{"no reply", "PI?", "", ""}, ExtractCase{"echo only", "PI?", "PI?\r\n", ""},
-        ExtractCase{"blank value", "PS?", "PS?\r\n        \r\n", ""},
-        ExtractCase{"one character before the echo", "PS?", "xPS?\r\nAB\r\n", "?AB"},
-        ExtractCase{"echo late in the reply", "AF1?", "garbageAF1?\r\n005\r\n", "ageAF1?005"},
-        ExtractCase{"echo split by a line break", "PS?", "P\r\nS?AB", "AB"},
-        ExtractCase{"control characters trimmed", "PI?", "PI?\r\n\t00A1\x01\r\n", "00A1"},
+                    "LA  MEJOR   RADIO", kComplete},
+        ExtractCase{"one line", "PS?", "PS? RADIO 1\r", "RADIO 1", kComplete},
+        ExtractCase{"line breaks before the echo", "PI?", "\r\nPI?\r\n00A1\r\n", "00A1", kComplete},
+        ExtractCase{"no echo", "PS?", "RADIO 1\r\n", std::nullopt, kRefused},
+        ExtractCase{"echo in another case", "PS?", "ps?\r\nRADIO\r\n", std::nullopt, kRefused},
+        ExtractCase{"no reply", "PI?", "", std::nullopt, kPartial},
+        ExtractCase{"echo only", "PI?", "PI?\r\n", std::nullopt, kPartial},
+        ExtractCase{"cut inside the echo", "TEXT?", "TEX", std::nullopt, kPartial},
+        ExtractCase{"cut inside the value", "PS?", "PS?\r\nRAD", std::nullopt, kPartial},
+        ExtractCase{"cut before the last line break", "PS?", "PS?\r\nRADIO 1", std::nullopt,
+                    kPartial},
+        ExtractCase{"blank value", "PS?", "PS?\r\n        \r\n", "", kComplete},
+        ExtractCase{"empty value", "DRTS?", "DRTS?\r\n\r\n", "", kComplete},
+        ExtractCase{"cut inside the first line end", "DRTS?", "DRTS?\r", std::nullopt,
+                    kPartial},
+        // The rest of a late reply at the head of the next one must not be read as a value
+        // ("PS?VE", "STEXT?").
+        ExtractCase{"one character before the echo", "PS?", "xPS?\r\nAB\r\n", std::nullopt,
+                    kRefused},
+        ExtractCase{"late rest before the echo", "TEXT?", "S\r\nTEXT?\r\nRADIO\r\n", std::nullopt,
+                    kRefused},
+        ExtractCase{"late rest after the value line", "TEXT?", "TEXT?\r\nRADIO\r\nXA RDS\r\n",
+                    "RADIO", kComplete},
+        ExtractCase{"echo late in the reply", "AF1?", "garbageAF1?\r\n005\r\n", std::nullopt,
+                    kRefused},
+        ExtractCase{"echo split by a line break", "PS?", "P\r\nS?AB\r\n", "AB", kComplete},
+        ExtractCase{"control characters trimmed", "PI?", "PI?\r\n\t00A1\x01\r\n", "00A1",
+                    kComplete},
         ExtractCase{"high bytes are not blanks", "PS?",
                     "PS?\r\n\xA0"
-                    "CA\xD1",
+                    "CA\xD1\r\n",
                     "\xA0"
-                    "CA\xD1"},
-        ExtractCase{"inner NUL kept", "PS?", "PS?\r\nA\0B\r\n"s, "A\0B"s},
-        ExtractCase{"empty echo matches nothing", "", "RADIO\r\n", ""}));
+                    "CA\xD1",
+                    kComplete},
+        ExtractCase{"inner NUL kept", "PS?", "PS?\r\nA\0B\r\n"s, "A\0B"s, kComplete},
+        ExtractCase{"empty echo matches nothing", "", "RADIO\r\n", std::nullopt, kRefused}));
 
 TEST(ExtractReplyValueTest, ValueLogLineQuotesValueAndEcho) {
     EXPECT_EQ(ValueLogLine("RADIO 1", "PS?"), "Value \"RADIO 1\" from command \"PS?\".");

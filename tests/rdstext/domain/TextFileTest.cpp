@@ -85,9 +85,10 @@ TEST_P(FirstLineTest, ReadsFirstLineAsWindows1252) {
     EXPECT_EQ(result->line, c.line);
 }
 
-// Text as UTF-16 bytes with its byte order mark, as some Windows playout systems write it.
-std::string Utf16(std::u16string_view text, bool bigEndian = false) {
-    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+// Text as UTF-16 bytes with its byte order mark, as some Windows playout systems write it,
+// or without one, as others do.
+std::string Utf16(std::u16string_view text, bool bigEndian = false, bool mark = true) {
+    std::string bytes = !mark ? "" : bigEndian ? "\xFE\xFF" : "\xFF\xFE";
     for (const char16_t unit : text) {
         const char high = static_cast<char>(unit >> 8);
         const char low = static_cast<char>(unit & 0xFF);
@@ -148,7 +149,17 @@ INSTANTIATE_TEST_SUITE_P(
         FirstLineCase{"Utf16SurrogatePairHasNoWindows1252Form", Utf16(u"A\U0001F3B5B"),
                       kMaxFirstLineBytes, "A?B"},
         FirstLineCase{"Utf16UnitCutByBound", Utf16(u"AB"), 5, "A"},
-        FirstLineCase{"Utf16BomOnly", Utf16(u""), kMaxFirstLineBytes, ""}),
+        FirstLineCase{"Utf16BomOnly", Utf16(u""), kMaxFirstLineBytes, ""},
+        FirstLineCase{"Utf16LittleEndianWithoutMark",
+                      Utf16(u"NO BOM M\u00FAsica\r\nm\u00E1s", false, false), kMaxFirstLineBytes,
+                      "NO BOM M\xFAsica"},
+        FirstLineCase{"Utf16BigEndianWithoutMark", Utf16(u"NO BOM\nOTRA", true, false),
+                      kMaxFirstLineBytes, "NO BOM"},
+        FirstLineCase{"Utf16WithoutMarkAndWithoutLineEnd", Utf16(u"AB", false, false),
+                      kMaxFirstLineBytes, "AB"},
+        // Mostly not Latin letters: too few zeros to tell, taken as bytes.
+        FirstLineCase{"ZerosInTooFewPlacesAreBytes", std::string("AB\0CDEFGH\n", 10),
+                      kMaxFirstLineBytes, std::string("AB\0CDEFGH", 9)}),
     [](const auto& info) { return info.param.name; });
 
 // A first line that runs to the end of the file may still be being written.

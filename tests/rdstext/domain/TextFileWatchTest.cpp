@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "rdstext/domain/TextFileWatch.h"
 
@@ -84,7 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ChangeCase{"JustWritten", [](FakeFile&) {}, Kind::Same},
         ChangeCase{"LineEnded", [](FakeFile& f) { f.complete = true; }, Kind::Read},
-        ChangeCase{"LeftAlone", [](FakeFile& f) { f.msSinceModified = kFileSettleMs; }, Kind::Read},
+        ChangeCase{"LeftAloneBriefly", [](FakeFile& f) { f.msSinceModified = kFileSettleMs; },
+                   Kind::Same},
+        ChangeCase{"LeftAlone", [](FakeFile& f) { f.msSinceModified = kFileOpenLineSettleMs; },
+                   Kind::Read},
         ChangeCase{"RenamedIntoPlace", [](FakeFile& f) { f.identity.touchedAfterWrite = true; },
                    Kind::Read},
         ChangeCase{"AnotherFileInItsPlace", [](FakeFile& f) { f.identity.inode = 200; },
@@ -102,10 +106,56 @@ TEST(TextFileWatch, AHalfWrittenLineIsReadOnceItHasStoodStill) {
     FakeFile file;
     file.Rewrite("NEW SO", /*lineEnd=*/false);
     EXPECT_EQ(watch.Look(AtMs(0), file.Facts()).kind, Kind::Same);
-    EXPECT_EQ(watch.Look(AtMs(kFileSettleMs - 1), file.Facts()).kind, Kind::Same);
-    EXPECT_EQ(watch.Look(AtMs(kFileSettleMs), file.Facts()),
+    EXPECT_EQ(watch.Look(AtMs(kFileOpenLineSettleMs - 1), file.Facts()).kind, Kind::Same);
+    EXPECT_EQ(watch.Look(AtMs(kFileOpenLineSettleMs), file.Facts()),
               (TextFileNews{Kind::Read, "NEW SO", {}}));
     EXPECT_FALSE(watch.Settling());
+}
+
+// A playout system that truncates the file, leaves it empty a while, then writes the
+// title whole or in pieces without a line end, looked at on every tick (500 ms): what
+// is taken is the last title or the whole new one, never the empty text or a piece.
+TEST(TextFileWatch, ATruncatingWriterPutsNeitherAnEmptyTextNorAPieceOnTheAir) {
+    struct Step {
+        int64_t atMs;
+        const char* text;  // nullptr: the file is emptied
+        bool lineEnd;
+    };
+    const std::vector<std::vector<Step>> writers = {
+        {{0, nullptr, false}, {800, "ARTISTA UNO - CANCION\r\n", true}},
+        {{0, nullptr, false},
+         {600, "ARTISTA UNO - CA", false},
+         {1000, "ARTISTA UNO - CANCION", false}},
+        {{0, nullptr, false},
+         {500, "ARTISTA", false},
+         {900, "ARTISTA UNO - CA", false},
+         {1300, "ARTISTA UNO - CANCION", false}}};
+    for (const auto& writer : writers) {
+        TextFileWatch watch;
+        FakeFile file;
+        file.Rewrite("OLD TITLE", /*lineEnd=*/true);
+        ASSERT_EQ(watch.Look(AtMs(0), file.Facts()).kind, Kind::Read);
+        std::vector<std::string> taken;
+        size_t next = 0;
+        int64_t lastWrite = 0;
+        for (int64_t now = 100; now <= 8000; now += 100) {
+            if (next < writer.size() && writer[next].atMs + 100 <= now) {
+                const Step& s = writer[next++];
+                const std::string text = s.text == nullptr ? "" : s.text;
+                file.Rewrite(text.substr(0, text.find('\r')), s.lineEnd);
+                file.identity.size = static_cast<int64_t>(text.size());
+                lastWrite = now;
+            }
+            file.msSinceModified = now - lastWrite;
+            if (now % 500 == 0 || watch.Settling()) {
+                const TextFileNews news = watch.Look(AtMs(now), file.Facts());
+                if (news.kind == Kind::Read) {
+                    taken.push_back(news.line);
+                }
+            }
+        }
+        EXPECT_EQ(taken, std::vector<std::string>{"ARTISTA UNO - CANCION"});
+    }
 }
 
 TEST(TextFileWatch, AFileRewrittenFasterThanItSettlesIsTakenWhenTwoReadingsAgree) {

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <random>
 #include <thread>
 
+#include "core/domain/FileWrite.h"
 #include "settings/domain/IniFile.h"
 #include "tests/settings/domain/TestFiles.h"
 
@@ -574,6 +576,50 @@ TEST_F(IniFileOnDiskTest, AShorterTextSavedInPlaceCutsOffTheOldTail) {
     }
     EXPECT_EQ(*result, 0);
     EXPECT_EQ(ReadBytes(path_), "[S]\r\nk=2\r\n; old comment\r\n");
+}
+
+// Written over in place on a disk that fills at a chosen byte (the file size limit
+// plays the full disk): the file holds the old text whole or the new one whole, never a
+// cut mix of the two.
+TEST_F(IniFileOnDiskTest, ASaveInPlaceThatRunsOutOfRoomLeavesTheOldFileWhole) {
+    std::string oldText = "[General]\r\nConnected=1\r\n";
+    while (oldText.size() < 20'000) {
+        oldText += "; a line of the old settings file\r\n";
+    }
+    struct Case {
+        size_t newSize;
+        rlim_t roomBytes;  // the file can grow to this many bytes
+        bool saved;
+    };
+    for (const Case& c :
+         {Case{30'000, 28'000, false}, Case{5'000, 8'192, false}, Case{5'000, 24'000, false},
+          Case{30'000, 60'000, true}, Case{5'000, 30'000, true}}) {
+        SCOPED_TRACE(std::to_string(c.newSize) + " bytes, room for " + std::to_string(c.roomBytes));
+        ::chmod(dir_.path().c_str(), 0755);
+        WriteBytes(path_, oldText);
+        ::chmod(path_.c_str(), 0666);
+        ::chmod(dir_.path().c_str(), 0555);
+        const std::string newText = "[Other]\r\n" + std::string(c.newSize - 9, 'n');
+        const std::optional<int> result = RunUnprivileged([&] {
+            struct rlimit before {};
+            ::getrlimit(RLIMIT_FSIZE, &before);
+            struct rlimit room = before;
+            room.rlim_cur = c.roomBytes;
+            ::setrlimit(RLIMIT_FSIZE, &room);
+            const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+            const bool saved = static_cast<bool>(ReplaceFile(path_, newText));
+            ::signal(SIGXFSZ, oldHandler);
+            ::setrlimit(RLIMIT_FSIZE, &before);
+            return saved ? 0 : 1;
+        });
+        if (!result) {
+            GTEST_SKIP() << "the tests cannot drop root rights here";
+        }
+        EXPECT_EQ(*result, c.saved ? 0 : 1);
+        const std::string now = ReadBytes(path_);
+        EXPECT_EQ(now.size(), c.saved ? newText.size() : oldText.size());
+        EXPECT_TRUE(now == (c.saved ? newText : oldText));
+    }
 }
 
 TEST_F(IniFileOnDiskTest, ANewFileInAReadOnlyFolderFails) {

@@ -55,9 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
                         o.garbage = true;
                         o.neverSilent = true;
                     })},
-        OptionsCase{{"--slow", "250", "--cut=300", "--hangup-after", "3"}, With([](Options& o) {
+        OptionsCase{{"--slow", "250", "--cut=300", "--split-at", "7", "--hangup-after", "3"},
+                    With([](Options& o) {
                         o.slowMs = 250;
                         o.cutMs = 300;
+                        o.splitAt = 7;
                         o.hangupAfter = 3;
                     })},
         OptionsCase{{"--tcp", "0", "--unplug-after=1500"}, With([](Options& o) {

@@ -463,6 +463,18 @@ TEST_F(TerminalTest, CutReplyPausesAfterItsFirstHalf) {
     EXPECT_EQ(before, "PI?\r\n");
 }
 
+TEST_F(TerminalTest, SplitAtPausesAfterTheGivenByte) {
+    Emulator emulator;
+    ASSERT_TRUE(emulator.Start({"--cut", "300", "--split-at", "2"}));
+    Client client(emulator.path);
+    client.Send("PI?\r");
+    const Reception r = client.ReadUntil("PI?\r\nFFFF\r\n");
+    EXPECT_EQ(r.Bytes(), "PI?\r\nFFFF\r\n");
+    const auto [gap, before] = r.LongestGap();
+    EXPECT_GE(gap, milliseconds(200));
+    EXPECT_EQ(before, "PI");
+}
+
 TEST_F(TerminalTest, GarbageAnswersQueriesWithBinaryBytesButSettingsNormally) {
     Emulator emulator;
     ASSERT_TRUE(emulator.Start({"--garbage"}));

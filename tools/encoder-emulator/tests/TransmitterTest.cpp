@@ -201,6 +201,9 @@ TEST(Faults, SplitKeepsEveryByte) {
     EXPECT_EQ(SplitReply("PI?\r\nFFFF\r\n"),
               (std::pair<std::string, std::string>{"PI?\r\n", "FFFF\r\n"}));
     EXPECT_EQ(SplitReply("X"), (std::pair<std::string, std::string>{"", "X"}));
+    EXPECT_EQ(SplitReply("PI?\r\nFFFF\r\n", 2),
+              (std::pair<std::string, std::string>{"PI", "?\r\nFFFF\r\n"}));
+    EXPECT_EQ(SplitReply("PI?\r\n", 9), (std::pair<std::string, std::string>{"PI?\r\n", ""}));
 }
 
 TEST(Faults, ScheduleRepeatsItsSeedAndKeepsToItsRanges) {
