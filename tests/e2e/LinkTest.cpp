@@ -93,7 +93,9 @@ TEST_F(LinkE2E, QueryIsAnsweredWithEchoAndValue) {
     EXPECT_TRUE(prompts->errors.isEmpty());
 }
 
-TEST_F(LinkE2E, ReplyCutByAPauseGivesTheFirstPieceAndTheRestIsDropped) {
+// A reply that pauses inside is waited for to its end, so nothing of it is left over to
+// be taken for the next answer.
+TEST_F(LinkE2E, ReplyThatPausesInsideIsReadWholeAndNothingIsLeftOver) {
     StartEmulator({QStringLiteral("--cut"), QStringLiteral("400")});
     CreateForm(emulator.PtyPath());
     ClickConnect();
@@ -101,9 +103,10 @@ TEST_F(LinkE2E, ReplyCutByAPauseGivesTheFirstPieceAndTheRestIsDropped) {
     access->SendCommand("PS=RADIO 1 \r");
     access->WaitMs(400);
 
-    const std::string whole = "PS?\r\nRADIO 1 \r\n";
-    EXPECT_EQ(access->QueryCommand("PS?\r"), whole.substr(0, whole.size() / 2));
-    access->WaitMs(700);  // the second piece arrives while nothing is awaited
+    const std::string reply = access->QueryCommand("PS?\r");
+    EXPECT_EQ(reply, "PS?\r\nRADIO 1 \r\n");
+    EXPECT_EQ(access->ExtractValue("PS?", reply), "RADIO 1");
+    access->WaitMs(700);
     EXPECT_TRUE(access->RxBuffer().empty());
 }
 
