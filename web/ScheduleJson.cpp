@@ -115,7 +115,7 @@ DayMask ReadDays(const QJsonObject& row, Fields& fields, DayMask otherwise) {
     DayMask days = 0;
     const QJsonArray list = value.toArray();
     bool good = value.isArray();
-    for (const QJsonValue& item : list) {
+    for (const auto& item : list) {
         const std::optional<DayMask> day = item.isString() && !item.toString().trimmed().isEmpty()
                                                ? ParseDays(item.toString().toStdString())
                                                : std::nullopt;
@@ -295,7 +295,7 @@ std::optional<ScheduleChange> ScheduleChangeFromJson(const QJsonObject& body, Pr
 
 QString ListsFaultField(const ListsFault& fault) {
     const bool messages = fault.where == ListsFault::Where::Messages;
-    const QString list = messages ? QStringLiteral("messages") : QStringLiteral("programmes");
+    QString list = messages ? QStringLiteral("messages") : QStringLiteral("programmes");
     if (fault.tooMany) {
         return list;
     }
