@@ -632,6 +632,23 @@ TEST_F(WebApiTest, ARefusedScheduleChangesNothingAndSaysWhy) {
     EXPECT_EQ(access->Find<QTableWidget>("TblMessages")->rowCount(), 2);
 }
 
+// A settings file that cannot be written: the lists rule until the program ends, and the
+// answer says so rather than "ok".
+TEST_F(WebApiTest, AScheduleThatCannotBeSavedIsNotReportedAsSaved) {
+    Start();
+    ASSERT_TRUE(client->Session());
+    const QString ini = dir.filePath(QStringLiteral("vexa-rds.ini"));
+    ASSERT_TRUE(QFile::remove(ini));
+    ASSERT_TRUE(QDir().mkdir(ini));
+    const HttpReply reply = client->Change("PUT", QStringLiteral("/api/v1/schedule"), AWeek());
+    EXPECT_EQ(reply.status, 500) << reply.body.toStdString();
+    EXPECT_THAT(reply.Json()["error"].toString().toStdString(),
+                HasSubstr("no se pudo guardar en el archivo de configuración"));
+    EXPECT_EQ(access->Find<QTableWidget>("TblSchedule")->rowCount(), 1);
+    EXPECT_EQ(client->Get(QStringLiteral("/api/v1/schedule")).Json()["programmes"].toArray().size(),
+              1);
+}
+
 TEST_F(WebApiTest, TheScheduleNeedsTheLoginAndTheSessionsCode) {
     const std::string hash = HashPassword("clave");
     Start("[Web]\r\nPasswordHash=" + hash + "\r\n");
