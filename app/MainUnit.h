@@ -103,6 +103,9 @@ public:
     void WebChangeStation(const StationChange& change, const WebCaller& caller,
                           WebDone done) override;
     void WebNowPlaying(const QByteArray& text, const WebCaller& caller, WebDone done) override;
+    void WebSchedule(const WebCaller& caller, WebDone done) override;
+    void WebChangeSchedule(const ScheduleChange& change, const WebCaller& caller,
+                           WebDone done) override;
     void WebNote(const std::string& line, bool important) override;
     // The status line as it stands.
     [[nodiscard]] QString StatusText() const;
@@ -363,6 +366,14 @@ private:
     void MoveScheduleRow(bool message, int by);
     // A key on one of the tables while the tab is edited; true when it was taken.
     bool ScheduleTableKey(bool message, int key, bool ctrl);
+    // "Aceptar" of the tab, and a change from the web: the lists and "RT fijo" become the
+    // program's, saved and followed from the next tick; false when the save failed.
+    bool AcceptSchedule(const ScheduleSettings& lists, bool rtFixed);
+    // schedule/ScheduleWeb.cpp: a change of the lists from the web page, checked as the
+    // tab's dialogs check a row.
+    WebReply ApplyScheduleChange(const ScheduleChange& change, const WebCaller& caller);
+    // The programme on the air as the schedule last saw it; empty with none.
+    [[nodiscard]] std::string ScheduleOnAirName() const;
 
     // --- settings/: settings file, debug log, options dialog ------------------
     [[nodiscard]] std::string IniPath() const;
@@ -414,6 +425,8 @@ private:
     // The tab's own refusals before anything is touched (the operator editing, the device
     // away), in the caller's language; nothing when the change may go on.
     std::optional<WebReply> WebChangeRefused(const WebCaller& caller);
+    // The first of those alone: the operator editing a tab.
+    std::optional<WebReply> WebEditingRefused(const WebCaller& caller);
     void NoteWebChange(const WebCaller& caller);
     void TakeWebNowPlaying(const QByteArray& text, const WebCaller& caller, const WebDone& done);
     WebReply ApplyTextChange(const TextChange& change, const WebCaller& caller);
@@ -505,6 +518,7 @@ private:
     ProgrammeValues FScheduleBase;
     bool FScheduleFull = true;      // the next application sends everything
     std::string FScheduleWaitNote;  // the wait logged last, logged once
+    uint64_t FScheduleVersion = 0;  // grows with each change of the lists, for the page
     std::string FLastMainText;      // the main text the rotation saw last
     std::string FLastSentRT;        // the RT sent last in dynamic mode
     std::string FProgrammeTextKey;  // a programme's main text as filled last, and from what

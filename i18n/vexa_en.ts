@@ -2293,5 +2293,57 @@ v[VERSION]</translation>
         <source>No se ejecuta: %1.</source>
         <translation>Not run: %1.</translation>
     </message>
+    <message>
+        <source>Como máximo %1 mensajes.</source>
+        <translation>At most %1 messages.</translation>
+    </message>
+    <message>
+        <source>Como máximo %1 programas.</source>
+        <translation>At most %1 programmes.</translation>
+    </message>
+    <message>
+        <source>Mensaje %1: %2</source>
+        <translation>Message %1: %2</translation>
+    </message>
+    <message>
+        <source>Programa %1 (%2): %3</source>
+        <translation>Programme %1 (%2): %3</translation>
+    </message>
+    <message>
+        <source>Programa %1: %2</source>
+        <translation>Programme %1: %2</translation>
+    </message>
+    <message>
+        <source>«%1» debe ser una lista de días, de "Mon" a "Sun".</source>
+        <translation>“%1” must be a list of days, "Mon" to "Sun".</translation>
+    </message>
+    <message>
+        <source>«%1» debe ser una lista de objetos.</source>
+        <translation>“%1” must be a list of objects.</translation>
+    </message>
+    <message>
+        <source>La programación ya rige, pero no se pudo guardar en el archivo de configuración: se perderá al cerrar el programa.</source>
+        <translation>The schedule is in force, but it could not be saved to the settings file: it will be lost when the program closes.</translation>
+    </message>
+    <message>
+        <source>Guardar programación</source>
+        <translation>Save the schedule</translation>
+    </message>
+    <message>
+        <source>Descartar cambios</source>
+        <translation>Discard changes</translation>
+    </message>
+    <message>
+        <source>Programación guardada.</source>
+        <translation>Schedule saved.</translation>
+    </message>
+    <message>
+        <source>Cambios sin guardar.</source>
+        <translation>Unsaved changes.</translation>
+    </message>
+    <message>
+        <source>Sin mensajes.</source>
+        <translation>No messages.</translation>
+    </message>
 </context>
 </TS>

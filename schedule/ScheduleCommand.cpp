@@ -30,15 +30,8 @@ void PrintEntries(const Schedule& entries, QTextStream& out) {
 }
 
 void PrintOnAir(const Schedule& entries, int64_t nowMs, QTextStream& out) {
-    const ScheduleState state = StateAt(entries, nowMs);
-    if (state.onAir) {
-        out << Tr("Ahora: %1, hasta las %2")
-                   .arg(
-                       QString::fromStdString(entries[state.onAir->entry].Name),
-                       QString::fromStdString(FormatClock(ToLocal(state.onAir->endMs).minuteOfDay)))
-            << '\n';
-    } else if (!entries.empty()) {
-        out << Tr("Ahora: ningún programa; rigen los valores de las otras pestañas.") << '\n';
+    if (const QString onAir = OnAirLine(entries, nowMs); !onAir.isEmpty()) {
+        out << onAir << '\n';
     }
     const std::vector<Boundary> next = NextBoundaries(entries, nowMs, kNextChangesShown);
     if (next.empty()) {

@@ -371,15 +371,8 @@ void TVexaRDSMainForm::BtnSchedOkClick() {
     if (!prompts_.Confirm(this, Tr("¿Desea guardar la programación?"))) {
         return;
     }
-    WriteLog("Schedule changed.");
-    const bool messagesChanged = FScheduleEdit.messages != FSchedule.messages;
-    FSchedule = FScheduleEdit;
-    FTxtOptions.RTFixed = ChkRTFixed->isChecked();
-    (void)SaveScheduleSettings();
-    FScheduleRunner.SetEntries(FSchedule.entries);
-    if (messagesChanged) {
-        FRotation.SetMessages(FSchedule.messages);
-    }
+    // A failed save has been told to the operator; the lists rule until the program ends.
+    (void)AcceptSchedule(FScheduleEdit, ChkRTFixed->isChecked());
     LeaveEditing();
 }
 

@@ -178,6 +178,41 @@ QString OverlapText(const Overlap& overlap, const QString& name, const QString& 
         .arg(name, otherName, DayName(overlap.day), Clock(overlap.from), Clock(overlap.to));
 }
 
+QString ListsFaultText(const ListsFault& fault, const ScheduleSettings& settings) {
+    const bool messages = fault.where == ListsFault::Where::Messages;
+    if (fault.tooMany) {
+        return messages ? Tr("Como máximo %1 mensajes.").arg(kMaxMessages)
+                        : Tr("Como máximo %1 programas.").arg(kMaxScheduleEntries);
+    }
+    if (messages) {
+        return Tr("Mensaje %1: %2")
+            .arg(fault.index + 1)
+            .arg(fault.fault ? FaultText(*fault.fault) : QString());
+    }
+    const Schedule& entries = settings.entries;
+    const QString name = fault.index < entries.size()
+                             ? QString::fromStdString(entries[fault.index].Name)
+                             : QString();
+    if (fault.overlap && fault.overlap->other < entries.size()) {
+        return OverlapText(*fault.overlap, name,
+                           QString::fromStdString(entries[fault.overlap->other].Name));
+    }
+    return Tr("Programa %1 (%2): %3")
+        .arg(fault.index + 1)
+        .arg(name, fault.fault ? FaultText(*fault.fault) : QString());
+}
+
+QString OnAirLine(const Schedule& entries, int64_t nowMs) {
+    const ScheduleState state = StateAt(entries, nowMs);
+    if (state.onAir && state.onAir->entry < entries.size()) {
+        return Tr("Ahora: %1, hasta las %2")
+            .arg(QString::fromStdString(entries[state.onAir->entry].Name),
+                 Clock(ToLocal(state.onAir->endMs).minuteOfDay));
+    }
+    return entries.empty() ? QString()
+                           : Tr("Ahora: ningún programa; rigen los valores de las otras pestañas.");
+}
+
 QString BoundaryText(const Boundary& boundary, const Schedule& entries) {
     const LocalMoment at = ToLocal(boundary.atMs);
     QString when = DayName(at.weekday) + QLatin1Char(' ') + Clock(at.minuteOfDay);

@@ -4,6 +4,7 @@
 
 #include "schedule/domain/Messages.h"
 #include "schedule/domain/Schedule.h"
+#include "schedule/domain/ScheduleStore.h"
 
 // The schedule and the messages in the window's language: the tab's tables, its next
 // changes, the refusals of its dialogs, and what `vexa-rds --schedule` prints.
@@ -27,6 +28,14 @@
 // Two programmes that share time, as a sentence naming both.
 [[nodiscard]] QString OverlapText(const Overlap& overlap, const QString& name,
                                   const QString& otherName);
+
+// The first fault of whole lists, naming the row: "Mensaje 2: ...", "Programa 3
+// (MANANA): ...", or the two programmes that share time.
+[[nodiscard]] QString ListsFaultText(const ListsFault& fault, const ScheduleSettings& settings);
+
+// The programme on the air at the instant: "Ahora: MANANA, hasta las 10:00", or none
+// and the tabs' values; empty without programmes.
+[[nodiscard]] QString OnAirLine(const Schedule& entries, int64_t nowMs);
 
 // A coming change: "lunes 07:00, MANANA", "lunes 10:00, fin de MANANA".
 [[nodiscard]] QString BoundaryText(const Boundary& boundary, const Schedule& entries);

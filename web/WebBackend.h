@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/Language.h"
+#include "web/ScheduleJson.h"
 #include "web/domain/Metrics.h"
 #include "web/domain/Requests.h"
 
@@ -41,6 +42,11 @@ public:
     virtual void WebChangeStation(const StationChange& change, const WebCaller& caller,
                                   WebDone done) = 0;
     virtual void WebNowPlaying(const QByteArray& text, const WebCaller& caller, WebDone done) = 0;
+    // The messages and the weekly schedule (ScheduleToJson), in `caller`'s language.
+    virtual void WebSchedule(const WebCaller& caller, WebDone done) = 0;
+    // Replaces the lists as the tab's "Aceptar" does, after the tab's checks.
+    virtual void WebChangeSchedule(const ScheduleChange& change, const WebCaller& caller,
+                                   WebDone done) = 0;
     // For an open page: a number that grows with each new status in `language`, 0 when
     // unknown (every look then compares the status itself).
     [[nodiscard]] virtual uint64_t WebStatusVersion(UiLanguage /*language*/) { return 0; }

@@ -107,6 +107,32 @@ void WebBridge::WebNowPlaying(const QByteArray& text, const WebCaller& caller, W
         Qt::QueuedConnection);
 }
 
+void WebBridge::WebSchedule(const WebCaller& caller, WebDone done) {
+    // A look changes nothing: no fresh status to publish after it.
+    QPointer<QObject> server = server_;
+    QMetaObject::invokeMethod(
+        programContext_,
+        [this, caller, server, done = std::move(done)] {
+            program_.WebSchedule(caller, [server, done](const WebReply& reply) {
+                if (server) {
+                    QMetaObject::invokeMethod(
+                        server, [done, reply] { done(reply); }, Qt::QueuedConnection);
+                }
+            });
+        },
+        Qt::QueuedConnection);
+}
+
+void WebBridge::WebChangeSchedule(const ScheduleChange& change, const WebCaller& caller,
+                                  WebDone done) {
+    QMetaObject::invokeMethod(
+        programContext_,
+        [this, change, caller, done = Back(std::move(done))] {
+            program_.WebChangeSchedule(change, caller, done);
+        },
+        Qt::QueuedConnection);
+}
+
 void WebBridge::WebNote(const std::string& line, bool important) {
     QMetaObject::invokeMethod(
         programContext_, [this, line, important] { program_.WebNote(line, important); },

@@ -54,6 +54,9 @@ public:
     void WebChangeStation(const StationChange& change, const WebCaller& caller,
                           WebDone done) override;
     void WebNowPlaying(const QByteArray& text, const WebCaller& caller, WebDone done) override;
+    void WebSchedule(const WebCaller& caller, WebDone done) override;
+    void WebChangeSchedule(const ScheduleChange& change, const WebCaller& caller,
+                           WebDone done) override;
     void WebNote(const std::string& line, bool important) override;
 
 private:

@@ -223,6 +223,8 @@ struct TWebView {
     std::string nowPlayingFrom;
     bool debug = false;
     QJsonArray log;
+    uint64_t scheduleVersion = 0;
+    std::string scheduleOnAir;
 
     bool operator==(const TWebView&) const = default;
 };
@@ -250,7 +252,9 @@ uint64_t TVexaRDSMainForm::WebStatusGeneration() {
                   FNowPlayingAt,
                   FNowPlayingFrom,
                   FDebugMode,
-                  FDebugMode ? FRecentLog : FLinkEvents};
+                  FDebugMode ? FRecentLog : FLinkEvents,
+                  FScheduleVersion,
+                  ScheduleOnAirName()};
     if (!FWebView || !(*FWebView == view)) {
         FWebView = std::make_shared<TWebView>(std::move(view));
         ++FWebGeneration;
@@ -348,6 +352,8 @@ QJsonObject TVexaRDSMainForm::WebStatus(UiLanguage language, bool /*fresh*/) {
                                     {"from", QString::fromStdString(FNowPlayingFrom)}}},
         {"log", QJsonObject{{"kind", FDebugMode ? QStringLiteral("debug") : QStringLiteral("link")},
                             {"lines", FDebugMode ? FRecentLog : FLinkEvents}}},
+        {"schedule", QJsonObject{{"version", static_cast<qint64>(FScheduleVersion)},
+                                 {"on_air", QString::fromStdString(ScheduleOnAirName())}}},
         {"version", QString::fromStdString(GetVersionString())},
         {"now", IsoTime(Now())},
     };
@@ -419,16 +425,24 @@ void TVexaRDSMainForm::WebChangeStation(const StationChange& change, const WebCa
                  [this, change](const WebCaller& c) { return ApplyStationChange(change, c); });
 }
 
+std::optional<WebReply> TVexaRDSMainForm::WebEditingRefused(const WebCaller& caller) {
+    if (!FEditing) {
+        return std::nullopt;
+    }
+    const TextLanguageScope language(caller.language);
+    return WebReply{409, Refusal(Tr("El operador está editando en la ventana (pulsó "
+                                    "«Editar»); los cambios desde la página web se rechazan "
+                                    "hasta que acepte o cancele."))};
+}
+
 std::optional<WebReply> TVexaRDSMainForm::WebChangeRefused(const WebCaller& caller) {
+    if (std::optional<WebReply> editing = WebEditingRefused(caller)) {
+        return editing;
+    }
     TextLanguageScope language(caller.language);
     WebAnswers answers(language, [] {});
     FWebPrompts = &answers;
     const auto back = qScopeGuard([this] { FWebPrompts = nullptr; });
-    if (FEditing) {
-        return WebReply{409, Refusal(Tr("El operador está editando en la ventana (pulsó "
-                                        "«Editar»); los cambios desde la página web se rechazan "
-                                        "hasta que acepte o cancele."))};
-    }
     if (!MaySave()) {
         return WebReply{409, Refusal(answers.refusal)};
     }

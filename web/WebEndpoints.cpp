@@ -6,6 +6,7 @@
 
 #include "web/JsonFields.h"
 #include "web/Password.h"
+#include "web/ScheduleJson.h"
 #include "web/WebCall.h"
 #include "web/WebListener.h"
 #include "web/WebPage.h"
@@ -252,6 +253,38 @@ void WebServer::NowPlaying(Call& call, const QByteArray& text) {
     WebDone done;
     Pending(call, done);
     backend_.WebNowPlaying(text, call.Caller(), done);
+}
+
+// --- the messages and the weekly schedule ----------------------------------------------
+
+void WebServer::ServeSchedule(Call& call) {
+    if (!RequireSession(call)) {
+        return;
+    }
+    WebDone done;
+    Pending(call, done);
+    backend_.WebSchedule(call.Caller(), done);
+}
+
+void WebServer::ChangeSchedule(Call& call) {
+    if (!RequireChangeRight(call)) {
+        return;
+    }
+    QString why;
+    const std::optional<QJsonObject> json = JsonBody(call.request->body(), &why);
+    if (!json) {
+        Fail(call, 400, why);
+        return;
+    }
+    std::pair<QString, QString> problem;
+    const std::optional<ScheduleChange> change = ScheduleChangeFromJson(*json, &problem);
+    if (!change) {
+        Fail(call, 400, problem.first, problem.second);
+        return;
+    }
+    WebDone done;
+    Pending(call, done);
+    backend_.WebChangeSchedule(*change, call.Caller(), done);
 }
 
 // --- the event stream ----------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include "schedule/ScheduleText.h"
 #include "station/domain/AfCodes.h"
 
 namespace {
@@ -95,6 +96,62 @@ constexpr PageText kTexts[] = {
     {"offline", "Sin conexión con el programa; reintentando..."},
     {"close", "Cerrar"},
     {"characters", "%1 de %2 caracteres"},
+    {"sched_title", "Programación"},
+    {"messages", "Mensajes:"},
+    {"programmes", "Programas:"},
+    {"msg_note",
+     "Los mensajes salen en modo Dinámico, entre pasadas del texto principal, con su mismo "
+     "modo de desplazamiento y segundos por bloque"},
+    {"prog_note", "Fuera de todo programa rigen los valores de las otras pestañas"},
+    {"rt_fixed", "RT fijo: el RT muestra el texto principal mientras salen los mensajes"},
+    {"col_text", "Texto"},
+    {"col_when", "Cuándo"},
+    {"col_enabled", "Activo"},
+    {"col_name", "Nombre"},
+    {"col_days", "Días"},
+    {"col_hours", "Horario"},
+    {"col_changes", "Cambia"},
+    {"msg_add", "Añadir mensaje"},
+    {"msg_edit", "Modificar mensaje"},
+    {"msg_remove", "Quitar mensaje"},
+    {"msg_up", "Subir mensaje"},
+    {"msg_down", "Bajar mensaje"},
+    {"prog_add", "Añadir programa"},
+    {"prog_edit", "Modificar programa"},
+    {"prog_remove", "Quitar programa"},
+    {"prog_up", "Subir programa"},
+    {"prog_down", "Bajar programa"},
+    {"no_messages", "Sin mensajes."},
+    {"no_programmes", "Sin programas: rigen los valores de las otras pestañas."},
+    {"next_change", "Próximo cambio: %1"},
+    {"sched_save", "Guardar programación"},
+    {"sched_discard", "Descartar cambios"},
+    {"sched_dirty", "Cambios sin guardar."},
+    {"sched_saved", "Programación guardada."},
+    {"sched_confirm", "¿Desea guardar la programación?"},
+    {"msg_dialog", "Mensaje"},
+    {"prog_dialog", "Programa"},
+    {"f_text", "Texto:"},
+    {"f_every", "Cada:"},
+    {"passes", "pasadas del texto principal"},
+    {"f_days", "Días:"},
+    {"f_hours", "Horario:"},
+    {"only_from", "Solo de"},
+    {"to_word", "a"},
+    {"enabled", "Activo"},
+    {"f_name", "Nombre:"},
+    {"f_main_text", "Texto principal:"},
+    {"unchanged", "(sin cambio)"},
+    {"on", "activado"},
+    {"off", "desactivado"},
+    {"ok", "Aceptar"},
+    {"cancel", "Cancelar"},
+    {"every_day", "todos los días"},
+    {"all_day", "todo el día"},
+    {"every_pass", "cada pasada"},
+    {"every_n", "cada %1 pasadas"},
+    {"text_n", "texto %1"},
+    {"clock_tip", "Hora del día, HH:MM"},
 };
 
 QJsonArray Items(const auto& items) {
@@ -126,6 +183,11 @@ QJsonObject PageTexts(UiLanguage language) {
     texts.insert(QStringLiteral("di_items"), Items(kDiItems));
     texts.insert(QStringLiteral("ms_items"), Items(kMsItems));
     texts.insert(QStringLiteral("af_unused"), Tr(std::string(kAfNotUsedText)));
+    QJsonArray days;
+    for (int d = 0; d < kDaysPerWeek; ++d) {
+        days.append(DayShortName(static_cast<Weekday>(d)));
+    }
+    texts.insert(QStringLiteral("day_short"), days);
     return texts;
 }
 

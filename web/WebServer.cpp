@@ -367,18 +367,23 @@ bool WebServer::RouteApi(Call& call) {
         {"/api/v1/logout", Method::Post, &WebServer::Logout},
         {"/api/v1/text", Method::Put, &WebServer::ChangeText},
         {"/api/v1/station", Method::Put, &WebServer::ChangeStation},
+        {"/api/v1/schedule", Method::Get, &WebServer::ServeSchedule},
+        {"/api/v1/schedule", Method::Put, &WebServer::ChangeSchedule},
     };
+    bool known = false;
     for (const Entry& entry : entries) {
         if (call.path == QLatin1String(entry.path)) {
-            if (call.method != entry.method) {
-                Fail(call, 405, Tr("Método no permitido."));
-            } else {
+            known = true;
+            if (call.method == entry.method) {
                 (this->*entry.serve)(call);
+                return true;
             }
-            return true;
         }
     }
-    return false;
+    if (known) {
+        Fail(call, 405, Tr("Método no permitido."));
+    }
+    return known;
 }
 
 bool WebServer::RouteChanges(Call& call) {

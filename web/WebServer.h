@@ -27,6 +27,7 @@ class QTimer;
 
 // The remote control page and its API, inside the program (Qt HttpServer): the page
 // from the program's resources, GET /api/v1/status and the changes the two tabs make,
+// the messages and the weekly schedule (GET and PUT /api/v1/schedule),
 // pushed updates (Server-Sent Events), now-playing lines from playout systems, and the
 // metrics in the Prometheus text format. Off until Apply is given enabled options.
 //
@@ -113,6 +114,8 @@ private:
     void ChangeText(Call& call);
     void ChangeStation(Call& call);
     void NowPlaying(Call& call, const QByteArray& text);
+    void ServeSchedule(Call& call);
+    void ChangeSchedule(Call& call);
 
     // Access.
     [[nodiscard]] bool NeedsLogin() const { return !options_.PasswordHash.empty(); }

@@ -327,6 +327,31 @@ void EraseBeyond(IniFile& ini, std::string_view prefix, size_t kept) {
 
 }  // namespace
 
+std::optional<ListsFault> FindListsFault(const ScheduleSettings& settings) {
+    using Where = ListsFault::Where;
+    if (settings.messages.size() > kMaxMessages) {
+        return ListsFault{Where::Messages, kMaxMessages, true, std::nullopt, std::nullopt};
+    }
+    if (settings.entries.size() > kMaxScheduleEntries) {
+        return ListsFault{Where::Programmes, kMaxScheduleEntries, true, std::nullopt, std::nullopt};
+    }
+    for (size_t i = 0; i < settings.messages.size(); ++i) {
+        if (std::optional<Fault> fault = MessageFault(settings.messages[i])) {
+            return ListsFault{Where::Messages, i, false, std::move(fault), std::nullopt};
+        }
+    }
+    const Schedule& entries = settings.entries;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (std::optional<Fault> fault = EntryFault(entries[i])) {
+            return ListsFault{Where::Programmes, i, false, std::move(fault), std::nullopt};
+        }
+        if (std::optional<Overlap> overlap = FindOverlap(entries, entries[i], i)) {
+            return ListsFault{Where::Programmes, i, false, std::nullopt, overlap};
+        }
+    }
+    return std::nullopt;
+}
+
 ScheduleSettings LoadScheduleSettings(const IniFile& ini, std::vector<std::string>& problems) {
     ScheduleSettings settings;
     LoadMessages(ini, settings, problems);

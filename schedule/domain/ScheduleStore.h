@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,22 @@ struct ScheduleSettings {
 
     bool operator==(const ScheduleSettings&) const = default;
 };
+
+// The first thing wrong with whole lists, as a save from outside the tab (the web page,
+// the API) would store them: more rows than the program holds, a message's or a
+// programme's own fault (MessageFault, EntryFault), or a programme that shares time
+// with another of the list. The tab's dialogs check the same row by row.
+struct ListsFault {
+    enum class Where : uint8_t { Messages, Programmes };
+    Where where = Where::Messages;
+    size_t index = 0;  // the row, from 0
+    bool tooMany = false;
+    std::optional<Fault> fault;
+    std::optional<Overlap> overlap;  // `other` is the row it shares time with
+
+    bool operator==(const ListsFault&) const = default;
+};
+[[nodiscard]] std::optional<ListsFault> FindListsFault(const ScheduleSettings& settings);
 
 // Reads the numbered sections in the order of their numbers (gaps allowed). A section
 // that cannot be used (a value that cannot be read, a fault of MessageFault or

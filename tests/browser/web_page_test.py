@@ -5,8 +5,11 @@ For each language (Spanish, then English by the browser's Accept-Language) the t
 starts the virtual encoder and the real program with its web page on a free loopback
 port and a password set by `vexa-rds --set-web-password`, logs in, sees the link and
 the PS and RT on the encoder, changes the RT in static mode (confirming in the page),
-and sees the encoder's new RT on the page. With VEXA_WEB_SCREENSHOT_DIR set it keeps
-pictures of the page at a desktop and a phone width there.
+and sees the encoder's new RT on the page. Then in the section of the messages and the
+schedule it adds a message and two programmes that share time, is refused with the
+reason, removes one, saves, edits the message and saves again, and finds the lists in
+the program's settings file. With VEXA_WEB_SCREENSHOT_DIR set it keeps pictures of the
+page at a desktop and a phone width, and of that section, there.
 
 Exit status 77 (skipped) without chromium, its driver or selenium.
 """
@@ -29,6 +32,7 @@ try:
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.by import By
+    from selenium.webdriver.support.ui import Select
     from selenium.webdriver.support import expected_conditions as EC
     from selenium.webdriver.support.ui import WebDriverWait
 except ImportError:
@@ -134,6 +138,98 @@ def text_of(driver, element_id):
     return driver.find_element(By.ID, element_id).text
 
 
+def settings_text(station):
+    with open(station.ini, encoding="latin-1") as f:
+        return f.read()
+
+
+def confirm(driver, wait, question):
+    dialog = wait.until(EC.visibility_of_element_located((By.ID, "confirm")))
+    assert question in dialog.text, dialog.text
+    dialog.find_element(By.CSS_SELECTOR, "button[value=yes]").click()
+    wait.until(EC.invisibility_of_element_located((By.ID, "confirm")))
+
+
+def editor(driver, wait, name, fields, shot=""):
+    """Fills the row editor `name` ("msg" or "prog") and accepts it."""
+    dialog = wait.until(EC.visibility_of_element_located((By.ID, f"{name}-dialog")))
+    for field, value in fields.items():
+        element = driver.find_element(By.ID, field)
+        if element.tag_name == "select":
+            Select(element).select_by_value(value)
+        elif element.get_attribute("type") == "checkbox":
+            if element.is_selected() != value:
+                element.click()
+        else:
+            element.clear()
+            element.send_keys(value)
+    if shot:
+        driver.save_screenshot(shot)
+    dialog.find_element(By.CSS_SELECTOR, "button[value=ok]").click()
+    wait.until(EC.invisibility_of_element_located((By.ID, f"{name}-dialog")))
+
+
+def rows(driver, table):
+    return [r.text for r in driver.find_elements(By.CSS_SELECTOR, f"#{table} tbody tr")]
+
+
+def schedule(driver, wait, station, words, shots):
+    """The messages and the programmes: shown, edited, refused, saved."""
+    section = driver.find_element(By.CSS_SELECTOR, "section[aria-labelledby=sched-title]")
+    driver.execute_script("arguments[0].scrollIntoView()", section)
+    wait.until(lambda d: words["no_programmes"] in text_of(d, "prog-table"))
+    driver.find_element(By.ID, "msg-add").click()
+    editor(driver, wait, "msg", {"msg-text": "LLAMA AL 555 0100", "msg-every": "2",
+                                 "msg-hours": True, "msg-from": "07:00", "msg-to": "10:00"},
+           os.path.join(shots, "web-message.png") if shots else "")
+    driver.find_element(By.ID, "prog-add").click()
+    editor(driver, wait, "prog", {"prog-name": "MANANA", "prog-ps": "manana", "prog-pty": "1"},
+           os.path.join(shots, "web-programme.png") if shots else "")
+    driver.find_element(By.ID, "prog-add").click()
+    editor(driver, wait, "prog", {"prog-name": "NOTICIAS", "prog-days-Mon": False,
+                                  "prog-days-Tue": False, "prog-days-Thu": False,
+                                  "prog-days-Fri": False, "prog-start": "09:00",
+                                  "prog-end": "09:30"})
+    assert words["dirty"] in text_of(driver, "sched-dirty")
+
+    # Two programmes that share time: the program refuses, says why, marks the row.
+    driver.find_element(By.ID, "sched-save").click()
+    confirm(driver, wait, words["sched_confirm"])
+    wait.until(lambda d: words["overlap"] in text_of(d, "toast"))
+    assert driver.find_elements(By.CSS_SELECTOR, "#prog-table tr.bad"), "the row is marked"
+    assert "[Schedule1]" not in settings_text(station), "nothing saved"
+
+    # The second one goes; the rest is saved and comes back from the program.
+    remove = driver.find_elements(By.CSS_SELECTOR, "#prog-table tbody tr")[1]
+    remove.find_element(By.CSS_SELECTOR, f"button[aria-label='{words['prog_remove']}']").click()
+    driver.find_element(By.ID, "sched-save").click()
+    confirm(driver, wait, words["sched_confirm"])
+    wait.until(lambda d: text_of(d, "toast") == words["saved"])
+    wait.until(lambda d: d.find_element(By.ID, "sched-save").get_attribute("disabled"))
+    ini = settings_text(station)
+    for line in ("[Message1]", "Text=LLAMA AL 555 0100", "Every=2", "From=07:00",
+                 "[Schedule1]", "Name=MANANA", "PS=MANANA", "PTY=1", "Days=Mon-Fri"):
+        assert line + "\n" in ini, (line, ini)
+    assert "NOTICIAS" not in ini
+    assert rows(driver, "msg-table")[0].startswith("LLAMA AL 555 0100"), rows(driver, "msg-table")
+    assert words["when"] in text_of(driver, "msg-table"), text_of(driver, "msg-table")
+    assert words["changes"] in text_of(driver, "prog-table"), text_of(driver, "prog-table")
+    assert words["next"] in text_of(driver, "sched-next"), text_of(driver, "sched-next")
+
+    # The message edited in its row.
+    row = driver.find_elements(By.CSS_SELECTOR, "#msg-table tbody tr")[0]
+    row.find_element(By.CSS_SELECTOR, f"button[aria-label='{words['msg_edit']}']").click()
+    editor(driver, wait, "msg", {"msg-every": "3"})
+    driver.find_element(By.ID, "sched-save").click()
+    confirm(driver, wait, words["sched_confirm"])
+    wait.until(lambda d: "Every=3\n" in settings_text(station))
+    wait.until(lambda d: words["when3"] in text_of(d, "msg-table"))
+    if shots:
+        time.sleep(4.5)  # the toast goes
+        driver.execute_script("arguments[0].scrollIntoView()", section)
+        section.screenshot(os.path.join(shots, "web-schedule.png"))
+
+
 def run(language, words, shots):
     """One language: `words` are texts the page must show in it."""
     with tempfile.TemporaryDirectory() as folder:
@@ -175,10 +271,17 @@ def run(language, words, shots):
             wait.until(lambda d: text_of(d, "enc-rt").strip() == rt)
             assert any(c.startswith("TEXT=" + rt) for c in station.commands()), station.commands()
 
+            schedule(driver, wait, station, words, shots)
+
             if shots:
                 whole_page(driver, 1280, os.path.join(shots, "web-desktop.png"))
                 whole_page(driver, 390, os.path.join(shots, "web-phone.png"))
-            print(f"{language}: logged in, saw the link and the encoder, wrote the RT")
+            print(f"{language}: logged in, saw the link and the encoder, wrote the RT, "
+                  "edited the schedule")
+        except Exception:
+            if shots and driver is not None:
+                driver.save_screenshot(os.path.join(shots, "web-failure.png"))
+            raise
         finally:
             if driver is not None:
                 driver.quit()
@@ -215,10 +318,26 @@ def main():
     cases = [
         ("es-ES,es", {"lang": "es", "login": "Iniciar sesión", "wrong": "Usuario o contraseña incorrectos.",
                       "connected": "Conectado", "answers": "El codificador responde",
-                      "confirm": "¿Desea guardar los cambios", "rt": "DESDE EL NAVEGADOR"}),
+                      "confirm": "¿Desea guardar los cambios", "rt": "DESDE EL NAVEGADOR",
+                      "no_programmes": "Sin programas", "dirty": "Cambios sin guardar.",
+                      "sched_confirm": "¿Desea guardar la programación?",
+                      "overlap": "«MANANA» coincide con «NOTICIAS» el miércoles de 09:00 a 09:30",
+                      "prog_remove": "Quitar programa", "msg_edit": "Modificar mensaje",
+                      "saved": "Programación guardada.", "yes": "Sí",
+                      "when": "cada 2 pasadas · todos los días · 07:00–10:00",
+                      "when3": "cada 3 pasadas", "changes": "PS MANANA · PTY Noticias",
+                      "next": "Próximo cambio:"}),
         ("en-US,en", {"lang": "en", "login": "Sign in", "wrong": "Wrong user or password.",
                       "connected": "Connected", "answers": "The encoder answers",
-                      "confirm": "Save the changes", "rt": "FROM THE BROWSER"}),
+                      "confirm": "Save the changes", "rt": "FROM THE BROWSER",
+                      "no_programmes": "No programmes", "dirty": "Unsaved changes.",
+                      "sched_confirm": "Do you want to save the schedule?",
+                      "overlap": "“MANANA” overlaps “NOTICIAS” on Wednesday from 09:00 to 09:30",
+                      "prog_remove": "Remove the programme", "msg_edit": "Edit the message",
+                      "saved": "Schedule saved.", "yes": "Yes",
+                      "when": "every 2 passes · every day · 07:00–10:00",
+                      "when3": "every 3 passes", "changes": "PS MANANA · PTY News",
+                      "next": "Next change:"}),
     ]
     for language, words in cases:
         folder = ""

@@ -5,12 +5,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTableWidget>
 #include <QTest>
 #include <memory>
 
@@ -422,6 +425,253 @@ TEST_F(WebApiTest, PlayoutSystemsSendNowPlayingWithBasicAuthentication) {
     // Basic opens only this endpoint.
     EXPECT_EQ(client->Get(QStringLiteral("/api/v1/status"), {{"Authorization", good}}).status, 401);
     EXPECT_THAT(Logs(), HasSubstr("Now-playing text from web (127.0.0.1): \"CUATRO\""));
+}
+
+// --- the messages and the weekly schedule --------------------------------------------
+
+QJsonObject Message(const QString& text, int every, QJsonArray days, QJsonValue from = {},
+                    QJsonValue to = {}) {
+    return {{"text", text}, {"every", every}, {"days", days},
+            {"from", from}, {"to", to},       {"enabled", true}};
+}
+
+QJsonObject Programme(const QString& name, QJsonArray days, const QString& start,
+                      const QString& end, QJsonObject values = {}) {
+    QJsonObject p{{"name", name}, {"days", days}, {"start", start}, {"end", end}};
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        p.insert(it.key(), it.value());
+    }
+    return p;
+}
+
+const QJsonArray kWeekdays{"Mon", "Tue", "Wed", "Thu", "Fri"};
+const QJsonArray kEveryDayList{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+
+QJsonObject AWeek() {
+    return {{"rt_fixed", true},
+            {"messages", QJsonArray{Message("LLAMA AL 555 0100", 2, kWeekdays, "07:00", "10:00"),
+                                    Message("SUENA {nowplaying}", 1, kEveryDayList)}},
+            {"programmes", QJsonArray{Programme("TODO EL DIA", kEveryDayList, "00:00", "24:00",
+                                                {{"ps", "radio 1"}, {"pty", 4}, {"ta", false}})}}};
+}
+
+QByteArray SettingsBytes(const QTemporaryDir& dir) {
+    QFile f(dir.filePath(QStringLiteral("vexa-rds.ini")));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A week set from the API: the tab shows it, the settings file keeps it, and GET gives
+// it back with what the tab shows beside it, the programme on the air and what comes.
+TEST_F(WebApiTest, TheScheduleFromTheApiReachesTheTabAndTheSettingsFile) {
+    Start();
+    ASSERT_TRUE(client->Session());
+    const qint64 versionBefore = client->Get(QStringLiteral("/api/v1/status"))
+                                     .Json()["schedule"]
+                                     .toObject()["version"]
+                                     .toInteger();
+    HttpReply reply = client->Change("PUT", QStringLiteral("/api/v1/schedule"), AWeek());
+    ASSERT_EQ(reply.status, 200) << reply.body.toStdString();
+
+    auto* messages = access->Find<QTableWidget>("TblMessages");
+    auto* programmes = access->Find<QTableWidget>("TblSchedule");
+    ASSERT_EQ(messages->rowCount(), 2);
+    EXPECT_EQ(messages->item(0, 0)->text(), QStringLiteral("LLAMA AL 555 0100"));
+    EXPECT_EQ(messages->item(0, 1)->text(),
+              QStringLiteral("cada 2 pasadas \u00B7 lun\u2013vie \u00B7 07:00\u201310:00"));
+    ASSERT_EQ(programmes->rowCount(), 1);
+    EXPECT_EQ(programmes->item(0, 0)->text(), QStringLiteral("TODO EL DIA"));
+    EXPECT_THAT(programmes->item(0, 3)->text().toStdString(), HasSubstr("PS RADIO 1"));
+    EXPECT_TRUE(access->Find<QCheckBox>("ChkRTFixed")->isChecked());
+
+    const std::string ini = SettingsBytes(dir).toStdString();
+    for (const char* line :
+         {"[Message1]", "Text=LLAMA AL 555 0100", "Every=2", "Days=Mon-Fri", "From=07:00",
+          "[Message2]", "Text=SUENA {nowplaying}", "[Schedule1]", "Name=TODO EL DIA", "End=24:00",
+          "PS=RADIO 1", "PTY=4", "TA=0", "RTFixed=1"}) {
+        EXPECT_THAT(ini, HasSubstr(std::string(line) + "\r\n")) << line;
+    }
+    EXPECT_THAT(Logs(), HasSubstr("Schedule changed."));
+    EXPECT_THAT(Logs(), HasSubstr("Changed from the web page by a local user at 127.0.0.1."));
+
+    // Back through GET, in the browser's language; what GET gives a PUT takes as it is.
+    access->Tick();
+    reply = client->Get(QStringLiteral("/api/v1/schedule"), {{"Accept-Language", "en"}});
+    ASSERT_EQ(reply.status, 200) << reply.body.toStdString();
+    const QJsonObject week = reply.Json();
+    EXPECT_TRUE(week["rt_fixed"].toBool());
+    const QJsonObject first = week["messages"].toArray()[0].toObject();
+    EXPECT_EQ(first["days"].toArray(), kWeekdays);
+    EXPECT_EQ(first["to"].toString(), QStringLiteral("10:00"));
+    EXPECT_EQ(first["shown"].toObject()["when"].toString(),
+              QStringLiteral("every 2 passes \u00B7 Mon\u2013Fri \u00B7 07:00\u201310:00"));
+    const QJsonObject programme = week["programmes"].toArray()[0].toObject();
+    EXPECT_EQ(programme["ps"].toString(), QStringLiteral("RADIO 1"));
+    EXPECT_TRUE(programme["rt"].isNull());
+    EXPECT_EQ(programme["pty"].toInt(), 4);
+    EXPECT_EQ(week["on_air"].toObject()["name"].toString(), QStringLiteral("TODO EL DIA"));
+    EXPECT_THAT(week["on_air_text"].toString().toStdString(), HasSubstr("TODO EL DIA"));
+    EXPECT_EQ(week["next_changes"].toArray().size(), 3);
+    EXPECT_EQ(week["limits"].toObject()["programmes"].toInt(), 200);
+    const QJsonObject status = client->Get(QStringLiteral("/api/v1/status")).Json();
+    EXPECT_GT(status["schedule"].toObject()["version"].toInteger(), versionBefore);
+    EXPECT_EQ(status["schedule"].toObject()["on_air"].toString(), QStringLiteral("TODO EL DIA"));
+    const QByteArray saved = SettingsBytes(dir);
+    reply = client->Change("PUT", QStringLiteral("/api/v1/schedule"), week);
+    EXPECT_EQ(reply.status, 200) << reply.body.toStdString();
+    EXPECT_EQ(SettingsBytes(dir), saved) << "the same lists, stored the same";
+
+    // A list left out stays as it is.
+    reply = client->Change("PUT", QStringLiteral("/api/v1/schedule"),
+                           {{"messages", QJsonArray{}}, {"rt_fixed", false}});
+    ASSERT_EQ(reply.status, 200) << reply.body.toStdString();
+    EXPECT_EQ(messages->rowCount(), 0);
+    EXPECT_EQ(programmes->rowCount(), 1);
+    EXPECT_FALSE(access->Find<QCheckBox>("ChkRTFixed")->isChecked());
+    EXPECT_THAT(prompts->warnings, IsEmpty());
+    EXPECT_THAT(prompts->confirmations, IsEmpty()) << "the page asks its own question";
+}
+
+// Each refusal names the row and the field, in the caller's language, and changes nothing.
+TEST_F(WebApiTest, ARefusedScheduleChangesNothingAndSaysWhy) {
+    Start();
+    ASSERT_TRUE(client->Session());
+    ASSERT_EQ(client->Change("PUT", QStringLiteral("/api/v1/schedule"), AWeek()).status, 200);
+    const QByteArray iniBefore = SettingsBytes(dir);
+    const QJsonObject before = client->Get(QStringLiteral("/api/v1/schedule")).Json();
+    QJsonArray twentyOne;
+    for (int i = 0; i < 21; ++i) {
+        twentyOne.append(Message(QStringLiteral("M%1").arg(i), 1, kEveryDayList));
+    }
+    struct Case {
+        const char* name;
+        QJsonObject body;
+        const char* language;
+        const char* field;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"Overlap",
+         {{"programmes", QJsonArray{Programme("MANANA", kWeekdays, "07:00", "10:00"),
+                                    Programme("NOTICIAS", QJsonArray{"Wed"}, "09:00", "09:30")}}},
+         "es",
+         "programmes[0].start",
+         "«MANANA» coincide con «NOTICIAS» el miércoles de 09:00 a 09:30"},
+        {"OverlapInEnglish",
+         {{"programmes", QJsonArray{Programme("MANANA", kWeekdays, "07:00", "10:00"),
+                                    Programme("NOTICIAS", QJsonArray{"Wed"}, "09:00", "09:30")}}},
+         "en",
+         "programmes[0].start",
+         "overlaps"},
+        {"OnlyBlanks",
+         {{"messages", QJsonArray{Message("HOLA", 1, kEveryDayList),
+                                  Message(QStringLiteral("\u00A1\u00BF"), 1, kEveryDayList)}}},
+         "es",
+         "messages[1].text",
+         "Mensaje 2: El mensaje no tiene ningún carácter que el codificador pueda mostrar"},
+        {"WidePs",
+         {{"programmes",
+           QJsonArray{Programme("X", kWeekdays, "07:00", "10:00", {{"ps", "NUEVE CAR"}})}}},
+         "es",
+         "programmes[0].ps",
+         "Programa 1 (X): El PS tiene 9 caracteres; el máximo es 8."},
+        {"TwentyFiveOClock",
+         {{"programmes", QJsonArray{Programme("X", kWeekdays, "25:00", "10:00")}}},
+         "es",
+         "programmes[0].start",
+         "«25:00» no es una hora válida"},
+        {"WindowBackwards",
+         {{"messages", QJsonArray{Message("HOLA", 1, kEveryDayList, "10:00", "07:00")}}},
+         "es",
+         "messages[0].from",
+         "termina antes de empezar"},
+        {"NoDays",
+         {{"programmes", QJsonArray{Programme("X", QJsonArray{}, "07:00", "10:00")}}},
+         "es",
+         "programmes[0].days",
+         "Elija al menos un día"},
+        {"BadDay",
+         {{"programmes", QJsonArray{Programme("X", QJsonArray{"Feb 30"}, "07:00", "10:00")}}},
+         "es",
+         "programmes[0].days",
+         "Programa 1: «days» debe ser una lista de días"},
+        {"PtyText",
+         {{"programmes",
+           QJsonArray{Programme("X", kWeekdays, "07:00", "10:00", {{"pty", "News"}})}}},
+         "es",
+         "programmes[0].pty",
+         "número entero"},
+        {"TwentyOneMessages",
+         {{"messages", twentyOne}},
+         "es",
+         "messages",
+         "Como máximo 20 mensajes"},
+        {"NotAList", {{"messages", "HOLA"}}, "es", "messages", "lista de objetos"},
+        {"Unknown", {{"colour", 1}}, "es", "colour", "no es un campo conocido"},
+    };
+    for (const Case& c : cases) {
+        const HttpReply reply = client->Change("PUT", QStringLiteral("/api/v1/schedule"), c.body,
+                                               {{"Accept-Language", QByteArray(c.language)}});
+        EXPECT_EQ(reply.status, 400) << c.name << ": " << reply.body.toStdString();
+        EXPECT_EQ(reply.Json()["field"].toString(), QLatin1String(c.field)) << c.name;
+        EXPECT_THAT(reply.Json()["error"].toString().toStdString(), HasSubstr(c.words)) << c.name;
+    }
+    EXPECT_EQ(client->Get(QStringLiteral("/api/v1/schedule")).Json(), before);
+    EXPECT_EQ(SettingsBytes(dir), iniBefore);
+    EXPECT_EQ(access->Find<QTableWidget>("TblMessages")->rowCount(), 2);
+    EXPECT_THAT(prompts->warnings, IsEmpty()) << "no box in the window";
+    EXPECT_EQ(access->Find<QPushButton>("BtnSchedEdit")->text(), QStringLiteral("Editar"))
+        << "the window keeps its language";
+
+    // The operator editing the tab: the page waits its turn, and is told so.
+    ASSERT_TRUE(Click(access->Find<QPushButton>("BtnSchedEdit")));
+    const HttpReply editing =
+        client->Change("PUT", QStringLiteral("/api/v1/schedule"), {{"messages", QJsonArray{}}});
+    EXPECT_EQ(editing.status, 409);
+    EXPECT_THAT(editing.Json()["error"].toString().toStdString(), HasSubstr("editando"));
+    ASSERT_TRUE(Click(access->Find<QPushButton>("BtnSchedCancel")));
+    EXPECT_EQ(access->Find<QTableWidget>("TblMessages")->rowCount(), 2);
+}
+
+// A settings file that cannot be written: the lists rule until the program ends, and the
+// answer says so rather than "ok".
+TEST_F(WebApiTest, AScheduleThatCannotBeSavedIsNotReportedAsSaved) {
+    Start();
+    ASSERT_TRUE(client->Session());
+    const QString ini = dir.filePath(QStringLiteral("vexa-rds.ini"));
+    ASSERT_TRUE(QFile::remove(ini));
+    ASSERT_TRUE(QDir().mkdir(ini));
+    const HttpReply reply = client->Change("PUT", QStringLiteral("/api/v1/schedule"), AWeek());
+    EXPECT_EQ(reply.status, 500) << reply.body.toStdString();
+    EXPECT_THAT(reply.Json()["error"].toString().toStdString(),
+                HasSubstr("no se pudo guardar en el archivo de configuración"));
+    EXPECT_EQ(access->Find<QTableWidget>("TblSchedule")->rowCount(), 1);
+    EXPECT_EQ(client->Get(QStringLiteral("/api/v1/schedule")).Json()["programmes"].toArray().size(),
+              1);
+}
+
+TEST_F(WebApiTest, TheScheduleNeedsTheLoginAndTheSessionsCode) {
+    const std::string hash = HashPassword("clave");
+    Start("[Web]\r\nPasswordHash=" + hash + "\r\n");
+    EXPECT_EQ(client->Get(QStringLiteral("/api/v1/schedule")).status, 401);
+    EXPECT_EQ(client
+                  ->Send("PUT", QStringLiteral("/api/v1/schedule"), QJsonDocument(AWeek()).toJson(),
+                         {{"Content-Type", "application/json"}})
+                  .status,
+              401);
+    ASSERT_TRUE(client->Login(QStringLiteral("admin"), QStringLiteral("clave")));
+    EXPECT_EQ(client->Get(QStringLiteral("/api/v1/schedule")).status, 200);
+    EXPECT_EQ(client
+                  ->Send("PUT", QStringLiteral("/api/v1/schedule"), QJsonDocument(AWeek()).toJson(),
+                         {{"Content-Type", "application/json"}})
+                  .status,
+              403)
+        << "no CSRF token";
+    EXPECT_EQ(client->Send("DELETE", QStringLiteral("/api/v1/schedule")).status, 405);
+    EXPECT_EQ(access->Find<QTableWidget>("TblSchedule")->rowCount(), 0);
+    EXPECT_THAT(SettingsBytes(dir).toStdString(), Not(HasSubstr("[Schedule1]")));
+    ASSERT_EQ(client->Change("PUT", QStringLiteral("/api/v1/schedule"), AWeek()).status, 200);
+    EXPECT_EQ(access->Find<QTableWidget>("TblSchedule")->rowCount(), 1);
+    EXPECT_THAT(Logs(), HasSubstr("Changed from the web page by admin at 127.0.0.1."));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QProcess>
@@ -39,6 +40,13 @@ public:
         done({200, QJsonObject{{"ok", true}}});
     }
     void WebNowPlaying(const QByteArray&, const WebCaller&, WebDone done) override {
+        ++changes;
+        done({200, QJsonObject{{"ok", true}}});
+    }
+    void WebSchedule(const WebCaller&, WebDone done) override {
+        done({200, QJsonObject{{"messages", QJsonArray{}}}});
+    }
+    void WebChangeSchedule(const ScheduleChange&, const WebCaller&, WebDone done) override {
         ++changes;
         done({200, QJsonObject{{"ok", true}}});
     }

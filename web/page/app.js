@@ -1,5 +1,6 @@
 // Vexa RDS remote page: the program's state, pushed by the server (Server-Sent Events),
-// and the changes the window's two tabs make, each confirmed first.
+// the changes the window's two tabs make, each confirmed first, and the messages and
+// the weekly schedule of its tab "Programación", edited here and saved as a whole.
 'use strict';
 
 const T = JSON.parse(document.getElementById('texts').textContent);
@@ -186,6 +187,7 @@ function render(s) {
     b.disabled = s.editing;
   });
   fillForms(s);
+  followSchedule(s);
 }
 
 function tick() {
@@ -208,8 +210,9 @@ function showTextMode() {
   set('text-default-count', fill(T.characters, $('text-default').value.length, 64));
 }
 
-function confirmChange() {
+function confirmChange(question = T.confirm) {
   const dialog = $('confirm');
+  set('confirm-text', question);
   return new Promise((resolve) => {
     dialog.returnValue = '';
     dialog.addEventListener('close', () => resolve(dialog.returnValue === 'yes'), { once: true });
@@ -296,6 +299,313 @@ function wireForms() {
   });
 }
 
+// --- the messages and the weekly schedule -------------------------------------------
+
+const DAY_KEYS = ['Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat', 'Sun'];
+// `saved` is the program's copy, `lists` the one shown and edited here.
+const sched = { saved: null, lists: null, dirty: false, version: null, onAir: null, editing: false, bad: null };
+
+function daysText(days) {
+  const on = DAY_KEYS.map((d) => days.includes(d));
+  if (on.every(Boolean)) return T.every_day;
+  const parts = [];
+  for (let d = 0; d < 7;) {
+    if (!on[d]) { ++d; continue; }
+    let end = d;
+    while (end + 1 < 7 && on[end + 1]) ++end;
+    if (end - d >= 2) parts.push(`${T.day_short[d]}–${T.day_short[end]}`);
+    else for (let k = d; k <= end; ++k) parts.push(T.day_short[k]);
+    d = end + 1;
+  }
+  return parts.join(', ');
+}
+
+function hoursText(from, to) { return from && to ? `${from}–${to}` : T.all_day; }
+
+function whenText(m) {
+  return [m.every === 1 ? T.every_pass : fill(T.every_n, m.every), daysText(m.days), hoursText(m.from, m.to)].join(' · ');
+}
+
+function changesText(p) {
+  const given = (v) => v !== null && v !== undefined && v !== '';
+  const parts = [];
+  if (given(p.ps)) parts.push(`PS ${p.ps}`);
+  if (given(p.rt)) parts.push(`RT ${p.rt}`);
+  if (given(p.pty)) parts.push(`PTY ${T.pty_items[p.pty] ?? p.pty}`);
+  if (given(p.tp)) parts.push(`TP ${p.tp ? T.on : T.off}`);
+  if (given(p.ta)) parts.push(`TA ${p.ta ? T.on : T.off}`);
+  if (given(p.text)) parts.push(fill(T.text_n, p.text));
+  return parts.length ? parts.join(' · ') : '—';
+}
+
+function toolButton(label, glyph, action, disabled = false) {
+  const b = document.createElement('button');
+  b.type = 'button';
+  b.className = 'tool';
+  b.textContent = glyph;
+  b.title = label;
+  b.setAttribute('aria-label', label);
+  b.disabled = disabled;
+  b.addEventListener('click', action);
+  return b;
+}
+
+function rowCells(kind, row) {
+  if (kind === 'msg') return [row.text, whenText(row), row.enabled ? T.yes : T.no];
+  return [row.name, daysText(row.days), hoursText(row.start, row.end), changesText(row)];
+}
+
+// The rows are built again only when they changed: a status that comes while the
+// operator points at a button leaves the button where it is.
+const shownRows = { msg: '', prog: '' };
+
+function renderRows(kind) {
+  const list = kind === 'msg' ? sched.lists.messages : sched.lists.programmes;
+  const most = kind === 'msg' ? sched.saved.limits.messages : sched.saved.limits.programmes;
+  $(`${kind}-add`).disabled = list.length >= most;
+  const key = JSON.stringify([list, sched.bad?.kind === kind ? sched.bad.index : -1]);
+  if (shownRows[kind] === key) return;
+  shownRows[kind] = key;
+  const body = $(`${kind}-table`).tBodies[0];
+  body.replaceChildren();
+  if (!list.length) {
+    const td = document.createElement('td');
+    td.colSpan = kind === 'msg' ? 4 : 5;
+    td.className = 'muted empty';
+    td.textContent = kind === 'msg' ? T.no_messages : T.no_programmes;
+    body.insertRow().append(td);
+  }
+  list.forEach((row, i) => {
+    const tr = body.insertRow();
+    for (const text of rowCells(kind, row)) {
+      const td = tr.insertCell();
+      td.textContent = text;
+      td.title = text;
+    }
+    tr.classList.toggle('bad', sched.bad?.kind === kind && sched.bad.index === i);
+    tr.addEventListener('dblclick', () => editRow(kind, i));
+    const tools = tr.insertCell();
+    tools.className = 'tools';
+    tools.append(
+      toolButton(T[`${kind}_edit`], '✎', () => editRow(kind, i)),
+      toolButton(T[`${kind}_up`], '↑', () => moveRow(kind, i, -1), i === 0),
+      toolButton(T[`${kind}_down`], '↓', () => moveRow(kind, i, 1), i === list.length - 1),
+      toolButton(T[`${kind}_remove`], '✕', () => removeRow(kind, i)),
+    );
+  });
+}
+
+function renderSchedule() {
+  if (!sched.lists) return;
+  const saved = sched.saved;
+  set('sched-on-air', saved.on_air_text);
+  $('sched-on-air').hidden = !saved.on_air_text;
+  const next = $('sched-next');
+  next.replaceChildren(...saved.next_changes.map((c) => {
+    const li = document.createElement('li');
+    li.textContent = fill(T.next_change, c.text);
+    return li;
+  }));
+  $('sched-rt-fixed').checked = sched.lists.rt_fixed;
+  renderRows('msg');
+  renderRows('prog');
+  $('sched-dirty').hidden = !sched.dirty;
+  $('sched-discard').disabled = !sched.dirty;
+  $('sched-save').disabled = !sched.dirty || sched.editing;
+}
+
+async function loadSchedule() {
+  const reply = await api('GET', '/api/v1/schedule');
+  if (reply.status === 401) return start();
+  if (reply.status !== 200) return;
+  sched.saved = reply.data;
+  if (!sched.dirty) sched.lists = structuredClone(reply.data);
+  renderSchedule();
+}
+
+// The status says when the lists changed (here, in the window, through the API) or
+// another programme went on the air.
+function followSchedule(s) {
+  sched.editing = s.editing;
+  const { version, on_air: onAir } = s.schedule;
+  if (version !== sched.version || onAir !== sched.onAir) {
+    sched.version = version;
+    sched.onAir = onAir;
+    loadSchedule();
+  } else {
+    renderSchedule();
+  }
+}
+
+function changed() {
+  sched.dirty = true;
+  sched.bad = null;
+  renderSchedule();
+}
+
+function moveRow(kind, i, by) {
+  const list = kind === 'msg' ? sched.lists.messages : sched.lists.programmes;
+  [list[i], list[i + by]] = [list[i + by], list[i]];
+  changed();
+}
+
+function removeRow(kind, i) {
+  (kind === 'msg' ? sched.lists.messages : sched.lists.programmes).splice(i, 1);
+  changed();
+}
+
+function openEditor(dialog) {
+  return new Promise((resolve) => {
+    dialog.returnValue = '';
+    dialog.addEventListener('close', () => resolve(dialog.returnValue === 'ok'), { once: true });
+    dialog.showModal();
+  });
+}
+
+function dayBoxes(id) { return [...$(id).querySelectorAll('input')]; }
+function showDays(id, days) { dayBoxes(id).forEach((b, d) => { b.checked = days.includes(DAY_KEYS[d]); }); }
+function readDays(id) { return DAY_KEYS.filter((_, d) => dayBoxes(id)[d].checked); }
+function orNull(text) { return text.trim() === '' ? null : text; }
+
+function showMessageHours() {
+  const on = $('msg-hours').checked;
+  $('msg-from').disabled = !on;
+  $('msg-to').disabled = !on;
+}
+
+async function editMessage(i) {
+  const m = i === undefined
+    ? { text: '', every: 1, days: DAY_KEYS, from: null, to: null, enabled: true }
+    : sched.lists.messages[i];
+  $('msg-text').value = m.text;
+  $('msg-every').value = m.every;
+  showDays('msg-days', m.days);
+  $('msg-hours').checked = m.from !== null;
+  $('msg-from').value = m.from ?? '';
+  $('msg-to').value = m.to ?? '';
+  $('msg-enabled').checked = m.enabled;
+  showMessageHours();
+  if (!(await openEditor($('msg-dialog')))) return;
+  const hours = $('msg-hours').checked;
+  const row = {
+    text: $('msg-text').value,
+    every: Number($('msg-every').value),
+    days: readDays('msg-days'),
+    from: hours ? $('msg-from').value.trim() : null,
+    to: hours ? $('msg-to').value.trim() : null,
+    enabled: $('msg-enabled').checked,
+  };
+  if (i === undefined) sched.lists.messages.push(row);
+  else sched.lists.messages[i] = row;
+  changed();
+}
+
+function flagValue(flag) { return flag === null || flag === undefined ? '' : (flag ? 'on' : 'off'); }
+function flagOf(value) { return value === '' ? null : value === 'on'; }
+
+async function editProgramme(i) {
+  const p = i === undefined
+    ? { name: '', days: DAY_KEYS.slice(0, 5), start: '07:00', end: '10:00', ps: null, rt: null, pty: null, tp: null, ta: null, text: null }
+    : sched.lists.programmes[i];
+  $('prog-name').value = p.name;
+  showDays('prog-days', p.days);
+  $('prog-start').value = p.start;
+  $('prog-end').value = p.end;
+  $('prog-ps').value = p.ps ?? '';
+  $('prog-rt').value = p.rt ?? '';
+  $('prog-pty').value = p.pty ?? '';
+  $('prog-tp').value = flagValue(p.tp);
+  $('prog-ta').value = flagValue(p.ta);
+  $('prog-text').value = p.text ?? '';
+  if (!(await openEditor($('prog-dialog')))) return;
+  const row = {
+    name: $('prog-name').value.trim(),
+    days: readDays('prog-days'),
+    start: $('prog-start').value.trim(),
+    end: $('prog-end').value.trim(),
+    ps: orNull($('prog-ps').value.toUpperCase()),
+    rt: orNull($('prog-rt').value.toUpperCase()),
+    pty: $('prog-pty').value === '' ? null : Number($('prog-pty').value),
+    tp: flagOf($('prog-tp').value),
+    ta: flagOf($('prog-ta').value),
+    text: orNull($('prog-text').value),
+  };
+  if (i === undefined) sched.lists.programmes.push(row);
+  else sched.lists.programmes[i] = row;
+  changed();
+}
+
+function editRow(kind, i) { return kind === 'msg' ? editMessage(i) : editProgramme(i); }
+
+// "programmes[2].start" from a refusal: the row to mark.
+function badRow(field) {
+  const match = /^(messages|programmes)\[(\d+)\]/.exec(field || '');
+  return match ? { kind: match[1] === 'messages' ? 'msg' : 'prog', index: Number(match[2]) } : null;
+}
+
+async function saveSchedule() {
+  if (!(await confirmChange(T.sched_confirm))) return;
+  const body = {
+    rt_fixed: sched.lists.rt_fixed,
+    messages: sched.lists.messages,
+    programmes: sched.lists.programmes,
+  };
+  $('sched-save').disabled = true;
+  const reply = await api('PUT', '/api/v1/schedule', body);
+  if (reply.status === 200) {
+    sched.dirty = false;
+    sched.bad = null;
+    toast(T.sched_saved);
+    await loadSchedule();
+    return;
+  }
+  if (reply.status === 401) return start();
+  sched.bad = badRow(reply.data.field);
+  renderSchedule();
+  toast(reply.data.error || `HTTP ${reply.status}`, true);
+}
+
+function buildSchedule() {
+  for (const id of ['msg-days', 'prog-days']) {
+    DAY_KEYS.forEach((key, d) => {
+      const label = document.createElement('label');
+      label.className = 'choice';
+      const box = document.createElement('input');
+      box.type = 'checkbox';
+      box.value = key;
+      box.id = `${id}-${key}`;
+      const caption = document.createElement('span');
+      caption.textContent = T.day_short[d];
+      label.append(box, caption);
+      $(id).append(label);
+    });
+  }
+  for (let n = 1; n <= 10; ++n) option($('msg-every'), n, n);
+  option($('prog-pty'), '', T.unchanged);
+  T.pty_items.forEach((caption, n) => option($('prog-pty'), n, `${n} · ${caption}`));
+  for (const id of ['prog-tp', 'prog-ta']) {
+    option($(id), '', T.unchanged);
+    option($(id), 'on', T.on);
+    option($(id), 'off', T.off);
+  }
+  for (const id of ['prog-ps', 'prog-rt', 'prog-text']) $(id).placeholder = T.unchanged;
+  document.querySelectorAll('input.clock').forEach((e) => { e.title = T.clock_tip; });
+  $('msg-hours').addEventListener('change', showMessageHours);
+  $('msg-add').addEventListener('click', () => editMessage());
+  $('prog-add').addEventListener('click', () => editProgramme());
+  $('sched-rt-fixed').addEventListener('change', () => {
+    sched.lists.rt_fixed = $('sched-rt-fixed').checked;
+    changed();
+  });
+  $('sched-save').addEventListener('click', saveSchedule);
+  $('sched-discard').addEventListener('click', () => {
+    sched.dirty = false;
+    sched.bad = null;
+    sched.lists = structuredClone(sched.saved);
+    renderSchedule();
+  });
+}
+
 // --- session and updates ------------------------------------------------------------
 
 function listen() {
@@ -341,6 +651,7 @@ async function start() {
 
 applyTexts();
 buildLists();
+buildSchedule();
 wireForms();
 document.querySelectorAll('input[name=mode], #text-scroll').forEach((e) => e.addEventListener('change', showTextMode));
 setInterval(tick, 1000);

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "schedule/domain/ScheduleStore.h"
 
 namespace {
@@ -116,6 +118,66 @@ INSTANTIATE_TEST_SUITE_P(
                    }(),
                    "[Schedule3]: 10000 keys the program does not know, ignored", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Whole lists as the web page saves them: the first row that cannot be used, and why.
+TEST(ScheduleStore, WholeListsAreRefusedAtTheirFirstBadRow) {
+    std::vector<std::string> problems;
+    const ScheduleSettings good = Load(FromBytes(kGoodFile), problems);
+    EXPECT_EQ(FindListsFault(good), std::nullopt);
+    EXPECT_EQ(FindListsFault(ScheduleSettings{}), std::nullopt);
+    using Where = ListsFault::Where;
+    struct Case {
+        const char* name;
+        std::function<void(ScheduleSettings&)> spoil;
+        Where where;
+        size_t index;
+        bool tooMany;
+        std::optional<FaultKind> kind;  // nothing: an overlap
+    };
+    const Case cases[] = {
+        {"BlankMessage", [](ScheduleSettings& s) { s.messages[1].Text = "\xA1\xBF"; },
+         Where::Messages, 1, false, FaultKind::SendsBlanks},
+        {"EveryEleven", [](ScheduleSettings& s) { s.messages[0].Every = 11; }, Where::Messages, 0,
+         false, FaultKind::EveryOutOfRange},
+        {"WideProgrammePs", [](ScheduleSettings& s) { s.entries[1].Values.PS = "NUEVE CAR"; },
+         Where::Programmes, 1, false, FaultKind::TooLong},
+        {"NoDays", [](ScheduleSettings& s) { s.entries[0].Days = 0; }, Where::Programmes, 0, false,
+         FaultKind::NoDays},
+        {"Overlap",
+         [](ScheduleSettings& s) {
+             ScheduleEntry late = s.entries[0];
+             late.Name = "TARDE";
+             late.Days = DayBit(Weekday::Wed);
+             late.Start = 9 * 60;
+             late.End = 11 * 60;
+             s.entries.push_back(late);
+         },
+         Where::Programmes, 0, false, std::nullopt},
+        {"TwentyOneMessages", [](ScheduleSettings& s) { s.messages.resize(21, s.messages[0]); },
+         Where::Messages, kMaxMessages, true, std::nullopt},
+        {"TwoHundredAndOneProgrammes",
+         [](ScheduleSettings& s) { s.entries.resize(kMaxScheduleEntries + 1); }, Where::Programmes,
+         kMaxScheduleEntries, true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        ScheduleSettings s = good;
+        c.spoil(s);
+        const std::optional<ListsFault> fault = FindListsFault(s);
+        ASSERT_TRUE(fault) << c.name;
+        EXPECT_EQ(fault->where, c.where) << c.name;
+        EXPECT_EQ(fault->index, c.index) << c.name;
+        EXPECT_EQ(fault->tooMany, c.tooMany) << c.name;
+        if (c.kind) {
+            ASSERT_TRUE(fault->fault) << c.name;
+            EXPECT_EQ(fault->fault->kind, *c.kind) << c.name;
+        } else if (!c.tooMany) {
+            ASSERT_TRUE(fault->overlap) << c.name;
+            EXPECT_EQ(fault->overlap->other, 2U) << c.name;
+            EXPECT_EQ(fault->overlap->day, Weekday::Wed) << c.name;
+            EXPECT_EQ(fault->overlap->from, 9 * 60) << c.name;
+        }
+    }
+}
 
 TEST(ScheduleStore, NumbersGiveTheOrderGapsAndAllAndTheMostThatIsHeld) {
     std::string bytes;
