@@ -90,13 +90,14 @@ public:
         run.err = command.readAllStandardError().toStdString();
         return run;
     }
-    // `--status` until it gives `exit` (the running copy needs a moment to poll).
-    Outcome StatusUntil(int exit, QStringList more = {}) {
+    // `--status` until it gives `exit` and says `shown` (the running copy needs a moment
+    // to poll, and the panel's values follow the first answer).
+    Outcome StatusUntil(int exit, QStringList more = {}, const std::string& shown = {}) {
         const QDeadlineTimer deadline(kStartMs);
         Outcome run;
         do {
             run = Command(QStringList{QStringLiteral("--status")} + more);
-            if (run.exit == exit) {
+            if (run.exit == exit && run.out.find(shown) != std::string::npos) {
                 break;
             }
             QThread::msleep(200);
@@ -136,7 +137,7 @@ TEST_F(StatusAndServiceTest, StatusExitCodesAreThoseOfMonitoringPlugins) {
     EXPECT_THAT(run.err, HasSubstr("no está en ejecución"));
 
     station.Start();
-    run = station.StatusUntil(0);
+    run = station.StatusUntil(0, {}, "PS en el codificador: «VEXA RDS»");
     ASSERT_EQ(run.exit, 0) << run.out << run.err;
     EXPECT_THAT(run.out, HasSubstr("el codificador responde"));
     EXPECT_THAT(run.out, HasSubstr("PS en el codificador: «VEXA RDS»"));
