@@ -299,6 +299,10 @@ private:
     std::deque<Expectation> expected_;
     int changeCounter_ = 0;
     bool fileBusy_ = false;  // a two-step change is under way
+    // While the file is emptied and rewritten in place, the typed text must not go on the
+    // air (unless it was there already).
+    int64_t emptiedUntil_ = -1;
+    bool typedTextBefore_ = false;
 
     // The settings file.
     std::string lastIni_;
@@ -441,6 +445,10 @@ std::string Soak::Respond(const std::string& command) {
     if (command.rfind("TEXT=", 0) == 0) {
         summary.textsSentAgain += command == lastText_ ? 1 : 0;
         lastText_ = command;
+        if (now < emptiedUntil_ && !typedTextBefore_ &&
+            command.find(kDefaultRt) != std::string::npos) {
+            Problem("the typed text went on the air while the file was rewritten in place");
+        }
     }
     if (trace_ && (command.rfind("TEXT=", 0) == 0 || command.rfind("PS=", 0) == 0)) {
         std::fprintf(stderr, "%lld %s\n", static_cast<long long>(now - startMs_), command.c_str());
@@ -514,7 +522,7 @@ void Soak::FileFault() {
     if (fileBusy_) {
         return;
     }
-    std::uniform_int_distribution<int> which(0, 5);
+    std::uniform_int_distribution<int> which(0, 6);
     std::string marker = "T";
     marker += std::to_string(++changeCounter_);
     marker += ' ';
@@ -587,6 +595,25 @@ void Soak::FileFault() {
                 junk += static_cast<char>(byte(rng_));
             }
             WriteNowPlaying(junk, "");  // whatever it reads as, nothing breaks
+            break;
+        }
+        case 6: {
+            // Emptied in place and the title written a moment later, as some playout
+            // systems do: the title before stays on the air meanwhile.
+            ++summary.faults["file emptied, then rewritten"];
+            fileBusy_ = true;
+            typedTextBefore_ = lastText_.find(kDefaultRt) != std::string::npos;
+            QFile f(nowPlaying_);
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                f.close();
+                Touch(nowPlaying_);
+            }
+            const int64_t pause = std::uniform_int_distribution<int64_t>(300, 900)(rng_);
+            emptiedUntil_ = NowMs() + pause + 5'000;
+            After(pause, [this, title, marker] {
+                WriteNowPlaying(title, marker);
+                fileBusy_ = false;
+            });
             break;
         }
         default: {
@@ -977,10 +1004,12 @@ void Soak::Run() {
             }
             std::string reply = normal(command);
             if (now < cutUntil_ && reply.size() > 2) {
-                // Cut by a pause longer than the silence that ends a collection.
-                const size_t cut = reply.size() / 2;
+                // Cut at any byte, inside the echo too, by a pause that the reply's
+                // collection still waits for: read whole, never misread.
+                const size_t cut = std::uniform_int_distribution<size_t>(1, reply.size() - 1)(rng_);
+                const int64_t pause = std::uniform_int_distribution<int64_t>(100, 800)(rng_);
                 port.Arrive(reply.substr(0, cut), 5);
-                port.Arrive(reply.substr(cut), 5 + 150);
+                port.Arrive(reply.substr(cut), 5 + pause);
                 return {};
             }
             if (now < slowUntil_) {
