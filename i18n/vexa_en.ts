@@ -1410,6 +1410,14 @@ v[VERSION]</translation>
         <translation>Vexa RDS cannot start: %1. Other users must not be able to write in the folder of the lock and the local channel; set XDG_RUNTIME_DIR to a folder of your own (mode 0700).</translation>
     </message>
     <message>
+        <source>No se puede iniciar Vexa RDS: otra copia (proceso %1) tiene el bloqueo de este archivo de configuración y no responde. Ciérrela, o, si ya no está en marcha, borre %2 y vuelva a iniciar.</source>
+        <translation>Vexa RDS cannot start: another copy (process %1) holds the lock of this settings file and does not answer. Close it or, if it is no longer running, delete %2 and start again.</translation>
+    </message>
+    <message>
+        <source>No se puede iniciar Vexa RDS: el bloqueo de este archivo de configuración está tomado y nadie responde. Si no hay otra copia en marcha, borre %1 y vuelva a iniciar.</source>
+        <translation>Vexa RDS cannot start: the lock of this settings file is taken and nobody answers. If no other copy is running, delete %1 and start again.</translation>
+    </message>
+    <message>
         <source>la página web (%1)</source>
         <translation>the web page (%1)</translation>
     </message>
