@@ -1418,6 +1418,10 @@ v[VERSION]</translation>
         <translation>Vexa RDS cannot start: the lock of this settings file is taken and nobody answers. If no other copy is running, delete %1 and start again.</translation>
     </message>
     <message>
+        <source>«%1» abre la entrada a cualquier equipo que alcance el puerto: cualquiera podrá poner texto al aire. Escriba solo los equipos que envían el texto, por ejemplo 192.168.1.20.</source>
+        <translation>“%1” opens the input to every computer that reaches the port: anyone will be able to put text on the air. List only the computers that send the text, for example 192.168.1.20.</translation>
+    </message>
+    <message>
         <source>la página web (%1)</source>
         <translation>the web page (%1)</translation>
     </message>

@@ -9,6 +9,7 @@
 #include <QRegularExpressionValidator>
 #include <QTime>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include "app/Application.h"
@@ -140,6 +141,17 @@ bool TVexaRDSMainForm::NetworkFieldsValid() {
                                  "texto (por ejemplo 192.168.1.20), o desmarque "
                                  "«Aceptar también desde:»."));
         return false;
+    }
+    // A network of length 0 holds every address: anyone who reaches the port can put
+    // text on the air. Allowed, but said.
+    const auto everyone = std::find_if(allowed.begin(), allowed.end(),
+                                       [](const auto& subnet) { return subnet.second == 0; });
+    if (everyone != allowed.end()) {
+        Asker().Warning(this, Tr("«%1» abre la entrada a cualquier equipo que alcance el puerto: "
+                                 "cualquiera podrá poner texto al aire. Escriba solo los equipos "
+                                 "que envían el texto, por ejemplo 192.168.1.20.")
+                                  .arg(everyone->first.toString() + QLatin1Char('/') +
+                                       QString::number(everyone->second)));
     }
     return true;
 }
