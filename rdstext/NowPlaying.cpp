@@ -21,6 +21,7 @@
 #include "rdstext/NetworkInput.h"
 #include "rdstext/domain/NowPlaying.h"
 #include "rdstext/domain/TextFile.h"
+#include "settings/domain/DebugLog.h"
 
 namespace {
 
@@ -83,8 +84,9 @@ void TVexaRDSMainForm::WireNowPlaying() {
                                NowPlayingOrigin::Network, sender);
                 });
             });
-    connect(NetworkInput, &NetworkTextInput::Note, this,
-            [this](const QString& line) { RunGuarded([&] { WriteLog(line.toStdString()); }); });
+    connect(NetworkInput, &NetworkTextInput::Note, this, [this](const QString& line) {
+        RunGuarded([&] { WriteLog(Utf8ForLog(line.toStdString())); });
+    });
     connect(NetworkInput, &NetworkTextInput::StateChanged, this,
             [this] { RunGuarded([this] { ShowNowPlayingStatus(); }); });
 
@@ -170,7 +172,7 @@ void TVexaRDSMainForm::ApplyTextSources() {
             NetworkTextInput::ParseAllowed(QString::fromStdString(o.NetworkAllowed), &invalid);
         if (!invalid.isEmpty()) {
             WriteLog("Now-playing network input: not an address, ignored: " +
-                     invalid.join(QStringLiteral(", ")).toStdString() + ".");
+                     Utf8ForLog(invalid.join(QStringLiteral(", ")).toStdString()) + ".");
         }
         const auto port = static_cast<quint16>(o.NetworkPort);
         if (!NetworkInput->ConfiguredAs(port, o.NetworkOpen, allowed)) {

@@ -486,6 +486,48 @@ TEST_F(NetworkRowTest, PortOutOfRangeInTheSettingsFileIsReportedAndNothingListen
                           "65535."));
 }
 
+// The log is Windows-1252: a sender list from the settings file is written in it as
+// every other text from outside, what has no printable form as \xNN.
+struct LoggedEntry {
+    const char* name;
+    const char* entry;  // as the settings file holds it
+    const char* logged;
+};
+
+void PrintTo(const LoggedEntry& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnusableSenderFromTheFile : public NetworkRowTest,
+                                  public ::testing::WithParamInterface<LoggedEntry> {};
+
+TEST_P(UnusableSenderFromTheFile, IsLoggedInTheLogsEncoding) {
+    const quint16 port = FreePort();
+    ASSERT_NE(port, 0);
+    Start(std::string(kDynamic) + "ReadFromNetwork=1\r\nNetworkPort=" + std::to_string(port) +
+          "\r\nNetworkAllowed=" + GetParam().entry + "\r\n");
+    EXPECT_THAT(h->ReadLogs(),
+                HasSubstr(std::string("not an address, ignored: ") + GetParam().logged + "."));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnusableSenderFromTheFile,
+                         ::testing::Values(LoggedEntry{"Utf8",
+                                                       "est\xC3\xBA"
+                                                       "dio",
+                                                       "est\xFA"
+                                                       "dio"},
+                                           LoggedEntry{"InvalidUtf8",
+                                                       "est\xFF"
+                                                       "dio",
+                                                       "est\\xEF\\xBF\\xBD"
+                                                       "dio"},
+                                           LoggedEntry{"ControlByte",
+                                                       "est\x01"
+                                                       "dio",
+                                                       "est\\x01"
+                                                       "dio"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(NetworkRowTest, StaticModeNeverListens) {
     const quint16 port = FreePort();
     Start("[Txt Options]\r\nTextMode=0\r\nReadFromNetwork=1\r\nNetworkPort=" +
