@@ -1422,6 +1422,14 @@ v[VERSION]</translation>
         <translation>“%1” opens the input to every computer that reaches the port: anyone will be able to put text on the air. List only the computers that send the text, for example 192.168.1.20.</translation>
     </message>
     <message>
+        <source>Guardar cada bloque en la memoria del codificador</source>
+        <translation>Save every block in the encoder's memory</translation>
+    </message>
+    <message>
+        <source>Marcado, el codificador guarda en su memoria cada bloque que se envía, y lo muestra tras un corte de energía. Desmarcado, solo guarda lo que se escribe con «Aceptar»: para codificadores cuya memoria admite un número limitado de escrituras</source>
+        <translation>Checked, the encoder saves every block sent in its memory, and shows it after a power cut. Unchecked, it saves only what is written with “OK”: for encoders whose memory takes a limited number of writes</translation>
+    </message>
+    <message>
         <source>la página web (%1)</source>
         <translation>the web page (%1)</translation>
     </message>
