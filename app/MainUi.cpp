@@ -215,7 +215,8 @@ void TVexaRDSMainForm::BuildUi() {
 
     Mnemonics mnemonics(this);
     mnemonics.AddCommon(PageControl1, {BtnConnect, BtnOptions});
-    mnemonics.AddPage({BtnTxtOk, BtnTxtCancel, BtnTxtEdit, BtnTxtReadFromRDS, ChkNetworkOpen});
+    mnemonics.AddPage(
+        {BtnTxtOk, BtnTxtCancel, BtnTxtEdit, BtnTxtReadFromRDS, ChkNetworkOpen, ChkSaveEveryBlock});
     mnemonics.AddPage(
         {BtnAdvOk, BtnAdvCancel, BtnAdvEdit, BtnAdvReadFromRDS, BtnAdvRestoreDefault});
     mnemonics.AddPage({BtnSchedOk, BtnSchedCancel, BtnSchedEdit, ChkRTFixed});
@@ -324,6 +325,16 @@ void TVexaRDSMainForm::BuildTextTab() {
         {Label{"LblCharsPerBlock", Tr("de:"), &LblCharsPerBlock, 545, 28},
          List{&CBoxCharsPerBlock, "CBoxCharsPerBlock", {551, 213, 40}, Numbers(1, 8)}},
         {Label{}, Caption{&LblCharsPerBlock2, "LblCharsPerBlock2", 597, 213, Tr("caracteres")}},
+        {Label{},
+         Check{&ChkSaveEveryBlock,
+               "ChkSaveEveryBlock",
+               {kInputLeft, 240, 0},
+               Tr("Guardar cada bloque en la memoria del codificador"),
+               /*checked=*/true},
+         Tr("Marcado, el codificador guarda en su memoria cada bloque que se envía, y lo "
+            "muestra tras un corte de energía. Desmarcado, solo guarda lo que se escribe con "
+            "«Aceptar»: para codificadores cuya memoria admite un número limitado de "
+            "escrituras")},
     };
     AddRows(tab, kTabGrid, rows);
 

@@ -571,6 +571,7 @@ private:
     QLabel* LblCharsPerBlock = nullptr;
     QComboBox* CBoxCharsPerBlock = nullptr;
     QLabel* LblCharsPerBlock2 = nullptr;
+    QCheckBox* ChkSaveEveryBlock = nullptr;
     QLabel* LblTextFromNetwork = nullptr;
     QCheckBox* ChkTextFromNetwork = nullptr;
     QLabel* LblNetworkPort = nullptr;

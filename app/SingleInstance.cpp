@@ -1,9 +1,17 @@
 #include "app/SingleInstance.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
+#include <QSysInfo>
+#include <QThread>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 
@@ -42,6 +50,58 @@ private:
     qsizetype end_ = -1;
     bool done_ = false;
 };
+
+// A lock file is made in one step and written in the next; one found empty for longer than
+// this was left by a copy that died in between.
+constexpr qint64 kLockWritingMs = 1000;
+
+bool ProcessRunning(qint64 pid) {
+    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
+// Whether the maker of the lock file open as `fd` at `path` is gone: it names a process
+// of this machine that has ended, or it stayed empty (unreadable) past the moment of its
+// writing. Such a file is waited for while it may still be being written.
+bool MakerIsGone(const QString& path, int fd) {
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (QLockFile(path).getLockInfo(&pid, &host, &application)) {
+        return (host.isEmpty() || host == QSysInfo::machineHostName()) && !ProcessRunning(pid);
+    }
+    struct stat made = {};
+    if (::fstat(fd, &made) != 0) {
+        return false;
+    }
+    const qint64 age =
+        QDateTime::currentMSecsSinceEpoch() -
+        (static_cast<qint64>(made.st_mtim.tv_sec) * 1000 + made.st_mtim.tv_nsec / 1'000'000);
+    if (age >= 0 && age < kLockWritingMs) {
+        QThread::msleep(static_cast<unsigned long>(kLockWritingMs - age));
+    }
+    return !QLockFile(path).getLockInfo(&pid, &host, &application) || !ProcessRunning(pid);
+}
+
+// Removes the lock file (or lock-removal marker) at `path` when it is proven stale:
+// nobody holds it (a live lock keeps its file locked for as long as it holds it) and its
+// maker is gone. True when it was removed.
+bool RemoveIfStale(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        return false;
+    }
+    bool removed = false;
+    struct stat held = {};
+    struct stat named = {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+        ::lstat(name.constData(), &named) == 0 && held.st_ino == named.st_ino &&
+        held.st_dev == named.st_dev && MakerIsGone(path, fd)) {
+        removed = ::unlink(name.constData()) == 0;
+    }
+    ::close(fd);
+    return removed;
+}
 
 }  // namespace
 
@@ -98,8 +158,14 @@ bool SingleInstance::Acquire() {
     // A lock whose owner has died is stale whatever its age; a live owner holds it for good.
     lock_->setStaleLockTime(0);
     if (!lock_->tryLock(0)) {
-        lock_.reset();
-        return false;
+        // A copy killed while it made its lock, or while it removed a dead copy's lock, leaves
+        // a file that the lock's own take-over does not clear for a while.
+        const bool markerRemoved = RemoveIfStale(LockPath() + QStringLiteral(".rmlock"));
+        const bool lockRemoved = RemoveIfStale(LockPath());
+        if (!(markerRemoved || lockRemoved) || !lock_->tryLock(0)) {
+            lock_.reset();
+            return false;
+        }
     }
     const QString socketPath = SocketPath();
     QLocalServer::removeServer(socketPath);  // left by a crashed copy; we hold the lock
@@ -109,6 +175,13 @@ bool SingleInstance::Acquire() {
         connect(server_, &QLocalServer::newConnection, this, &SingleInstance::ServeNewConnections);
     }
     return true;
+}
+
+qint64 SingleInstance::LockHolder() const {
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    return QLockFile(LockPath()).getLockInfo(&pid, &host, &application) ? pid : 0;
 }
 
 void SingleInstance::ServeNewConnections() {

@@ -37,9 +37,12 @@ public:
     // be the user's own and writable by nobody else. Empty when it may.
     [[nodiscard]] QString FolderProblem() const;
 
-    // True when this process is the one copy. A lock left by a crashed copy is taken over.
-    // False also when the folder may not be used (FolderProblem tells).
+    // True when this process is the one copy. A lock left by a crashed copy is taken over,
+    // also one it left half made: a lock is cleared when nobody holds it and its maker has
+    // ended. False also when the folder may not be used (FolderProblem tells).
     [[nodiscard]] bool Acquire();
+    // The process named in the lock file; 0 when it names none.
+    [[nodiscard]] qint64 LockHolder() const;
     // For a later copy: hands a message to the running one. False when it could not be
     // reached.
     bool SendToRunningCopy(const QByteArray& type, const QByteArray& payload = {},

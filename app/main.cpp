@@ -56,20 +56,42 @@ IniEncoding NewSettingsEncoding(const SettingsPlaces& places) {
     return places.mode == SettingsMode::Portable ? IniEncoding::Cp1252 : IniEncoding::Utf8;
 }
 
-// No private folder for the lock and the channel: said on standard error and, on a
-// desktop, in a box; the start ends with 1.
-int RefuseStart(const QString& problem) {
-    const QString text =
-        Tr("No se puede iniciar Vexa RDS: %1. Los demás usuarios no deben poder escribir en "
-           "la carpeta del bloqueo y del canal local; defina XDG_RUNTIME_DIR con una carpeta "
-           "propia (modo 0700).")
-            .arg(problem);
+// A start that cannot go on: said on standard error and, on a desktop, in a box; the
+// start ends with 1.
+int RefuseStart(const QString& text) {
     std::fprintf(stderr, "vexa-rds: %s\n", text.toLocal8Bit().constData());
     const QString platform = QGuiApplication::platformName();
     if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) {
         NewMessageBox(QMessageBox::Critical, text, QMessageBox::Ok, nullptr)->exec();
     }
     return 1;
+}
+
+// No private folder for the lock and the channel.
+int RefuseUnsafeFolder(const QString& problem) {
+    return RefuseStart(
+        Tr("No se puede iniciar Vexa RDS: %1. Los demás usuarios no deben poder escribir en "
+           "la carpeta del bloqueo y del canal local; defina XDG_RUNTIME_DIR con una carpeta "
+           "propia (modo 0700).")
+            .arg(problem));
+}
+
+// The lock is held, but nobody answers on the channel, and the lock is not proven stale.
+int RefuseHeldLock(const SingleInstance& instance) {
+    const qint64 holder = instance.LockHolder();
+    if (holder > 0) {
+        return RefuseStart(
+            Tr("No se puede iniciar Vexa RDS: otra copia (proceso %1) tiene el bloqueo de este "
+               "archivo de configuración y no responde. Ciérrela, o, si ya no está en marcha, "
+               "borre %2 y vuelva a iniciar.")
+                .arg(holder)
+                .arg(instance.LockPath()));
+    }
+    return RefuseStart(
+        Tr("No se puede iniciar Vexa RDS: el bloqueo de este archivo de configuración está "
+           "tomado y nadie responde. Si no hay otra copia en marcha, borre %1 y vuelva a "
+           "iniciar.")
+            .arg(instance.LockPath()));
 }
 
 struct StartPlan {
@@ -133,11 +155,16 @@ int main(int argc, char** argv) {
     const std::string key = InstanceKey(plan.places.settingsFile);
     SingleInstance instance{QString::fromStdString(key)};
     if (const QString problem = instance.FolderProblem(); !problem.isEmpty()) {
-        return RefuseStart(problem);
+        return RefuseUnsafeFolder(problem);
     }
     if (!instance.Acquire()) {
-        instance.AskRunningCopyToRestore();
-        return 0;
+        if (instance.AskRunningCopyToRestore()) {
+            return 0;
+        }
+        // Nobody answered: the copy may have ended in between.
+        if (!instance.Acquire()) {
+            return RefuseHeldLock(instance);
+        }
     }
 
     InstallSessionEndSignals();

@@ -7,6 +7,7 @@
 #include "app/MainUnit.h"
 #include "app/QtText.h"
 #include "app/ServiceManager.h"
+#include "settings/domain/DebugLog.h"
 
 namespace {
 
@@ -69,7 +70,8 @@ void TVexaRDSMainForm::ReopenAtStartup() {
     } catch (const PortError& e) {
         // The adapter may not be there yet after a reboot: wait for it like for a loss.
         if (e.Missing() && Port->Settings().autoReconnect) {
-            WriteLog(std::string("COM port not there yet, waiting for it: ") + e.what());
+            WriteLog(std::string("COM port not there yet, waiting for it: ") +
+                     Utf8ForLog(e.what()));
             Port->WaitForReturn();
             ShowWaitingForPort();
             return;

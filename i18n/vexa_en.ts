@@ -1410,6 +1410,26 @@ v[VERSION]</translation>
         <translation>Vexa RDS cannot start: %1. Other users must not be able to write in the folder of the lock and the local channel; set XDG_RUNTIME_DIR to a folder of your own (mode 0700).</translation>
     </message>
     <message>
+        <source>No se puede iniciar Vexa RDS: otra copia (proceso %1) tiene el bloqueo de este archivo de configuración y no responde. Ciérrela, o, si ya no está en marcha, borre %2 y vuelva a iniciar.</source>
+        <translation>Vexa RDS cannot start: another copy (process %1) holds the lock of this settings file and does not answer. Close it or, if it is no longer running, delete %2 and start again.</translation>
+    </message>
+    <message>
+        <source>No se puede iniciar Vexa RDS: el bloqueo de este archivo de configuración está tomado y nadie responde. Si no hay otra copia en marcha, borre %1 y vuelva a iniciar.</source>
+        <translation>Vexa RDS cannot start: the lock of this settings file is taken and nobody answers. If no other copy is running, delete %1 and start again.</translation>
+    </message>
+    <message>
+        <source>«%1» abre la entrada a cualquier equipo que alcance el puerto: cualquiera podrá poner texto al aire. Escriba solo los equipos que envían el texto, por ejemplo 192.168.1.20.</source>
+        <translation>“%1” opens the input to every computer that reaches the port: anyone will be able to put text on the air. List only the computers that send the text, for example 192.168.1.20.</translation>
+    </message>
+    <message>
+        <source>Guardar cada bloque en la memoria del codificador</source>
+        <translation>Save every block in the encoder's memory</translation>
+    </message>
+    <message>
+        <source>Marcado, el codificador guarda en su memoria cada bloque que se envía, y lo muestra tras un corte de energía. Desmarcado, solo guarda lo que se escribe con «Aceptar»: para codificadores cuya memoria admite un número limitado de escrituras</source>
+        <translation>Checked, the encoder saves every block sent in its memory, and shows it after a power cut. Unchecked, it saves only what is written with “OK”: for encoders whose memory takes a limited number of writes</translation>
+    </message>
+    <message>
         <source>la página web (%1)</source>
         <translation>the web page (%1)</translation>
     </message>

@@ -11,6 +11,7 @@
 #include "onair/OnAirMonitor.h"
 #include "onair/OnAirTab.h"
 #include "onair/OnAirTexts.h"
+#include "settings/domain/DebugLog.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ void TVexaRDSMainForm::StartOnAir() {
     connect(OnAir, &OnAirMonitor::AlarmChanged, this,
             [this](const onair::AlarmEvent& event) { OnAirAlarm(event); });
     connect(OnAir, &OnAirMonitor::LogLine, this,
-            [this](const QString& line) { WriteLog(line.toStdString()); });
+            [this](const QString& line) { WriteLog(Utf8ForLog(line.toStdString())); });
     connect(OnAir, &OnAirMonitor::Updated, this, &TVexaRDSMainForm::ShowOnAirStatus);
     ApplyOnAirSettings(FOnAirSettings);
     ShowOnAirStatus();

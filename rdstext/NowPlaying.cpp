@@ -9,6 +9,7 @@
 #include <QRegularExpressionValidator>
 #include <QTime>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include "app/Application.h"
@@ -20,6 +21,7 @@
 #include "rdstext/NetworkInput.h"
 #include "rdstext/domain/NowPlaying.h"
 #include "rdstext/domain/TextFile.h"
+#include "settings/domain/DebugLog.h"
 
 namespace {
 
@@ -82,8 +84,9 @@ void TVexaRDSMainForm::WireNowPlaying() {
                                NowPlayingOrigin::Network, sender);
                 });
             });
-    connect(NetworkInput, &NetworkTextInput::Note, this,
-            [this](const QString& line) { RunGuarded([&] { WriteLog(line.toStdString()); }); });
+    connect(NetworkInput, &NetworkTextInput::Note, this, [this](const QString& line) {
+        RunGuarded([&] { WriteLog(Utf8ForLog(line.toStdString())); });
+    });
     connect(NetworkInput, &NetworkTextInput::StateChanged, this,
             [this] { RunGuarded([this] { ShowNowPlayingStatus(); }); });
 
@@ -141,6 +144,17 @@ bool TVexaRDSMainForm::NetworkFieldsValid() {
                                  "«Aceptar también desde:»."));
         return false;
     }
+    // A network of length 0 holds every address: anyone who reaches the port can put
+    // text on the air. Allowed, but said.
+    const auto everyone = std::find_if(allowed.begin(), allowed.end(),
+                                       [](const auto& subnet) { return subnet.second == 0; });
+    if (everyone != allowed.end()) {
+        Asker().Warning(this, Tr("«%1» abre la entrada a cualquier equipo que alcance el puerto: "
+                                 "cualquiera podrá poner texto al aire. Escriba solo los equipos "
+                                 "que envían el texto, por ejemplo 192.168.1.20.")
+                                  .arg(everyone->first.toString() + QLatin1Char('/') +
+                                       QString::number(everyone->second)));
+    }
     return true;
 }
 
@@ -158,7 +172,7 @@ void TVexaRDSMainForm::ApplyTextSources() {
             NetworkTextInput::ParseAllowed(QString::fromStdString(o.NetworkAllowed), &invalid);
         if (!invalid.isEmpty()) {
             WriteLog("Now-playing network input: not an address, ignored: " +
-                     invalid.join(QStringLiteral(", ")).toStdString() + ".");
+                     Utf8ForLog(invalid.join(QStringLiteral(", ")).toStdString()) + ".");
         }
         const auto port = static_cast<quint16>(o.NetworkPort);
         if (!NetworkInput->ConfiguredAs(port, o.NetworkOpen, allowed)) {

@@ -109,8 +109,10 @@ void TVexaRDSMainForm::DynamicTextStep() {
         WaitMs(kPauseAfterSettingMs);
     }
     const bool sent = SendScrollText(text, changed, heldRt);
-    SendCommand(SaveCommand());
-    WaitMs(kPauseAfterSaveMs);
+    if (FTxtOptions.SaveEveryBlock) {
+        SendCommand(SaveCommand());
+        WaitMs(kPauseAfterSaveMs);
+    }
     RefreshRDSState();
     FLastSentText = text;
     FTextMissed = !DeviceHoldsText(FStateText, rt);

@@ -33,7 +33,8 @@ std::string TVexaRDSMainForm::ReadTextFile() {
         } catch (const std::exception& e) {
             // The reads report their failures themselves; this is for what they cannot
             // (no memory for a line): the text on the air stays, the tick goes on.
-            ReportTextFileProblem(std::string("Exception reading text file: ") + e.what());
+            ReportTextFileProblem(std::string("Exception reading text file: ") +
+                                  Utf8ForLog(e.what()));
             result = FFileText;
         }
     }

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kRowGap = 27;           // between the PS row and the RT row, and below the ruler
 constexpr int kStateGapStatic = 39;   // "Estado RDS:" below the read button
-constexpr int kStateGapDynamic = 35;  // "Estado RDS:" below the scroll row
+constexpr int kStateGapDynamic = 35;  // "Estado RDS:" below the save check box
 constexpr int kCharsModeIndex = 2;    // "Por caracteres"
 
 }  // namespace
@@ -126,11 +126,11 @@ QList<QWidget*> TVexaRDSMainForm::StaticRowWidgets() const {
 }
 
 QList<QWidget*> TVexaRDSMainForm::FileAndScrollWidgets() const {
-    return {LblTextFromFile,    ChkTextFromFile,    EdTextFromFile,   BtnTextFromFile,
-            LblTextFromNetwork, ChkTextFromNetwork, LblNetworkPort,   EdNetworkPort,
-            ChkNetworkOpen,     EdNetworkAllowed,   LblNetworkStatus, LblScrollText,
-            ChkScrollText,      CBoxScrollTextMode, LblSecsPerBlock,  CBoxSecsPerBlock,
-            LblCharsPerBlock,   CBoxCharsPerBlock,  LblCharsPerBlock2};
+    return {LblTextFromFile,    ChkTextFromFile,    EdTextFromFile,    BtnTextFromFile,
+            LblTextFromNetwork, ChkTextFromNetwork, LblNetworkPort,    EdNetworkPort,
+            ChkNetworkOpen,     EdNetworkAllowed,   LblNetworkStatus,  LblScrollText,
+            ChkScrollText,      CBoxScrollTextMode, LblSecsPerBlock,   CBoxSecsPerBlock,
+            LblCharsPerBlock,   CBoxCharsPerBlock,  LblCharsPerBlock2, ChkSaveEveryBlock};
 }
 
 // Puts the RT row at rtTop, the file and scroll rows below its ruler, and the state
@@ -154,6 +154,6 @@ void TVexaRDSMainForm::ShowDynamicTextLayout() {
     SetVisible(StaticRowWidgets(), false);
     SetVisible(FileAndScrollWidgets(), true);
     LblRT->setText(Tr("PS / RT por defecto:"));
-    ArrangeTextRows(LblPS->y(), LblScrollText, kStateGapDynamic);
+    ArrangeTextRows(LblPS->y(), ChkSaveEveryBlock, kStateGapDynamic);
     ChkScrollTextClick();
 }

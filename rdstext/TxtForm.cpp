@@ -33,6 +33,7 @@ void TVexaRDSMainForm::FormToOptions() {
     FTxtOptions.TextScrollMode = static_cast<uint8_t>(CBoxScrollTextMode->currentIndex());
     FTxtOptions.SecsPerBlock = ListNumber(CBoxSecsPerBlock, FTxtOptions.SecsPerBlock);
     FTxtOptions.CharsPerBlock = ListNumber(CBoxCharsPerBlock, FTxtOptions.CharsPerBlock);
+    FTxtOptions.SaveEveryBlock = ChkSaveEveryBlock->isChecked();
     FTxtOptions.ReadFromNetwork = ChkTextFromNetwork->isChecked();
     FTxtOptions.NetworkPort = ReadIntOr(EdNetworkPort->text().toStdString(), 0);
     FTxtOptions.NetworkOpen = ChkNetworkOpen->isChecked();
@@ -64,6 +65,7 @@ void TVexaRDSMainForm::TxtOptionsToForm(TRDSTxtOptions options, bool setMode) {
         options.TextScrollMode < CBoxScrollTextMode->count() ? options.TextScrollMode : -1);
     SelectText(CBoxSecsPerBlock, options.SecsPerBlock);
     SelectText(CBoxCharsPerBlock, options.CharsPerBlock);
+    ChkSaveEveryBlock->setChecked(options.SaveEveryBlock);
     ChkTextFromNetwork->setChecked(options.ReadFromNetwork);
     EdNetworkPort->setText(QString::number(options.NetworkPort));
     ChkNetworkOpen->setChecked(options.NetworkOpen);

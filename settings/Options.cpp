@@ -7,6 +7,7 @@
 #include "app/QtText.h"
 #include "settings/OptionsUnit.h"
 #include "settings/domain/Autostart.h"
+#include "settings/domain/DebugLog.h"
 #include "web/Password.h"
 
 #ifndef VEXA_APP_ID
@@ -62,12 +63,12 @@ void TVexaRDSMainForm::ApplyStartAtLogin(bool on) {
     }
     if (done) {
         WriteLog((on ? "Start at login entry written: " : "Start at login entry removed: ") +
-                 entryFile);
+                 Utf8ForLog(entryFile));
         return;
     }
     const QString reason = ShownReason(done.Error());
-    WriteLog("Exception changing the start at login entry " + entryFile + ": " +
-             reason.toStdString());
+    WriteLog("Exception changing the start at login entry " + Utf8ForLog(entryFile) + ": " +
+             Utf8ForLog(reason.toStdString()));
     prompts_.Warning(this, (on ? Tr("No se pudo crear la entrada de inicio de sesión "
                                     "«%1» (%2).")
                                : Tr("No se pudo quitar la entrada de inicio de sesión "

@@ -24,6 +24,7 @@
 #include "app/Widgets.h"
 #include "device/domain/Commands.h"
 #include "rdstext/domain/NowPlaying.h"
+#include "settings/domain/DebugLog.h"
 #include "station/domain/AfCodes.h"
 #include "web/Password.h"
 #include "web/StatusBoard.h"
@@ -178,11 +179,12 @@ void TVexaRDSMainForm::ShowWebState() {
     LblWebState->setPalette(palette);
 }
 
+// The web server's lines are UTF-8 (names, addresses); the log is Windows-1252.
 void TVexaRDSMainForm::WebNote(const std::string& line, bool important) {
     if (important) {
-        WriteEvent(JournalPriority::Warning, line);
+        WriteEvent(JournalPriority::Warning, Utf8ForLog(line));
     } else {
-        WriteLog(line);
+        WriteLog(Utf8ForLog(line));
     }
 }
 
@@ -407,7 +409,7 @@ void TVexaRDSMainForm::RunWebChange(const WebCaller& caller, const WebDone& done
         reply = change(caller);
     } catch (const std::exception& e) {
         WriteEvent(JournalPriority::Error,
-                   std::string("Change from the web page failed: ") + e.what());
+                   std::string("Change from the web page failed: ") + Utf8ForLog(e.what()));
         reply = {503, Refusal(QString::fromUtf8(e.what()))};
     }
     done(reply);
@@ -451,8 +453,9 @@ std::optional<WebReply> TVexaRDSMainForm::WebChangeRefused(const WebCaller& call
 
 void TVexaRDSMainForm::NoteWebChange(const WebCaller& caller) {
     WriteLog("Changed from the web page by " +
-             (caller.user.isEmpty() ? std::string("a local user") : caller.user.toStdString()) +
-             " at " + caller.address.toStdString() + ".");
+             (caller.user.isEmpty() ? std::string("a local user")
+                                    : Utf8ForLog(caller.user.toStdString())) +
+             " at " + Utf8ForLog(caller.address.toStdString()) + ".");
 }
 
 WebReply TVexaRDSMainForm::ApplyTextChange(const TextChange& change, const WebCaller& caller) {

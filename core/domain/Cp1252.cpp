@@ -64,7 +64,41 @@ size_t DecodeOne(std::string_view s, size_t i, char32_t& cp) {
     return len;
 }
 
+// The base letters of Latin Extended-A, U+0100 to U+017F, sixteen a row: letters with a
+// diacritic (č, ł, ő, ş), ligatures by their first letter (ĳ), the dotless i and long s.
+constexpr std::string_view kLatinExtendedA =
+    "AaAaAaCcCcCcCcDd"
+    "DdEeEeEeEeEeGgGg"
+    "GgGgHhHhIiIiIiIi"
+    "IiIiJjKkkLlLlLlL"
+    "lLlNnNnNnnNnOoOo"
+    "OoOoRrRrRrSsSsSs"
+    "SsTtTtTtUuUuUuUu"
+    "UuUuWwYyYZzZzZzs";
+static_assert(kLatinExtendedA.size() == 0x80);
+
 }  // namespace
+
+char ToCp1252Nearest(char32_t cp) {
+    if (const std::optional<char> byte = ToCp1252Char(cp)) {
+        return *byte;
+    }
+    if (cp >= 0x100 && cp < 0x180) {
+        return kLatinExtendedA[cp - 0x100];
+    }
+    switch (cp) {
+        case 0x218:  // S and T with comma below, as Romanian writes them
+            return 'S';
+        case 0x219:
+            return 's';
+        case 0x21A:
+            return 'T';
+        case 0x21B:
+            return 't';
+        default:
+            return '?';
+    }
+}
 
 std::optional<char> ToCp1252Char(char32_t cp) {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
@@ -126,7 +160,7 @@ std::string Utf8ToCp1252(std::string_view utf8) {
             ++i;
             continue;
         }
-        out += ToCp1252Char(cp).value_or('?');
+        out += ToCp1252Nearest(cp);
         i += len;
     }
     return out;

@@ -19,7 +19,7 @@ inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 [[nodiscard]] bool AsciiEqualsNoCase(std::string_view a, std::string_view b);
 
 [[nodiscard]] std::string Cp1252ToUtf8(std::string_view bytes);
-// Characters without a Windows-1252 form become '?'.
+// Characters without a Windows-1252 form become their nearest one (ToCp1252Nearest).
 [[nodiscard]] std::string Utf8ToCp1252(std::string_view utf8);
 // True when the bytes are well-formed UTF-8 (ASCII included).
 [[nodiscard]] bool IsValidUtf8(std::string_view bytes);
@@ -30,3 +30,6 @@ inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 [[nodiscard]] size_t DecodeUtf8(std::string_view bytes, size_t i, char32_t& cp);
 // The Windows-1252 byte of a character, or nullopt when it has none.
 [[nodiscard]] std::optional<char> ToCp1252Char(char32_t cp);
+// The Windows-1252 byte of a character; for a Latin letter that has none (ł, č, ő, ş,
+// ı...) its base letter; '?' for anything else.
+[[nodiscard]] char ToCp1252Nearest(char32_t cp);

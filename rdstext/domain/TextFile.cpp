@@ -170,7 +170,8 @@ struct StartOfText {
 }
 
 // UTF-16 code units (after the byte order mark) to Windows-1252; unpaired surrogates and
-// characters without a Windows-1252 form become '?', a cut last unit is dropped.
+// characters without a Windows-1252 form become their nearest one, a cut last unit is
+// dropped.
 std::string Utf16ToCp1252(std::string_view bytes, LineEncoding encoding) {
     std::string out;
     out.reserve(bytes.size() / 2);
@@ -188,7 +189,7 @@ std::string Utf16ToCp1252(std::string_view bytes, LineEncoding encoding) {
                 at += 2;
             }
         }
-        out += ToCp1252Char(cp).value_or('?');
+        out += ToCp1252Nearest(cp);
     }
     return out;
 }

@@ -64,8 +64,8 @@ struct FirstLine {
 // there). UTF-16 with a byte order mark (either byte order), or without one when every
 // other byte of its start is zero as in Latin text, is decoded as such; UTF-8
 // (with a byte order mark, which is dropped, or when the line is valid UTF-8) is
-// converted to Windows-1252; characters without a Windows-1252 form become '?'; anything
-// else is taken as Windows-1252. An empty file gives an empty line; a directory, a
-// special file (FileStep::Read, EINVAL) or an unreadable file gives an error.
+// converted to Windows-1252; characters without a Windows-1252 form become their nearest one (ł →
+// l, else '?'); anything else is taken as Windows-1252. An empty file gives an empty line; a
+// directory, a special file (FileStep::Read, EINVAL) or an unreadable file gives an error.
 [[nodiscard]] FileResult<FirstLine> ReadFirstLine(const std::filesystem::path& path,
                                                   size_t maxBytes = kMaxFirstLineBytes);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -25,14 +26,24 @@ constexpr std::array<char, 256> MakeNormalizeTable() {
     }
     table['_'] = '-';
     table[0xB4] = '\'';  // acute accent
+    // Every letter with a diacritic as its base letter, ligatures as their first letter:
+    // 0xC0 to 0xDF, sixteen a row, a blank where the character is no such letter
+    // (multiplication sign, thorn). The lower-case letters are the same 0x20 higher.
+    constexpr std::string_view kUpper =
+        "AAAAAAACEEEEIIII"
+        "DNOOOOO OUUUUY S";
+    for (size_t k = 0; k < kUpper.size(); ++k) {
+        table[0xC0 + k] = kUpper[k];
+        table[0xE0 + k] = kUpper[k];
+    }
+    table[0xFF] = 'Y';  // y with diaeresis, where the sharp s has no lower-case letter
     const struct {
-        unsigned char upper;
+        unsigned char letter;
         char plain;
-    } folds[] = {{0xC1, 'A'}, {0xC9, 'E'}, {0xCD, 'I'}, {0xD3, 'O'},
-                 {0xDA, 'U'}, {0xDC, 'U'}, {0xD1, 'N'}};
-    for (const auto& f : folds) {
-        table[f.upper] = f.plain;
-        table[f.upper + 0x20] = f.plain;  // the lower-case letter
+    } others[] = {{0x83, 'F'}, {0x8A, 'S'}, {0x8C, 'O'}, {0x8E, 'Z'},
+                  {0x9A, 'S'}, {0x9C, 'O'}, {0x9E, 'Z'}, {0x9F, 'Y'}};
+    for (const auto& o : others) {
+        table[o.letter] = o.plain;
     }
     return table;
 }

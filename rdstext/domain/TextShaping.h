@@ -11,9 +11,10 @@
 constexpr int kPsWidth = 8;
 constexpr int kRtWidth = 64;
 
-// Upper-cases a-z, folds the Spanish accented letters (either case), turns "_" into
-// "-" and the acute accent into "'", and every other character outside the device
-// alphabet (space ' - . / 0-9 A-Z) into a space. Same length as the input.
+// Upper-cases a-z, turns every letter with a diacritic (either case) into its base
+// letter (Ñ into N, Ç into C, Ø into O, ß into S; Æ and Œ into A and O), "_" into "-"
+// and the acute accent into "'", and every other character outside the device alphabet
+// (space ' - . / 0-9 A-Z) into a space. Same length as the input.
 [[nodiscard]] std::string NormalizeText(std::string_view text);
 
 // The first n characters, padded with spaces on the right to exactly n.

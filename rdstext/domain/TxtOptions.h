@@ -25,6 +25,10 @@ struct TRDSTxtOptions {
     // With messages between passes of the main text: the RT stays on the main text
     // ("RT fijo") rather than following the message being scrolled.
     bool RTFixed = false;
+    // "SAVE" after every block of the dynamic text, so that the encoder's memory holds what
+    // is on the air; off, only the tabs' writes are saved (a memory that takes a limited
+    // number of writes lasts longer).
+    bool SaveEveryBlock = true;
 
     bool operator==(const TRDSTxtOptions&) const = default;
 };

@@ -107,6 +107,7 @@ void LoadTxtOptions(const IniFile& ini, TRDSTxtOptions& options) {
     options.NetworkOpen = ini.ReadBool(s, "NetworkOpen", options.NetworkOpen);
     options.NetworkAllowed = ini.ReadString(s, "NetworkAllowed", options.NetworkAllowed);
     options.RTFixed = ini.ReadBool(s, "RTFixed", options.RTFixed);
+    options.SaveEveryBlock = ini.ReadBool(s, "SaveEveryBlock", options.SaveEveryBlock);
     // One source at a time: a file that chooses both keeps the older one, the text file.
     if (options.ReadFromFile) {
         options.ReadFromNetwork = false;
@@ -129,6 +130,9 @@ void StoreTxtOptions(IniFile& ini, const TRDSTxtOptions& options) {
     ini.WriteInteger(s, "CharsPerBlock", options.CharsPerBlock);
     if (options.RTFixed || ini.ReadValue(s, "RTFixed")) {
         ini.WriteBool(s, "RTFixed", options.RTFixed);
+    }
+    if (!options.SaveEveryBlock || ini.ReadValue(s, "SaveEveryBlock")) {
+        ini.WriteBool(s, "SaveEveryBlock", options.SaveEveryBlock);
     }
     // A file that never had the network input stays as it was until the input is used.
     const TRDSTxtOptions defaults;

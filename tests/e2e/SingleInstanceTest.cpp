@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <ctime>
+#include <ostream>
 
 #include "app/SingleInstance.h"
 #include "settings/domain/Places.h"
@@ -234,36 +237,115 @@ TEST_F(SingleInstanceTest, LockOfAKilledCopyDoesNotStopTheNextStart) {
     EXPECT_TRUE(copy.WaitForLog(QStringLiteral("Restore requested by a second start.")));
 }
 
-TEST_F(SingleInstanceTest, LockNamingADeadProcessDoesNotStopTheNextStart) {
-    // A lock in the form this machine's lock files take, naming a process that has ended.
-    QByteArray content;
-    {
-        QTemporaryDir scratch;
-        QLockFile sample(scratch.filePath(QStringLiteral("sample.lock")));
-        ASSERT_TRUE(sample.tryLock(0));
-        QFile f(scratch.filePath(QStringLiteral("sample.lock")));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        content = f.readAll();
+// A lock in the form this machine's lock files take, naming `pid`.
+QByteArray LockContentNaming(qint64 pid) {
+    QTemporaryDir scratch;
+    QLockFile sample(scratch.filePath(QStringLiteral("sample.lock")));
+    if (!sample.tryLock(0)) {
+        return {};
     }
+    QFile f(scratch.filePath(QStringLiteral("sample.lock")));
+    if (!f.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray content = f.readAll();
+    return QByteArray::number(pid) + content.mid(content.indexOf('\n'));
+}
+
+// A process that has ended.
+pid_t DeadProcess() {
     const pid_t dead = ::fork();
     if (dead == 0) {
         ::_exit(0);
     }
-    ASSERT_GT(dead, 0);
     ::waitpid(dead, nullptr, 0);
-    content = QByteArray::number(dead) + content.mid(content.indexOf('\n'));
+    return dead;
+}
+
+bool WriteFile(const QString& path, const QByteArray& content, int secondsAgo) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
+        return false;
+    }
+    file.close();
+    const timespec then{::time(nullptr) - secondsAgo, 0};
+    const timespec times[2] = {then, then};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+TEST_F(SingleInstanceTest, LockNamingADeadProcessDoesNotStopTheNextStart) {
+    const QByteArray content = LockContentNaming(DeadProcess());
+    ASSERT_FALSE(content.isEmpty());
     Copy next(runtime.path());
     const QString lockPath = next.Names(runtime.path()).LockPath();
-    QFile lock(lockPath);
-    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-    lock.write(content);
-    lock.close();
+    ASSERT_TRUE(WriteFile(lockPath, content, 0));
 
     StartRunning(next);
 
     QFile taken(lockPath);
     ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
     EXPECT_EQ(taken.readLine().trimmed().toLongLong(), next.Pid());
+}
+
+// What a copy killed during its start can leave: its lock, written or still empty, and the
+// empty marker of a removal of a dead copy's lock that it had begun.
+struct Leftover {
+    const char* name;
+    bool lockNamesDeadProcess;  // else the lock is empty
+    bool marker;
+    int secondsAgo;  // when they were made
+};
+
+void PrintTo(const Leftover& left, std::ostream* os) {
+    *os << left.name;
+}
+
+class KilledAtStart : public SingleInstanceTest, public ::testing::WithParamInterface<Leftover> {};
+
+TEST_P(KilledAtStart, TheNextStartClearsWhatItLeftAndRuns) {
+    const Leftover& left = GetParam();
+    Copy next(runtime.path());
+    const QString lockPath = next.Names(runtime.path()).LockPath();
+    const QByteArray lock =
+        left.lockNamesDeadProcess ? LockContentNaming(DeadProcess()) : QByteArray();
+    ASSERT_TRUE(WriteFile(lockPath, lock, left.secondsAgo));
+    if (left.marker) {
+        ASSERT_TRUE(WriteFile(lockPath + QStringLiteral(".rmlock"), "", left.secondsAgo));
+    }
+
+    StartRunning(next);
+
+    QFile taken(lockPath);
+    ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
+    EXPECT_EQ(taken.readLine().trimmed().toLongLong(), next.Pid());
+    StartHandingOver(next);
+    EXPECT_TRUE(next.WaitForLog(QStringLiteral("Restore requested by a second start.")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KilledAtStart,
+                         ::testing::Values(Leftover{"DeadLockAndEmptyMarker", true, true, 5},
+                                           Leftover{"DeadLockAndMarkerJustMade", true, true, 0},
+                                           Leftover{"EmptyLock", false, false, 5},
+                                           Leftover{"EmptyLockAndEmptyMarker", false, true, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SingleInstanceTest, ALockHeldByAProcessThatDoesNotAnswerEndsTheStartWithItsReason) {
+    Copy copy(runtime.path());
+    ASSERT_TRUE(copy.Installed());
+    QLockFile held(copy.Names(runtime.path()).LockPath());
+    ASSERT_TRUE(held.tryLock(0));
+
+    ASSERT_TRUE(copy.Start());
+    ASSERT_TRUE(copy.Process().waitForFinished(kStartMs)) << "the start stayed";
+
+    EXPECT_EQ(copy.Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(copy.Process().exitCode(), 1);
+    const std::string said = copy.Output();
+    EXPECT_THAT(said, ::testing::HasSubstr("(proceso " + std::to_string(::getpid()) + ")"));
+    EXPECT_THAT(said, ::testing::HasSubstr("no responde"));
+    QFile lock(held.fileName());
+    ASSERT_TRUE(lock.open(QIODevice::ReadOnly)) << "a live holder's lock was removed";
+    EXPECT_EQ(lock.readLine().trimmed().toLongLong(), ::getpid());
 }
 
 // --- end of the session --------------------------------------------------------------------

@@ -388,6 +388,53 @@ INSTANTIATE_TEST_SUITE_P(
                                 "«estudio»"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct SenderList {
+    const char* name;
+    const char* allowed;
+    const char* everyone;  // the entry warned about; none when nullptr
+};
+
+void PrintTo(const SenderList& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SendersThatAreEveryone : public NetworkRowTest,
+                               public ::testing::WithParamInterface<SenderList> {};
+
+TEST_P(SendersThatAreEveryone, AreWarnedAboutBeforeTheSaveIsAsked) {
+    const SenderList& c = GetParam();
+    Start(kDynamic);
+    const std::string ini = h->ReadIni();
+    ASSERT_TRUE(Click(Get<QPushButton>("BtnTxtEdit")));
+    ASSERT_TRUE(Click(Check("ChkTextFromNetwork")));
+    ASSERT_TRUE(Type(Edit("EdNetworkPort"), QStringLiteral("7700")));
+    ASSERT_TRUE(Click(Check("ChkNetworkOpen")));
+    ASSERT_TRUE(Type(Edit("EdNetworkAllowed"), QString::fromLatin1(c.allowed)));
+    h->prompts->answers = {false};  // the operator thinks again
+
+    ASSERT_TRUE(Click(Get<QPushButton>("BtnTxtOk")));
+
+    if (c.everyone == nullptr) {
+        EXPECT_TRUE(h->prompts->warnings.isEmpty()) << h->prompts->warnings.join(' ').toStdString();
+    } else {
+        ASSERT_EQ(h->prompts->warnings.size(), 1);
+        EXPECT_THAT(h->prompts->warnings.first().toStdString(),
+                    HasSubstr(std::string("«") + c.everyone + "» abre la entrada a cualquier"));
+    }
+    // A warning, not a refusal: the save is still asked, and "No" keeps the editing.
+    EXPECT_EQ(h->prompts->confirmations.size(), 1);
+    EXPECT_TRUE(h->access->Editing());
+    EXPECT_EQ(h->ReadIni(), ini);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SendersThatAreEveryone,
+                         ::testing::Values(SenderList{"EveryIPv4", "0.0.0.0/0", "0.0.0.0/0"},
+                                           SenderList{"EveryIPv6", "::/0", "::/0"},
+                                           SenderList{"AmongOthers", "192.168.1.20, ::/0", "::/0"},
+                                           SenderList{"ALocalNetwork", "192.168.1.0/24, 10.0.0.0/8",
+                                                      nullptr}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(NetworkRowTest, LettersCannotBeTypedIntoThePort) {
     Start(kDynamic);
     ASSERT_TRUE(Click(Get<QPushButton>("BtnTxtEdit")));
@@ -438,6 +485,48 @@ TEST_F(NetworkRowTest, PortOutOfRangeInTheSettingsFileIsReportedAndNothingListen
                 HasSubstr("Now-playing network input not started: port 70000 is outside 1 to "
                           "65535."));
 }
+
+// The log is Windows-1252: a sender list from the settings file is written in it as
+// every other text from outside, what has no printable form as \xNN.
+struct LoggedEntry {
+    const char* name;
+    const char* entry;  // as the settings file holds it
+    const char* logged;
+};
+
+void PrintTo(const LoggedEntry& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnusableSenderFromTheFile : public NetworkRowTest,
+                                  public ::testing::WithParamInterface<LoggedEntry> {};
+
+TEST_P(UnusableSenderFromTheFile, IsLoggedInTheLogsEncoding) {
+    const quint16 port = FreePort();
+    ASSERT_NE(port, 0);
+    Start(std::string(kDynamic) + "ReadFromNetwork=1\r\nNetworkPort=" + std::to_string(port) +
+          "\r\nNetworkAllowed=" + GetParam().entry + "\r\n");
+    EXPECT_THAT(h->ReadLogs(),
+                HasSubstr(std::string("not an address, ignored: ") + GetParam().logged + "."));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnusableSenderFromTheFile,
+                         ::testing::Values(LoggedEntry{"Utf8",
+                                                       "est\xC3\xBA"
+                                                       "dio",
+                                                       "est\xFA"
+                                                       "dio"},
+                                           LoggedEntry{"InvalidUtf8",
+                                                       "est\xFF"
+                                                       "dio",
+                                                       "est\\xEF\\xBF\\xBD"
+                                                       "dio"},
+                                           LoggedEntry{"ControlByte",
+                                                       "est\x01"
+                                                       "dio",
+                                                       "est\\x01"
+                                                       "dio"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NetworkRowTest, StaticModeNeverListens) {
     const quint16 port = FreePort();

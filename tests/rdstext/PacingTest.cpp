@@ -131,6 +131,29 @@ TEST_F(PacingTest, LongTextScrollsEveryLittleOverSecsPerBlockWithSaveAfterEachBl
     }
 }
 
+class SavingEveryBlock : public PacingTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SavingEveryBlock, SendsSaveAfterEachBlockOnlyWhenChosen) {
+    h.access->TxtOptions().SaveEveryBlock = GetParam();
+
+    RunFor(40'000);
+
+    const std::vector<size_t> at = BlockIndices();
+    ASSERT_GE(at.size(), 4u);
+    size_t saves = 0;
+    for (const SeenCommand& seen : traffic.seen) {
+        saves += seen.command == "SAVE\\r" ? 1 : 0;
+    }
+    EXPECT_EQ(saves, GetParam() ? at.size() : 0u);
+    // Without the saves the blocks keep their pace.
+    for (size_t k = 1; k < at.size(); ++k) {
+        EXPECT_LT(traffic.MsBetween(at[k - 1], at[k]), 10'000 + 2'000) << "block " << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(States, SavingEveryBlock, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "On" : "Off"); });
+
 // What goes out in 25 s with blocks every 10 s: a text of one block once, a longer one
 // block after block. In the character mode a short text scrolls unless it is shorter
 // than the step.

@@ -29,8 +29,9 @@ constexpr const char* kDynamicIni =
 const char* const kStaticRow[] = {"LblPS",   "EdPS",         "LblDRTS",
                                   "TrkDRTS", "LblDRTSValue", "BtnTxtReadFromRDS"};
 const char* const kFileAndScrollRows[] = {
-    "LblTextFromFile", "ChkTextFromFile",    "EdTextFromFile",  "BtnTextFromFile", "LblScrollText",
-    "ChkScrollText",   "CBoxScrollTextMode", "LblSecsPerBlock", "CBoxSecsPerBlock"};
+    "LblTextFromFile",  "ChkTextFromFile",  "EdTextFromFile",     "BtnTextFromFile",
+    "LblScrollText",    "ChkScrollText",    "CBoxScrollTextMode", "LblSecsPerBlock",
+    "CBoxSecsPerBlock", "ChkSaveEveryBlock"};
 const char* const kCharsControls[] = {"CBoxCharsPerBlock", "LblCharsPerBlock", "LblCharsPerBlock2"};
 
 class TextTabTest : public TabTestBase {
@@ -73,8 +74,9 @@ protected:
                 return ::testing::AssertionFailure() << b << " shown or enabled";
             }
         }
-        for (const char* input : {"CBoxTextMode", "EdPS", "EdRT", "TrkDRTS", "BtnTxtReadFromRDS",
-                                  "ChkTextFromFile", "ChkScrollText", "CBoxScrollTextMode"}) {
+        for (const char* input :
+             {"CBoxTextMode", "EdPS", "EdRT", "TrkDRTS", "BtnTxtReadFromRDS", "ChkTextFromFile",
+              "ChkScrollText", "CBoxScrollTextMode", "ChkSaveEveryBlock"}) {
             if (Get(input)->isEnabled()) {
                 return ::testing::AssertionFailure() << input << " is enabled";
             }
@@ -185,6 +187,32 @@ TEST_F(TextTabTest, YesInDynamicModeSendsOnlyDrtsOffAndSave) {
     EXPECT_EQ(A().TxtOptions().RTText, "OTRO TEXTO");
     EXPECT_EQ(A().TxtOptions().DRTS, 3);  // the hidden track bar's value, not sent
     EXPECT_NE(h->ReadIni().find("RTText=OTRO TEXTO"), std::string::npos);
+}
+
+TEST_F(TextTabTest, SavingEveryBlockIsOnUntilTheOperatorTurnsItOffAndThenStoredOff) {
+    Start(kDynamicIni);
+    auto* save = Get<QCheckBox>("ChkSaveEveryBlock");
+    EXPECT_TRUE(save->isChecked());
+    EXPECT_TRUE(save->isVisible());
+    ASSERT_TRUE(Click(Button("BtnTxtEdit")));
+    // The Tab key comes to it from the scroll row (the characters hidden in this mode).
+    QWidget* next = Get("CBoxSecsPerBlock")->nextInFocusChain();
+    while (next != save &&
+           !(next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus))) {
+        next = next->nextInFocusChain();
+    }
+    EXPECT_EQ(next, save);
+    ASSERT_TRUE(Click(save));
+    const size_t mark = Mark();
+
+    ASSERT_TRUE(Click(Button("BtnTxtOk")));
+
+    // The tab's own write is saved whatever the box says.
+    EXPECT_THAT(SentSince(mark), ElementsAre("DRTS=0\\r", "SAVE\\r"));
+    EXPECT_FALSE(A().TxtOptions().SaveEveryBlock);
+    EXPECT_NE(h->ReadIni().find("SaveEveryBlock=0\r\n"), std::string::npos) << h->ReadIni();
+    Start(h->ReadIni());
+    EXPECT_FALSE(Get<QCheckBox>("ChkSaveEveryBlock")->isChecked()) << "not read back";
 }
 
 // --- cancelling and switching the mode ------------------------------------------------
@@ -475,7 +503,8 @@ TEST_P(TextTabLayout, RowsKeepTheirDistancesAndNothingOverlapsOrIsCut) {
     } else {
         EXPECT_EQ(y("LblRT"), y("LblPS"));
         EXPECT_EQ(y("LblTextFromFile"), y("LblRTGrid") + 27);
-        EXPECT_EQ(y("LblRDSState"), y("LblScrollText") + 35);
+        EXPECT_EQ(y("ChkSaveEveryBlock"), y("LblScrollText") + 27);
+        EXPECT_EQ(y("LblRDSState"), y("ChkSaveEveryBlock") + 35);
     }
     // Rows stay level: each field sits at its label's height.
     EXPECT_EQ(y("EdRT"), y("LblRT"));

@@ -143,9 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
                       kMaxFirstLineBytes, kMusica1252},
         FirstLineCase{"Utf16BigEndian", Utf16(u"M\u00FAsica en vivo\nm\u00E1s", true),
                       kMaxFirstLineBytes, kMusica1252},
-        // c with caron is 0D 01 in little-endian UTF-16: a CR byte that ends no line
+        // c with caron is 0D 01 in little-endian UTF-16: a CR byte that ends no line. It has
+        // no Windows-1252 form: its base letter stands for it.
         FirstLineCase{"Utf16CharacterHoldingALineBreakByte", Utf16(u"\u010Da\u010D\u20AC\n"),
-                      kMaxFirstLineBytes, "?a?\x80"},
+                      kMaxFirstLineBytes, "cac\x80"},
         FirstLineCase{"Utf16SurrogatePairHasNoWindows1252Form", Utf16(u"A\U0001F3B5B"),
                       kMaxFirstLineBytes, "A?B"},
         FirstLineCase{"Utf16UnitCutByBound", Utf16(u"AB"), 5, "A"},

@@ -49,6 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Only characters the encoder's alphabet lacks: it would send blanks.
         MessageCase{"OutsideTheAlphabet", [](RotationMessage& m) { m.Text = "\xA1\xBF!?*"; },
                     FaultKind::SendsBlanks},
+        // Letters with a diacritic go out as their base letters.
+        MessageCase{"LettersWithADiacritic", [](RotationMessage& m) { m.Text = "\xC7\xD8\xC6"; },
+                    std::nullopt},
         MessageCase{"FieldInCapitals", [](RotationMessage& m) { m.Text = "{NOWPLAYING}"; },
                     std::nullopt},
         MessageCase{"OnlyAField", [](RotationMessage& m) { m.Text = "{nowplaying}"; },

@@ -315,7 +315,9 @@ INSTANTIATE_TEST_SUITE_P(
                 [](TRDSTxtOptions& o) { o.NetworkPort = 70000; }},
         TxtCase{"FileAndNetworkBothChosenReadsTheFile", "ReadFromFile=1\r\nReadFromNetwork=1\r\n",
                 [](TRDSTxtOptions& o) { o.ReadFromFile = true; }},
-        TxtCase{"RtFixed", "RTFixed=1\r\n", [](TRDSTxtOptions& o) { o.RTFixed = true; }}),
+        TxtCase{"RtFixed", "RTFixed=1\r\n", [](TRDSTxtOptions& o) { o.RTFixed = true; }},
+        TxtCase{"SaveOnlyTheTabsWrites", "SaveEveryBlock=0\r\n",
+                [](TRDSTxtOptions& o) { o.SaveEveryBlock = false; }}),
     [](const auto& info) { return info.param.name; });
 
 TEST(StoreTxtOptionsTest, NetworkKeysWrittenOnceTheInputIsUsedAndKeptAfterwards) {
@@ -334,16 +336,34 @@ TEST(StoreTxtOptionsTest, NetworkKeysWrittenOnceTheInputIsUsedAndKeptAfterwards)
     EXPECT_EQ(loaded, DynamicOptions());
 }
 
-TEST(StoreTxtOptionsTest, RtFixedWrittenOnceChosenAndKeptAfterwards) {
+// Keys of later choices: a file stays as it was until the choice leaves its default, and
+// keeps the key afterwards.
+struct LaterKey {
+    const char* key;
+    void (*choose)(TRDSTxtOptions&);
+    const char* backToDefault;
+};
+
+class StoreLaterKeyTest : public ::testing::TestWithParam<LaterKey> {};
+
+TEST_P(StoreLaterKeyTest, WrittenOnceChosenAndKeptAfterwards) {
     IniFile ini;
     StoreTxtOptions(ini, DynamicOptions());
-    EXPECT_THAT(ini.ToBytes(), ::testing::Not(::testing::HasSubstr("RTFixed")));
+    EXPECT_THAT(ini.ToBytes(), ::testing::Not(::testing::HasSubstr(GetParam().key)));
     TRDSTxtOptions o = DynamicOptions();
-    o.RTFixed = true;
+    GetParam().choose(o);
     StoreTxtOptions(ini, o);
     StoreTxtOptions(ini, DynamicOptions());
-    EXPECT_THAT(ini.ToBytes(), ::testing::HasSubstr("RTFixed=0\r\n"));
+    EXPECT_THAT(ini.ToBytes(), ::testing::HasSubstr(GetParam().backToDefault));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, StoreLaterKeyTest,
+    ::testing::Values(
+        LaterKey{"RTFixed", [](TRDSTxtOptions& o) { o.RTFixed = true; }, "RTFixed=0\r\n"},
+        LaterKey{"SaveEveryBlock", [](TRDSTxtOptions& o) { o.SaveEveryBlock = false; },
+                 "SaveEveryBlock=1\r\n"}),
+    [](const auto& info) { return std::string(info.param.key); });
 
 TEST(LoadTxtOptionsTest, NoFileGivesTheRecordDefaults) {
     TRDSTxtOptions o;
