@@ -28,8 +28,6 @@ configure_file(packaging/vexa-rds.desktop.in ${VEXA_SHARE_DIR}/applications/${VE
   @ONLY)
 configure_file(packaging/vexa-rds.metainfo.xml.in
   ${VEXA_SHARE_DIR}/metainfo/${VEXA_APP_ID}.metainfo.xml @ONLY)
-configure_file(packaging/vexa-rds.service.in ${VEXA_SHARE_DIR}/systemd/vexa-rds.service @ONLY)
-configure_file(packaging/vexa-rds@.service.in ${VEXA_SHARE_DIR}/systemd/vexa-rds@.service @ONLY)
 
 # Man pages and the changelog are installed compressed, as Debian wants them.
 set(VEXA_COMPRESSED)
@@ -58,9 +56,22 @@ install(FILES ${VEXA_SHARE_DIR}/metainfo/${VEXA_APP_ID}.metainfo.xml
 install(DIRECTORY ${VEXA_ICON_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${VEXA_SHARE_DIR}/man/vexa-rds.1.gz ${VEXA_SHARE_DIR}/man/rds-encoder-emulator.1.gz
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-# The user manager looks in <prefix>/lib/systemd/user for /usr and /usr/local alike.
-install(FILES ${VEXA_SHARE_DIR}/systemd/vexa-rds.service ${VEXA_SHARE_DIR}/systemd/vexa-rds@.service
-  DESTINATION lib/systemd/user)
+# The systemd user units start the program by its full path, so they are filled in when
+# installing, from the prefix installed to (cpack installs to /usr, cmake --install to
+# CMAKE_INSTALL_PREFIX or --prefix), not from the one known when configuring. The user
+# manager looks in <prefix>/lib/systemd/user for /usr and /usr/local alike.
+install(CODE "
+  set(CMAKE_INSTALL_FULL_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+  if(NOT IS_ABSOLUTE \"\${CMAKE_INSTALL_FULL_BINDIR}\")
+    set(CMAKE_INSTALL_FULL_BINDIR \"\${CMAKE_INSTALL_PREFIX}/\${CMAKE_INSTALL_FULL_BINDIR}\")
+  endif()
+  foreach(unit vexa-rds.service vexa-rds@.service)
+    configure_file(\"${CMAKE_SOURCE_DIR}/packaging/\${unit}.in\"
+      \"${VEXA_SHARE_DIR}/systemd/\${unit}\" @ONLY)
+  endforeach()
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/lib/systemd/user\" TYPE FILE FILES
+    \"${VEXA_SHARE_DIR}/systemd/vexa-rds.service\" \"${VEXA_SHARE_DIR}/systemd/vexa-rds@.service\")
+")
 install(FILES packaging/copyright ${VEXA_SHARE_DIR}/doc/changelog.gz DESTINATION ${VEXA_DOC_DIR})
 
 # The Debian package.
