@@ -484,6 +484,10 @@
         <translation>Vexa RDS text is in Static mode: now-playing text is only accepted in Dynamic mode.</translation>
     </message>
     <message>
+        <source>Vexa RDS no está conectado al codificador: el texto no saldría al aire. Conéctelo con «Conectar».</source>
+        <translation>Vexa RDS is not connected to the encoder: the text would not go on the air. Connect it with “Connect”.</translation>
+    </message>
+    <message>
         <source>Último texto: %1 (a las %2, de %3).</source>
         <translation>Last text: %1 (at %2, from %3).</translation>
     </message>
