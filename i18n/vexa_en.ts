@@ -572,6 +572,10 @@
         <translation>Invalid address: %1.</translation>
     </message>
     <message>
+        <source>Puerto no válido: %1.</source>
+        <translation>Invalid port: %1.</translation>
+    </message>
+    <message>
         <source>No se puede guardar la configuración en «%1» (%2). El programa sigue funcionando, pero los cambios se perderán al cerrarlo.</source>
         <translation>Cannot save the settings to “%1” (%2). The program keeps running, but changes will be lost when it is closed.</translation>
     </message>
