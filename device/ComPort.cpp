@@ -115,6 +115,27 @@ bool AccessDenied(const QString& path) {
 #endif
 }
 
+// Whether the group that owns the device may read and write it.
+bool GroupMayReadWrite(const QString& path) {
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
+           (st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
+#else
+    Q_UNUSED(path);
+    return true;
+#endif
+}
+
+// The advice for a refused open names the device itself, not a link to it: a udev rule
+// matches the device's own name.
+QString PermissionHint(const QString& path) {
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const QString device = canonical.isEmpty() ? path : canonical;
+    return Tr(PermissionAdvice(device.toStdString(), OwningGroup(device), UserName(),
+                               GroupMayReadWrite(device)));
+}
+
 // Why a serial port did not open, in the operator's words; the system's own text
 // follows it.
 QString SerialOpenFailure(QSerialPort::SerialPortError error, const QString& path) {
@@ -128,7 +149,7 @@ QString SerialOpenFailure(QSerialPort::SerialPortError error, const QString& pat
         }
         case QSerialPort::PermissionError:
             if (AccessDenied(path)) {
-                return Tr(PermissionAdvice(path.toStdString(), OwningGroup(path), UserName()));
+                return PermissionHint(path);
             }
             return Tr("el puerto está en uso por otro programa o no hay permiso para usarlo");
         case QSerialPort::OpenError:

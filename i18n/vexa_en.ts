@@ -644,6 +644,10 @@
         <translation>permission denied. The device %1 belongs to the %2 group: user %3 must join that group (sudo usermod -aG %2 %3) and log in again</translation>
     </message>
     <message>
+        <source>no hay permiso para usarlo. El dispositivo %1 no es accesible para los usuarios: ningún grupo de usuarios puede leerlo y escribirlo. Una regla de udev puede dar acceso al grupo dialout, por ejemplo esta línea en /etc/udev/rules.d/60-vexa-rds.rules: %2 (después, sudo udevadm trigger; el usuario %3 debe pertenecer a ese grupo: sudo usermod -aG dialout %3, y volver a iniciar la sesión)</source>
+        <translation>permission denied. The device %1 is not accessible to users: no group of users may read and write it. A udev rule can give the dialout group access, for example this line in /etc/udev/rules.d/60-vexa-rds.rules: %2 (then sudo udevadm trigger; user %3 must join that group: sudo usermod -aG dialout %3, and log in again)</translation>
+    </message>
+    <message>
         <source>faltan el equipo y el puerto (tcp://EQUIPO:PUERTO)</source>
         <translation>host and port missing (tcp://HOST:PORT)</translation>
     </message>

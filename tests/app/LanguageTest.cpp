@@ -354,6 +354,14 @@ TEST(EnglishTranslation, MessagesBuiltAroundNamesAndNumbersAreTranslatedToo) {
         EXPECT_TRUE(text.contains(QStringLiteral("must join that group"))) << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("%"))) << text.toStdString();
     }
+    EXPECT_EQ(Tr(PermissionAdvice("/dev/ttyS0", "root", "radio", false)),
+              QStringLiteral("permission denied. The device /dev/ttyS0 is not accessible to "
+                             "users: no group of users may read and write it. A udev rule "
+                             "can give the dialout group access, for example this line in "
+                             "/etc/udev/rules.d/60-vexa-rds.rules: SUBSYSTEM==\"tty\", "
+                             "KERNEL==\"ttyS0\", GROUP=\"dialout\", MODE=\"0660\" (then sudo "
+                             "udevadm trigger; user radio must join that group: sudo usermod "
+                             "-aG dialout radio, and log in again)"));
 }
 
 TEST(EnglishTranslation, TheSettingsFileKeepsItsTextsWhateverTheLanguage) {
