@@ -165,7 +165,7 @@ TVexaRDSMainForm::~TVexaRDSMainForm() {
 }
 
 void TVexaRDSMainForm::FormCreate() {
-    setWindowTitle(ProgramName());
+    ShowCopyName();
     FSessionEnding = false;
     FTimerBusy = false;
     FEditing = false;
@@ -214,6 +214,15 @@ void TVexaRDSMainForm::closeEvent(QCloseEvent* event) {
     } else {
         event->ignore();
     }
+}
+
+void TVexaRDSMainForm::ShowCopyName() {
+    const std::string copy = CopyName(Places());
+    const QString title =
+        copy.empty() ? ProgramName()
+                     : ProgramName() + QStringLiteral(" \u2014 ") + QString::fromStdString(copy);
+    setWindowTitle(title);
+    TrayIcon1->setToolTip(title);
 }
 
 void TVexaRDSMainForm::FormCloseQuery(bool& canClose) {

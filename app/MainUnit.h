@@ -86,6 +86,9 @@ private:
     void BuildStationTab();
     void BuildConsoleTab();
     void FormCreate();
+    // The window title and the tray hint name the settings file when it is not the default
+    // one, so two copies driving two encoders can be told apart.
+    void ShowCopyName();
     void FormCloseQuery(bool& canClose);
     void FormDestroy();
     void MnuExitClick();
