@@ -85,8 +85,9 @@ set(CPACK_PACKAGE_DESCRIPTION
   "Vexa RDS writes and reads the station name (PS), the radio text (RT) and
 the station parameters of a hardware RDS encoder on a serial port, and in
 dynamic mode scrolls a longer text, typed or read from a file, through the
-PS field. Its windows speak Spanish. A virtual encoder,
-rds-encoder-emulator, comes along for trying it without hardware.")
+PS field. Its windows speak Spanish, or English on an English system. A
+virtual encoder, rds-encoder-emulator, comes along for trying it without
+hardware.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
@@ -100,6 +101,13 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
+
+# The manual pages describe the options that --help names, and only those.
+add_test(NAME package.man_pages
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/package/check-man-pages
+          $<TARGET_FILE:vexa-rds> ${VEXA_SHARE_DIR}/man/vexa-rds.1
+          $<TARGET_FILE:rds-encoder-emulator> ${VEXA_SHARE_DIR}/man/rds-encoder-emulator.1)
+set_tests_properties(package.man_pages PROPERTIES LABELS package)
 
 # The package test: cpack, then the package unpacked, validated and run (label package).
 find_program(VEXA_DPKG_DEB dpkg-deb)
