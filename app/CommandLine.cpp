@@ -8,6 +8,7 @@
 #include <QTextStream>
 #include <QTranslator>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -53,6 +54,37 @@ constexpr const char* kQtValueOptions[] = {
     "qmljsdebugger"};
 constexpr const char* kQtFlagOptions[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
+// The request of --decode, or the Spanish text of what is wrong with it.
+QString ReadDecodeRequest(const QString& file, const QString& formatName, const QString& rateText,
+                          CommandLineOptions& options) {
+    if (file.isEmpty()) {
+        return Tr("«--decode» necesita el nombre de un archivo, o «-».");
+    }
+    if (formatName.isEmpty() || rateText.isEmpty()) {
+        return Tr("«--decode» necesita «--format» y «--rate».");
+    }
+    const std::optional<onair::SampleFormat> format =
+        onair::SampleFormatFromName(formatName.toStdString());
+    if (!format) {
+        return Tr("formato desconocido: «%1» (mpx-s16, mpx-f32 o iq-u8).").arg(formatName);
+    }
+    bool number = false;
+    const double rate = rateText.toDouble(&number);
+    if (!number || !std::isfinite(rate)) {
+        return Tr("«--rate» necesita las muestras por segundo: «%1» no es un número.")
+            .arg(rateText);
+    }
+    if (!onair::RateFits(*format, rate)) {
+        const bool iq = *format == onair::SampleFormat::IqU8;
+        return Tr("%1 muestras por segundo no sirven para %2: van de %3 a %4.")
+            .arg(rateText, formatName)
+            .arg(iq ? onair::kMinIqRate : onair::kMinMpxRate, 0, 'f', 0)
+            .arg(iq ? onair::kMaxIqRate : onair::kMaxMpxRate, 0, 'f', 0);
+    }
+    options.decode = DecodeRequest{file, *format, rate};
+    return {};
+}
+
 }  // namespace
 
 std::optional<int> ParseCommandLine(const QStringList& arguments, CommandLineOptions& options,
@@ -86,9 +118,49 @@ std::optional<int> ParseCommandLine(const QStringList& arguments, CommandLineOpt
            "de texto, y termina: 0 si lo tomó, 1 si no. Con «-» lee una línea de la "
            "entrada estándar."),
         Tr("texto"));
+    const QCommandLineOption schedule(
+        QStringLiteral("schedule"),
+        Tr("Muestra los mensajes y la programación de este archivo de configuración, el "
+           "programa en el aire y los próximos cambios, y termina."));
+    const QCommandLineOption status(
+        QStringLiteral("status"),
+        Tr("Muestra el estado de la copia en marcha (enlace, PS y RT en el codificador, el "
+           "bloque en el aire) y termina: 0 conectado y el codificador responde, 1 "
+           "esperando al dispositivo o sin respuesta, 2 detenido, 3 no hay copia en marcha."));
+    const QCommandLineOption json(QStringLiteral("json"),
+                                  Tr("Con --status: el estado en JSON, como lo da la API web."));
+    const QCommandLineOption setWebPassword(
+        QStringLiteral("set-web-password"),
+        Tr("Lee una contraseña de la entrada estándar (sin mostrarla en un terminal) y "
+           "guarda su resumen para la página web en el archivo de configuración; la copia "
+           "en marcha la usa enseguida."));
     parser.addOption(config);
     parser.addOption(minimized);
     parser.addOption(nowPlaying);
+    parser.addOption(status);
+    parser.addOption(json);
+    parser.addOption(setWebPassword);
+    const QCommandLineOption decode(
+        QStringLiteral("decode"),
+        Tr("Decodifica el RDS de una grabación (o de la entrada estándar con «-»), sin "
+           "ventana: una línea JSON por cada cambio de lo que mostraría un receptor y "
+           "un resumen al final; termina con 0, o con 1 si no se decodificó nada. "
+           "Necesita --format y --rate."),
+        Tr("archivo"));
+    const QCommandLineOption format(
+        QStringLiteral("format"),
+        Tr("Formato de la grabación de --decode: mpx-s16 (MPX, 16 bits con signo), "
+           "mpx-f32 (MPX, coma flotante de 32 bits) o iq-u8 (I/Q de 8 bits sin signo, "
+           "como los receptores RTL-SDR)."),
+        Tr("formato"));
+    const QCommandLineOption rate(QStringLiteral("rate"),
+                                  Tr("Muestras por segundo de la grabación de --decode "
+                                     "(171000, 192000, 228000; 1140000 para I/Q)."),
+                                  Tr("Hz"));
+    parser.addOption(decode);
+    parser.addOption(format);
+    parser.addOption(rate);
+    parser.addOption(schedule);
     for (const char* name : kQtValueOptions) {
         QCommandLineOption qt(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         qt.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -138,6 +210,37 @@ std::optional<int> ParseCommandLine(const QStringList& arguments, CommandLineOpt
     }
     if (parser.isSet(nowPlaying)) {
         options.nowPlaying = parser.value(nowPlaying);
+    }
+    options.schedule = parser.isSet(schedule);
+    options.status = parser.isSet(status);
+    options.json = parser.isSet(json);
+    options.setWebPassword = parser.isSet(setWebPassword);
+    if (options.json && !options.status) {
+        return mistake(Tr("«--json» va con «--status»."));
+    }
+    if (int(options.nowPlaying.has_value()) + int(options.status) + int(options.setWebPassword) >
+        1) {
+        return mistake(Tr("«--now-playing», «--status» y «--set-web-password» no van juntos."));
+    }
+    for (const QCommandLineOption* once : {&decode, &format, &rate}) {
+        if (parser.values(*once).size() > 1) {
+            return mistake(Tr("«--%1» se da una sola vez.").arg(once->names().constFirst()));
+        }
+    }
+    if (!parser.isSet(decode)) {
+        if (parser.isSet(format) || parser.isSet(rate)) {
+            return mistake(Tr("«--format» y «--rate» van con «--decode»."));
+        }
+        return std::nullopt;
+    }
+    const QString problem =
+        ReadDecodeRequest(parser.value(decode), parser.value(format),
+                          parser.isSet(rate) ? parser.value(rate) : QString(), options);
+    if (!problem.isEmpty()) {
+        return mistake(problem);
+    }
+    if (options.nowPlaying) {
+        return mistake(Tr("«--decode» y «--now-playing» no van juntos."));
     }
     return std::nullopt;
 }

@@ -4,9 +4,17 @@
 #include <QStringList>
 #include <optional>
 
+#include "onair/domain/RdsDecoder.h"
 #include "settings/domain/Places.h"
 
 class QTextStream;
+
+// `--decode FILE|- --format NAME --rate HZ`: decode a recording and end.
+struct DecodeRequest {
+    QString file;  // "-" for standard input
+    onair::SampleFormat format = onair::SampleFormat::MpxS16;
+    double rate = 0.0;
+};
 
 struct CommandLineOptions {
     bool minimized = false;  // --minimized: start in the tray (minimised without one)
@@ -14,6 +22,16 @@ struct CommandLineOptions {
     // --now-playing TEXT ("-": a line from standard input): hand the text to the
     // running copy and end.
     std::optional<QString> nowPlaying;
+    // --schedule: print the messages, the schedule and its next changes, and end.
+    bool schedule = false;
+    // --status [--json]: print what the running copy is doing and end with the exit
+    // codes of monitoring plugins.
+    bool status = false;
+    bool json = false;
+    // --set-web-password: a password from standard input, stored as a hash.
+    bool setWebPassword = false;
+    // --decode FILE --format F --rate R: decode a recording without a window.
+    std::optional<DecodeRequest> decode;
 };
 
 // Reads the program's arguments (the first is the program). Needs an application

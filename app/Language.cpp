@@ -7,10 +7,45 @@
 
 namespace {
 
+// The language of the TextLanguageScope in force on this thread, if any: the web
+// server's thread speaks to one browser while the window's thread keeps its language.
+struct ScopeState {
+    bool scoped = false;
+    UiLanguage language = UiLanguage::Spanish;
+};
+thread_local ScopeState tScope;
+
+// Consulted before every other translator: the English catalogue, or the Spanish source
+// itself, while a scope is in force on the calling thread.
+class ScopeTranslator final : public QTranslator {
+public:
+    ScopeTranslator() {
+        if (!english_.load(QStringLiteral("vexa_en"), QStringLiteral(":/i18n"))) {
+            english_.setObjectName(QStringLiteral("missing"));
+        }
+    }
+    QString translate(const char* context, const char* sourceText, const char* disambiguation,
+                      int n) const override {
+        if (!tScope.scoped || qstrcmp(context, "VexaRDS") != 0) {
+            return {};
+        }
+        if (tScope.language == UiLanguage::Spanish) {
+            return QString::fromUtf8(sourceText);
+        }
+        const QString text = english_.translate(context, sourceText, disambiguation, n);
+        return text.isEmpty() ? QString::fromUtf8(sourceText) : text;
+    }
+    bool isEmpty() const override { return false; }
+
+private:
+    QTranslator english_;
+};
+
 struct Installed {
     UiLanguage language = UiLanguage::Spanish;
     std::unique_ptr<QTranslator> qt;
     std::unique_ptr<QTranslator> program;
+    std::unique_ptr<ScopeTranslator> scope;
 };
 
 Installed& Current() {
@@ -47,7 +82,8 @@ UiLanguage SystemLanguage() {
 
 void UseLanguage(UiLanguage language) {
     Installed& current = Current();
-    for (auto* t : {current.qt.get(), current.program.get()}) {
+    for (QTranslator* t : {current.qt.get(), current.program.get(),
+                           static_cast<QTranslator*>(current.scope.get())}) {
         if (t != nullptr) {
             QCoreApplication::removeTranslator(t);
         }
@@ -66,9 +102,41 @@ void UseLanguage(UiLanguage language) {
             QCoreApplication::installTranslator(t);
         }
     }
+    // Last installed, first asked.
+    if (!current.scope) {
+        current.scope = std::make_unique<ScopeTranslator>();
+    }
+    QCoreApplication::installTranslator(current.scope.get());
     current.language = language;
 }
 
 UiLanguage LanguageInUse() {
     return Current().language;
+}
+
+void PrepareTextLanguageScopes() {
+    Installed& current = Current();
+    if (!current.scope) {
+        // A program that never chose its language (a test) still gets the scopes' texts.
+        current.scope = std::make_unique<ScopeTranslator>();
+        QCoreApplication::installTranslator(current.scope.get());
+    }
+}
+
+TextLanguageScope::TextLanguageScope(UiLanguage language)
+    : outerScoped_(tScope.scoped), outerLanguage_(tScope.language) {
+    tScope.scoped = true;
+    tScope.language = language;
+}
+
+TextLanguageScope::~TextLanguageScope() {
+    End();
+}
+
+void TextLanguageScope::End() {
+    if (active_) {
+        active_ = false;
+        tScope.scoped = outerScoped_;
+        tScope.language = outerLanguage_;
+    }
 }

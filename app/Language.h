@@ -22,6 +22,27 @@ enum class UiLanguage { Spanish, English };
 void UseLanguage(UiLanguage language);
 [[nodiscard]] UiLanguage LanguageInUse();
 
+// While one lives, the program's texts (Tr) come in `language` instead of the one in use,
+// on the thread it lives on: for what is said to one web page in its browser's language.
+// The windows keep theirs as long as no window text is set meanwhile. A scope inside
+// another gives back the outer one's language when it ends. Scopes work once
+// PrepareTextLanguageScopes (or UseLanguage) has run on the application's thread.
+void PrepareTextLanguageScopes();
+class TextLanguageScope {
+public:
+    explicit TextLanguageScope(UiLanguage language);
+    ~TextLanguageScope();
+    // Ends the scope before its end (from here on the texts are the windows' again).
+    void End();
+    TextLanguageScope(const TextLanguageScope&) = delete;
+    TextLanguageScope& operator=(const TextLanguageScope&) = delete;
+
+private:
+    bool active_ = true;
+    bool outerScoped_ = false;
+    UiLanguage outerLanguage_ = UiLanguage::Spanish;
+};
+
 // The shown form of one of the program's texts (its Spanish source, UTF-8).
 inline QString Tr(const char* spanish) {
     return QCoreApplication::translate("VexaRDS", spanish);

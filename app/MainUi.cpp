@@ -165,13 +165,17 @@ void TVexaRDSMainForm::BuildUi() {
     column->addWidget(PageControl1, 1);
     TBBasic = Make<QWidget>(nullptr, "TBBasic");
     TBAdvanced = Make<QWidget>(nullptr, "TBAdvanced");
+    TBSchedule = Make<QWidget>(nullptr, "TBSchedule");
     TBTest = Make<QWidget>(nullptr, "TBTest");
     PageControl1->addTab(TBBasic, Tr("Texto RDS"));
     PageControl1->addTab(TBAdvanced, Tr("Opciones Avanzadas"));
+    PageControl1->addTab(TBSchedule, Tr("Programación"));
     PageControl1->addTab(TBTest, Tr("Prueba de Comandos"));
     BuildTextTab();
     BuildStationTab();
+    BuildScheduleTab();
     BuildConsoleTab();
+    BuildOnAirTab();
     PageControl1->setCurrentIndex(0);
 
     StatusBar1 = Make<QStatusBar>(this, "StatusBar1");
@@ -179,6 +183,10 @@ void TVexaRDSMainForm::BuildUi() {
     StatusText1 = Make<QLabel>(StatusBar1, "StatusText1");
     StatusText1->setText(Tr("Sistema detenido"));
     StatusBar1->addWidget(StatusText1, 1);
+    // The programme of the schedule on the air, when there is one.
+    LblScheduleOnAir = Make<QLabel>(StatusBar1, "LblScheduleOnAir");
+    LblScheduleOnAir->setVisible(false);
+    StatusBar1->addPermanentWidget(LblScheduleOnAir);
     setStatusBar(StatusBar1);
 
     MainTimer = new QTimer(this);
@@ -210,6 +218,7 @@ void TVexaRDSMainForm::BuildUi() {
     mnemonics.AddPage({BtnTxtOk, BtnTxtCancel, BtnTxtEdit, BtnTxtReadFromRDS, ChkNetworkOpen});
     mnemonics.AddPage(
         {BtnAdvOk, BtnAdvCancel, BtnAdvEdit, BtnAdvReadFromRDS, BtnAdvRestoreDefault});
+    mnemonics.AddPage({BtnSchedOk, BtnSchedCancel, BtnSchedEdit, ChkRTFixed});
     mnemonics.AddPage({BtnTestSend});
 
     // Client area 690 x 536 as designed; never smaller, so nothing is cut.

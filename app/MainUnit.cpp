@@ -27,6 +27,8 @@
 #include "app/Widgets.h"
 #include "device/domain/SerialSettings.h"
 #include "settings/domain/SettingsStore.h"
+#include "web/StatusBoard.h"
+#include "web/WebBridge.h"
 
 namespace {
 
@@ -93,7 +95,7 @@ TVexaRDSMainForm::TVexaRDSMainForm(MainFormSeams seams, QWidget* parent)
     Wire(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated,
          [this] { ImgAboutClick(); });
     Wire(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, [this] {
-        for (QPushButton* cancel : {BtnTxtCancel, BtnAdvCancel}) {
+        for (QPushButton* cancel : {BtnTxtCancel, BtnAdvCancel, BtnSchedCancel}) {
             if (cancel->isVisible() && cancel->isEnabled()) {
                 cancel->click();
                 return;
@@ -147,9 +149,11 @@ TVexaRDSMainForm::TVexaRDSMainForm(MainFormSeams seams, QWidget* parent)
     });
     EdAdvPI->installEventFilter(this);
 
+    WireScheduleTab();
     Wire(BtnTestSend, &QPushButton::clicked, [this] { BtnTestSendClick(); });
     EdTestCmd->installEventFilter(this);
     WireNowPlaying();
+    WireWeb();
 
     FormCreate();
     if (const FileResult<> check = CheckSettingsSave(IniPath()); !check) {
@@ -160,6 +164,7 @@ TVexaRDSMainForm::TVexaRDSMainForm(MainFormSeams seams, QWidget* parent)
 }
 
 TVexaRDSMainForm::~TVexaRDSMainForm() {
+    StopWeb();
     FormDestroy();
     SetUnhandledErrorSink(nullptr);
 }
@@ -195,11 +200,14 @@ void TVexaRDSMainForm::FormCreate() {
     PageControl1->setTabVisible(PageControl1->indexOf(TBTest), FDebugMode);
     TxtOptionsToForm(FTxtOptions, true);
     AdvOptionsToForm(FAdvOptions);
+    ScheduleToForm();
 
     WriteLog(kLogSeparator);
     WriteLog("Application started v" + GetVersionString() + ".");
     WriteLog(SerialDisplayLine(Port->Settings()));
     ApplyTextSources();
+    ApplyWebOptions();
+    StartOnAir();
 
     ReopenAtStartup();
     MainTimer->start();
@@ -262,6 +270,7 @@ void TVexaRDSMainForm::MnuExitClick() {
 void TVexaRDSMainForm::SetStatus(const QString& text) {
     if (StatusText1->text() != text) {
         StatusText1->setText(text);
+        emit StatusLineChanged(text);
     }
 }
 
@@ -308,6 +317,14 @@ void TVexaRDSMainForm::SetEditState(bool textTabEditing, bool stationTabEditing)
         b->move(b->x(), BtnAdvEdit->y());
         StationTabAnchors->Moved(b);
     }
+    // Only its own "Editar" opens the schedule tab; anything else leaves it, unsaved.
+    BtnSchedEdit->setEnabled(true);
+    BtnSchedEdit->setVisible(true);
+    for (QPushButton* b : {BtnSchedOk, BtnSchedCancel}) {
+        b->setEnabled(false);
+        b->setVisible(false);
+    }
+    ScheduleToForm();
 }
 
 void TVexaRDSMainForm::LeaveEditing() {
@@ -317,11 +334,11 @@ void TVexaRDSMainForm::LeaveEditing() {
 
 bool TVexaRDSMainForm::DeviceReachable(const QString& notConnected, const QString& notPresent) {
     if (!Port->Connected()) {
-        prompts_.Warning(this, notConnected);
+        Asker().Warning(this, notConnected);
         return false;
     }
     if (!FDevicePresent) {
-        prompts_.Warning(this, notPresent);
+        Asker().Warning(this, notPresent);
         return false;
     }
     return true;
@@ -335,14 +352,17 @@ bool TVexaRDSMainForm::MayEdit() {
                               "configuración."));
 }
 
-bool TVexaRDSMainForm::MaySaveConfirmed() {
+bool TVexaRDSMainForm::MaySave() {
     return DeviceReachable(Tr("No se ha conectado todavía al dispositivo RDS, por "
                               "lo que la configuración no puede ser guardada."),
                            Tr("No se ha detectado un dispositivo RDS conectado al "
                               "equipo, por lo que la configuración no puede ser "
-                              "guardada.")) &&
-           prompts_.Confirm(this,
-                            Tr("¿Desea guardar los cambios y actualizar el dispositivo RDS?"));
+                              "guardada."));
+}
+
+bool TVexaRDSMainForm::MaySaveConfirmed() {
+    return MaySave() &&
+           Asker().Confirm(this, Tr("¿Desea guardar los cambios y actualizar el dispositivo RDS?"));
 }
 
 void TVexaRDSMainForm::ForceUpperCase(QLineEdit* edit) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
@@ -11,12 +12,19 @@
 #include "app/Seams.h"
 #include "core/domain/Timing.h"
 #include "device/ComPort.h"
+#include "onair/domain/OnAirSettings.h"
 #include "rdstext/domain/NowPlaying.h"
 #include "rdstext/domain/TextFile.h"
 #include "rdstext/domain/TextFileWatch.h"
 #include "rdstext/domain/TextShaping.h"
 #include "rdstext/domain/TxtOptions.h"
+#include "schedule/domain/Messages.h"
+#include "schedule/domain/Schedule.h"
+#include "schedule/domain/ScheduleStore.h"
 #include "station/domain/AdvOptions.h"
+#include "web/WebBackend.h"
+#include "web/domain/Metrics.h"
+#include "web/domain/WebOptions.h"
 
 class QCheckBox;
 class QComboBox;
@@ -31,18 +39,33 @@ class QStandardItemModel;
 class QStatusBar;
 class QSystemTrayIcon;
 class QTabWidget;
+class QTableWidget;
 class QTimer;
+class QToolButton;
 class QAction;
 class TProgressForm;
 class RdsStatePicture;
 class ClickableLabel;
 class AnchorLayout;
 class NetworkTextInput;
+class WebServer;
+class WebBridge;
+class WebPublisher;
+class StatusBoard;
+class QThread;
+enum class JournalPriority;
+struct TWebView;
+class OnAirMonitor;
+class OnAirTab;
+namespace onair {
+struct AlarmEvent;
+}
 
 // The main window and the program's controller. Its methods are spread over the
 // subsystem folders: app/ (shell), device/ (link), rdstext/ (text), station/
-// (station parameters), settings/ (settings file, log, options dialog).
-class TVexaRDSMainForm : public QMainWindow {
+// (station parameters), settings/ (settings file, log, options dialog), web/ (the
+// remote page's view of the program and its changes).
+class TVexaRDSMainForm : public QMainWindow, public WebBackend {
     Q_OBJECT
 
 public:
@@ -67,9 +90,32 @@ public:
     // the text to scroll, shaped and bounded as the text file's first line, until the
     // chosen source changes again; logged. In static mode nothing changes. Returns an
     // empty text when taken, otherwise why not (Spanish).
-    enum class NowPlayingOrigin { Command, Network };
+    enum class NowPlayingOrigin { Command, Network, Web };
     QString NowPlaying(std::string_view bytes, NowPlayingOrigin origin,
                        const QString& sender = QString());
+
+    // --- web/: the remote page and the status command --------------------------
+    QJsonObject WebStatus(UiLanguage language, bool fresh) override;
+    MetricsSnapshot WebMetrics() override;
+    uint64_t WebStatusGeneration() override;
+    void WebChangeText(const TextChange& change, const WebCaller& caller, WebDone done) override;
+    void WebChangeStation(const StationChange& change, const WebCaller& caller,
+                          WebDone done) override;
+    void WebNowPlaying(const QByteArray& text, const WebCaller& caller, WebDone done) override;
+    void WebNote(const std::string& line, bool important) override;
+    // The status line as it stands.
+    [[nodiscard]] QString StatusText() const;
+    // What `vexa-rds --status` prints: the status, one line of JSON.
+    [[nodiscard]] QByteArray StatusJson();
+    // A password hash set from outside (`--set-web-password` while this copy runs):
+    // stored and used at once. Empty when taken, otherwise why not (Spanish).
+    QString TakeWebPasswordHash(const std::string& hash);
+    // The remote page, for tests and the status bar.
+    [[nodiscard]] WebServer* Web() const { return WebServer_; }
+
+signals:
+    // The status line changed (for the service manager's STATUS=).
+    void StatusLineChanged(const QString& text);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -85,6 +131,7 @@ private:
     void BuildRdsStatePanel(QWidget* tab);
     void BuildStationTab();
     void BuildConsoleTab();
+    void BuildScheduleTab();
     void FormCreate();
     // The window title and the tray hint name the settings file when it is not the default
     // one, so two copies driving two encoders can be told apart.
@@ -93,12 +140,13 @@ private:
     void FormDestroy();
     void MnuExitClick();
     void SetStatus(const QString& text);
-    [[nodiscard]] QString StatusText() const;
     void SetEditState(bool textTabEditing, bool stationTabEditing);
     // The checks of both tabs' Edit and OK buttons: a warning and false while the port
     // is closed or the encoder did not answer the last poll; OK then asks to confirm.
     [[nodiscard]] bool MayEdit();
     [[nodiscard]] bool MaySaveConfirmed();
+    // The device checks of MaySaveConfirmed, without its question.
+    [[nodiscard]] bool MaySave();
     // Both checks: the warning of the first that fails, and false.
     [[nodiscard]] bool DeviceReachable(const QString& notConnected, const QString& notPresent);
     // Back from editing (OK done or Cancel): both tabs show their Edit buttons again.
@@ -168,7 +216,9 @@ private:
     void WriteTextValues();
     void ReadTextValues(TRDSTxtOptions& options);
     void RefreshRDSState();
-    void SendScrollText(const std::string& text, bool changed);
+    // False when nothing could be sent (the port is closed).
+    bool SendScrollText(const std::string& text, bool changed,
+                        const std::optional<std::string>& heldRt = std::nullopt);
     void SendPS(ScrollMode mode, const std::string& text);
     std::string ReadTextFile();
     // One look at the text file: the text to use from now on.
@@ -191,6 +241,17 @@ private:
     [[nodiscard]] QList<QWidget*> FileAndScrollWidgets() const;
     void ArrangeTextRows(int rtTop, QWidget* stateAnchor, int stateGap);
     void DynamicTextStep();
+    // The main text of this tick, normalised: the chosen source's, the typed one, or the
+    // text of the programme on the air. A change tells the rotation.
+    std::string MainScrollText();
+    // What the scroller is on: the main text or the message between two of its passes.
+    [[nodiscard]] std::string ScrollItemText() const;
+    // The RT that stays while the PS scrolls (a programme's RT, or "RT fijo" with
+    // messages), normalised; nothing when the RT follows the scrolled text.
+    [[nodiscard]] std::optional<std::string> HeldRT() const;
+    // The pass of what was scrolled has ended: the rotation moves on.
+    void ScrollPassEnded();
+    [[nodiscard]] int32_t BlockCount(const std::string& text) const;
     // "DRTS=0" and "SAVE" with plain pauses: the program, not the encoder, scrolls.
     void TurnDeviceTextScrollOff();
 
@@ -223,6 +284,71 @@ private:
     // The network fields on OK: a warning and false when they cannot be used.
     bool NetworkFieldsValid();
     void ShowNowPlayingStatus();
+    // Why a now-playing text would be refused now (static mode), or empty.
+    [[nodiscard]] QString NowPlayingRefusal() const;
+
+    // --- onair/OnAirForm.cpp: the on-air monitor -------------------------------
+    // The tab "En el aire", after "Opciones Avanzadas".
+    void BuildOnAirTab();
+    // Starts listening as the settings file says; its alarms go to the log, the tray
+    // and the status line.
+    void StartOnAir();
+    void ApplyOnAirSettings(const onair::OnAirSettings& settings);
+    void OnAirAlarm(const onair::AlarmEvent& event);
+    void ShowOnAirStatus();
+    // What the program sent to the encoder, for the comparison with the air.
+    void NoteOnAirCommand(const std::string& command);
+
+    // --- schedule/: messages between passes, the weekly schedule, its tab ------
+    // schedule/ScheduleRun.cpp: the schedule followed tick by tick.
+    // A programme's run as the program put it on the air, with its values; after a
+    // restart the values are not known, and the next application sends everything.
+    struct ScheduleApplied {
+        std::string name;
+        int64_t startMs = 0;
+        int64_t endMs = 0;
+        std::optional<ProgrammeValues> values;
+        bool operator==(const ScheduleApplied&) const = default;
+    };
+    void ReadScheduleSettings(const IniFile& ini);
+    // Writes the messages and the schedule to the settings file; false when it failed.
+    bool SaveScheduleSettings();
+    // Puts the record of what is on the air into the settings file (removed with none).
+    void SaveOnAirRecord();
+    // The schedule's part of the tick: a boundary passed, the clock stepped, a device
+    // back: what applies now is sent, once the port is open, the device answers and no
+    // tab is being edited.
+    void ScheduleStep();
+    // What the schedule wants on the air now, as the runner last saw it.
+    [[nodiscard]] std::optional<ScheduleApplied> WantedOnAir() const;
+    void ApplySchedule(const std::optional<ScheduleApplied>& wanted);
+    void WriteScheduleValues(const ProgrammeValues& writes);
+    // The tabs' own values of the fields a programme may set.
+    [[nodiscard]] ProgrammeValues TabValues() const;
+    // After a read of the device: the tabs keep their values of the fields a programme
+    // covers. After the first synchronisation (`deviceBack`) the device also gets what
+    // applies now, and those values, again.
+    void KeepScheduleBase(bool deviceBack = true);
+    // After a tab wrote its own values: they become the base, and the programme on the
+    // air is sent again over them.
+    void ScheduleAfterTabWrite();
+    [[nodiscard]] const ProgrammeValues* ProgrammeOnAir() const;
+    [[nodiscard]] MessageContext MessageContextNow(const std::string& nowPlaying) const;
+    void ShowScheduleOnAir();
+    // schedule/ScheduleTab.cpp: the "Programación" tab.
+    void WireScheduleTab();
+    void ScheduleToForm();
+    void ShowNextChanges();
+    void ShowScheduleButtons();
+    void BtnSchedEditClick();
+    void BtnSchedOkClick();
+    void BtnSchedCancelClick();
+    void AddScheduleRow(bool message);
+    void EditScheduleRow(bool message);
+    void RemoveScheduleRow(bool message);
+    void MoveScheduleRow(bool message, int by);
+    // A key on one of the tables while the tab is edited; true when it was taken.
+    bool ScheduleTableKey(bool message, int key, bool ctrl);
 
     // --- settings/: settings file, debug log, options dialog ------------------
     [[nodiscard]] std::string IniPath() const;
@@ -247,7 +373,44 @@ private:
     void ReportSettingsSave(const IniFile& ini);
     void ReportSettingsTooLarge(const IniTooLargeError& e);
     void WriteLog(const std::string& text);
+    // A line that matters to an operator (link lost or back, a failed save, a refusal):
+    // the debug log, and the journal under a service manager, debug mode or not.
+    void WriteEvent(JournalPriority priority, const std::string& text);
     void BtnOptionsClick();
+
+    // --- web/: the remote page --------------------------------------------------
+    void WireWeb();
+    // Ends the web server's thread (before the window goes).
+    void StopWeb();
+    void ApplyWebOptions();
+    // The options dialog's group accepted: the new options, the password hashed (an
+    // empty one keeps the stored hash; a new one ends the page's sessions).
+    void AcceptWebOptions(TWebOptions options, const QString& password);
+    void ShowWebState();
+    // Where the checks of the tabs' OK buttons ask: the window's boxes, or while a
+    // change from the web runs, that change's answer.
+    Prompts& Asker() { return FWebPrompts != nullptr ? *FWebPrompts : prompts_; }
+    // The tabs' OK paths after their deferral: checks, confirmation, save, write.
+    bool AcceptTextTab();
+    bool AcceptStationTab();
+    // Runs a web change once no exchange with the device waits and no tab is edited;
+    // `change` answers through `done`.
+    void RunWebChange(const WebCaller& caller, const WebDone& done,
+                      const std::function<WebReply(const WebCaller&)>& change, int attempt = 0);
+    // The tab's own refusals before anything is touched (the operator editing, the device
+    // away), in the caller's language; nothing when the change may go on.
+    std::optional<WebReply> WebChangeRefused(const WebCaller& caller);
+    void NoteWebChange(const WebCaller& caller);
+    void TakeWebNowPlaying(const QByteArray& text, const WebCaller& caller, const WebDone& done);
+    WebReply ApplyTextChange(const TextChange& change, const WebCaller& caller);
+    WebReply ApplyStationChange(const StationChange& change, const WebCaller& caller);
+    void FillTextTab(const TextChange& change);
+    void FillStationTab(const StationChange& change);
+    [[nodiscard]] QJsonObject EncoderObject(UiLanguage language) const;
+    [[nodiscard]] QJsonObject DynamicObject() const;
+    [[nodiscard]] QString LinkName() const;
+    // Remembers a line of the link's history for the page (always) .
+    void NoteLinkEvent(const std::string& line);
 
     // --- seams ---------------------------------------------------------------
     MainFormSeams seams_;
@@ -293,6 +456,41 @@ private:
     std::vector<DeferredAction> FDeferredActions;  // put off while an exchange waits
     bool FDeferredRunQueued = false;
     bool FSettingsNotSavedReported = false;  // the operator was told once
+    onair::OnAirSettings FOnAirSettings;     // where the on-air monitor listens
+
+    // The remote page's view of the program.
+    TWebOptions FWebOptions;
+    RunCounters FCounters;
+    TDateTime FLinkSince = 0;      // the link's state last changed
+    TDateTime FLastReplyTime = 0;  // the encoder last answered a poll
+    std::string FStatePS;          // the PS the device reported at the last panel refresh
+    std::string FLastBlock;        // the PS block sent last in dynamic mode
+    // The last lines of the debug log and of the link's events (debug mode or not), as
+    // the page shows them.
+    QJsonArray FRecentLog;
+    QJsonArray FLinkEvents;
+    TDateTime FNowPlayingAt = 0;  // when the text taken last through NowPlaying came
+    std::string FNowPlayingFrom;  // from where ("command", "network (ADDRESS)", ...)
+    NowPlayingOrigin FNowPlayingOrigin = NowPlayingOrigin::Command;
+    Prompts* FWebPrompts = nullptr;      // set while a change from the web runs
+    std::shared_ptr<TWebView> FWebView;  // what the page was last shown, as plain values
+    uint64_t FWebGeneration = 0;
+
+    // The schedule and the messages as stored, and what the tab shows while it is edited.
+    ScheduleSettings FSchedule;
+    ScheduleSettings FScheduleEdit;
+    ScheduleRunner FScheduleRunner;
+    MessageRotation FRotation;
+    // What the program put on the air last, and the tabs' values of the fields the
+    // programmes have covered.
+    std::optional<ScheduleApplied> FScheduleApplied;
+    ProgrammeValues FScheduleBase;
+    bool FScheduleFull = true;      // the next application sends everything
+    std::string FScheduleWaitNote;  // the wait logged last, logged once
+    std::string FLastMainText;      // the main text the rotation saw last
+    std::string FLastSentRT;        // the RT sent last in dynamic mode
+    std::string FProgrammeTextKey;  // a programme's main text as filled last, and from what
+    std::string FProgrammeText;
 
     // --- components ------------------------------------------------------------
     ComPort* Port = nullptr;  // the component named ComPort
@@ -349,6 +547,14 @@ private:
     QLineEdit* EdNetworkAllowed = nullptr;
     QLabel* LblNetworkStatus = nullptr;
     NetworkTextInput* NetworkInput = nullptr;
+    // The remote page: its server on a thread of its own, and what connects it to the
+    // window's thread.
+    WebServer* WebServer_ = nullptr;
+    QThread* WebThread = nullptr;
+    std::unique_ptr<StatusBoard> FWebBoard;
+    std::unique_ptr<WebBridge> FWebBridge;
+    WebPublisher* FWebPublisher = nullptr;
+    QLabel* LblWebState = nullptr;  // in the status bar while the page is on
     QLabel* LblRDSState = nullptr;
     QFrame* BvbRDSState = nullptr;
     RdsStatePicture* ImgRDSState = nullptr;
@@ -374,10 +580,37 @@ private:
     QPushButton* BtnAdvCancel = nullptr;
     QPushButton* BtnAdvEdit = nullptr;
 
+    // Schedule tab.
+    QWidget* TBSchedule = nullptr;
+    QCheckBox* ChkRTFixed = nullptr;
+    QTableWidget* TblMessages = nullptr;
+    QTableWidget* TblSchedule = nullptr;
+    QToolButton* BtnMsgAdd = nullptr;
+    QToolButton* BtnMsgEdit = nullptr;
+    QToolButton* BtnMsgRemove = nullptr;
+    QToolButton* BtnMsgUp = nullptr;
+    QToolButton* BtnMsgDown = nullptr;
+    QToolButton* BtnProgAdd = nullptr;
+    QToolButton* BtnProgEdit = nullptr;
+    QToolButton* BtnProgRemove = nullptr;
+    QToolButton* BtnProgUp = nullptr;
+    QToolButton* BtnProgDown = nullptr;
+    QLabel* LblNextChange[3] = {};
+    QPushButton* BtnSchedOk = nullptr;
+    QPushButton* BtnSchedCancel = nullptr;
+    QPushButton* BtnSchedEdit = nullptr;
+    QLabel* LblScheduleOnAir = nullptr;  // in the status bar
+    AnchorLayout* ScheduleTabAnchors = nullptr;
+
     // Console tab.
     QLineEdit* EdTestCmd = nullptr;
     QPushButton* BtnTestSend = nullptr;
     QPlainTextEdit* LogMemo = nullptr;
+
+    // On-air tab and monitor.
+    OnAirMonitor* OnAir = nullptr;
+    OnAirTab* TBOnAir = nullptr;
+    QLabel* LblOnAirStatus = nullptr;  // in the status bar, beside the device's state
 
     AnchorLayout* TextTabAnchors = nullptr;
     AnchorLayout* StationTabAnchors = nullptr;

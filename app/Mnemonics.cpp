@@ -137,6 +137,15 @@ void Mnemonics::AddPage(const QList<QAbstractButton*>& buttons) {
     }
 }
 
+void Mnemonics::Reserve(const QList<QAbstractButton*>& buttons) {
+    for (const QAbstractButton* b : buttons) {
+        const QChar letter = LetterOf(b);
+        if (!letter.isNull()) {
+            common_ += letter;
+        }
+    }
+}
+
 QChar Mnemonics::LetterOf(const QAbstractButton* button) {
     if (button == nullptr) {
         return {};

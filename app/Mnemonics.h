@@ -18,6 +18,9 @@ public:
     void AddCommon(QTabWidget* tabs, const QList<QAbstractButton*>& buttons);
     // The buttons of one page; they share letters with no other page's.
     void AddPage(const QList<QAbstractButton*>& buttons);
+    // Buttons that were given letters before (a group added to a window later): their
+    // letters count as taken by the common captions.
+    void Reserve(const QList<QAbstractButton*>& buttons);
 
     // The letter given to a button (lower case), or a null character.
     [[nodiscard]] static QChar LetterOf(const QAbstractButton* button);

@@ -48,8 +48,7 @@ int RunNowPlayingCommand(const QString& text, const std::filesystem::path& setti
                          QTextStream& err) {
     // Standard error carries the command's own message only, not Qt's remarks.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    SingleInstance instance(SingleInstance::DefaultFolder(),
-                            QString::fromStdString(InstanceKey(settingsFile)));
+    SingleInstance instance(QString::fromStdString(InstanceKey(settingsFile)));
     return HandNowPlayingText(text, instance, stdin, err);
 }
 
@@ -87,6 +86,10 @@ int HandNowPlayingText(const QString& text, SingleInstance& instance, std::FILE*
             return Fail(err, Tr("Vexa RDS no está en ejecución; no se entregó el texto."));
         case SingleInstance::Asked::NoAnswer:
             return Fail(err, Tr("Vexa RDS no respondió; no se sabe si tomó el texto."));
+        case SingleInstance::Asked::FolderUnsafe:
+            return Fail(err, Tr("no se puede usar el canal local con Vexa RDS: %1; no se "
+                                "entregó el texto.")
+                                 .arg(instance.FolderProblem()));
         case SingleInstance::Asked::Answered:
             break;
     }

@@ -17,6 +17,10 @@ TDateTime SystemClock::Now() {
            now.time().msecsSinceStartOfDay() / kMsPerDay;
 }
 
+int64_t SystemClock::UtcMs() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
 void SystemClock::Sleep(int ms) {
     if (ms > 0) {
         QThread::msleep(static_cast<unsigned long>(ms));

@@ -19,6 +19,9 @@ class Clock {
 public:
     virtual ~Clock() = default;
     [[nodiscard]] virtual TDateTime Now() = 0;
+    // The same moment as milliseconds since 1970 UTC: the schedule reads it through the
+    // time zone rules, so that a daylight-saving change is not taken for a clock step.
+    [[nodiscard]] virtual int64_t UtcMs() = 0;
     // A pause that processes no window messages.
     virtual void Sleep(int ms) = 0;
 };
@@ -26,6 +29,7 @@ public:
 class SystemClock final : public Clock {
 public:
     TDateTime Now() override;
+    int64_t UtcMs() override;
     void Sleep(int ms) override;
 };
 

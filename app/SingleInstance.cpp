@@ -1,10 +1,13 @@
 #include "app/SingleInstance.h"
 
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
-#include <QStandardPaths>
+#include <cstdlib>
 #include <memory>
+
+#include "app/Language.h"
 
 namespace {
 
@@ -45,6 +48,10 @@ private:
 SingleInstance::SingleInstance(const QString& folder, const QString& key, QObject* parent)
     : QObject(parent), folder_(folder), key_(key) {}
 
+SingleInstance::SingleInstance(const QString& key, QObject* parent) : QObject(parent), key_(key) {
+    folder_ = DefaultFolder(&folderProblem_);
+}
+
 SingleInstance::~SingleInstance() {
     if (server_) {
         server_->close();
@@ -54,14 +61,25 @@ SingleInstance::~SingleInstance() {
     }
 }
 
-QString SingleInstance::DefaultFolder() {
-    // The runtime folder is the user's own (mode 0700); Qt makes one when the session
-    // gives none.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) {
-        folder = QDir::tempPath();
+QString SingleInstance::DefaultFolder(QString* problem) {
+    const RuntimeFolder chosen = ChooseRuntimeFolder(
+        [](const char* name) {
+            const char* value = std::getenv(name);
+            return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+        },
+        ::getuid(), QDir::tempPath().toStdString());
+    if (problem != nullptr) {
+        *problem = chosen.problem.empty() ? QString() : Tr(chosen.problem);
     }
-    return folder;
+    return QString::fromStdString(chosen.folder.string());
+}
+
+QString SingleInstance::FolderProblem() const {
+    if (folder_.isEmpty()) {
+        return folderProblem_.isEmpty() ? Tr("no hay carpeta para el canal local") : folderProblem_;
+    }
+    const Phrase problem = RuntimeFolderProblem(folder_.toStdString(), ::getuid());
+    return problem.empty() ? QString() : Tr(problem);
 }
 
 QString SingleInstance::LockPath() const {
@@ -73,7 +91,9 @@ QString SingleInstance::SocketPath() const {
 }
 
 bool SingleInstance::Acquire() {
-    QDir().mkpath(folder_);
+    if (!FolderProblem().isEmpty()) {
+        return false;
+    }
     lock_ = std::make_unique<QLockFile>(LockPath());
     // A lock whose owner has died is stale whatever its age; a live owner holds it for good.
     lock_->setStaleLockTime(0);
@@ -126,6 +146,9 @@ QByteArray SingleInstance::Dispatch(const QByteArray& message) {
 SingleInstance::Asked SingleInstance::AskRunningCopy(const QByteArray& type,
                                                      const QByteArray& payload, QByteArray& answer,
                                                      int timeoutMs) {
+    if (!FolderProblem().isEmpty()) {
+        return Asked::FolderUnsafe;
+    }
     QLocalSocket socket;
     socket.connectToServer(SocketPath());
     if (!socket.waitForConnected(timeoutMs)) {
@@ -147,6 +170,9 @@ SingleInstance::Asked SingleInstance::AskRunningCopy(const QByteArray& type,
 
 bool SingleInstance::SendToRunningCopy(const QByteArray& type, const QByteArray& payload,
                                        int timeoutMs) {
+    if (!FolderProblem().isEmpty()) {
+        return false;
+    }
     QLocalSocket socket;
     socket.connectToServer(SocketPath());
     if (!socket.waitForConnected(timeoutMs)) {

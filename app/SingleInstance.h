@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 
+#include "settings/domain/RuntimeFolder.h"
+
 // One running copy per settings file: a lock file in the user's runtime folder, and a
 // local socket there on which a later start with the same settings file hands its
 // request to the running copy. Both are named after the settings file's identity, so
@@ -23,12 +25,20 @@ class SingleInstance : public QObject {
 public:
     static constexpr int kMaxMessageBytes = 64 * 1024;
 
-    // `folder` is where the lock and the socket live (per user, not reachable by others);
-    // `key` names them (InstanceKey of the settings file).
+    // `folder` is where the lock and the socket live (per user, not reachable by others;
+    // empty when there is none, see FolderProblem); `key` names them (InstanceKey of the
+    // settings file).
     SingleInstance(const QString& folder, const QString& key, QObject* parent = nullptr);
+    // In the user's runtime folder as ChooseRuntimeFolder finds it.
+    explicit SingleInstance(const QString& key, QObject* parent = nullptr);
     ~SingleInstance() override;
 
+    // Why the folder may not be used (Spanish), checked anew on every call: it must still
+    // be the user's own and writable by nobody else. Empty when it may.
+    [[nodiscard]] QString FolderProblem() const;
+
     // True when this process is the one copy. A lock left by a crashed copy is taken over.
+    // False also when the folder may not be used (FolderProblem tells).
     [[nodiscard]] bool Acquire();
     // For a later copy: hands a message to the running one. False when it could not be
     // reached.
@@ -45,13 +55,15 @@ public:
         answers_[type] = std::move(answer);
     }
     // For a later copy: hands a message and waits for the answer line.
-    enum class Asked { Answered, NotRunning, NoAnswer };
+    enum class Asked { Answered, NotRunning, NoAnswer, FolderUnsafe };
     Asked AskRunningCopy(const QByteArray& type, const QByteArray& payload, QByteArray& answer,
                          int timeoutMs);
 
     [[nodiscard]] QString LockPath() const;
     [[nodiscard]] QString SocketPath() const;
-    [[nodiscard]] static QString DefaultFolder();
+    // The user's runtime folder by the rules of ChooseRuntimeFolder; empty when there is
+    // none (`problem` then says why, Spanish).
+    [[nodiscard]] static QString DefaultFolder(QString* problem = nullptr);
 
 signals:
     void RestoreRequested();
@@ -65,6 +77,7 @@ private:
     QByteArray Dispatch(const QByteArray& message);
 
     QString folder_;
+    QString folderProblem_;  // why there is no folder, when there is none
     QString key_;
     std::map<QByteArray, std::function<QByteArray(const QByteArray&)>> answers_;
     std::unique_ptr<QLockFile> lock_;

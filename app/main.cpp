@@ -3,6 +3,7 @@
 // SIGINT, the session manager).
 #include <sys/socket.h>
 #include <unistd.h>
+#include <QDateTime>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTextStream>
@@ -11,11 +12,16 @@
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/DecodeCommand.h"
 #include "app/Language.h"
 #include "app/MainUnit.h"
 #include "app/NowPlayingCommand.h"
 #include "app/QtText.h"
+#include "app/ServiceManager.h"
 #include "app/SingleInstance.h"
+#include "app/StatusCommand.h"
+#include "app/WebPasswordCommand.h"
+#include "schedule/ScheduleCommand.h"
 #include "settings/domain/Autostart.h"
 
 #ifndef VEXA_APP_ID
@@ -45,6 +51,27 @@ void InstallSessionEndSignals() {
     sigaction(SIGINT, &action, nullptr);
 }
 
+// A portable folder may go back to Windows; a file of this system's own is UTF-8.
+IniEncoding NewSettingsEncoding(const SettingsPlaces& places) {
+    return places.mode == SettingsMode::Portable ? IniEncoding::Cp1252 : IniEncoding::Utf8;
+}
+
+// No private folder for the lock and the channel: said on standard error and, on a
+// desktop, in a box; the start ends with 1.
+int RefuseStart(const QString& problem) {
+    const QString text =
+        Tr("No se puede iniciar Vexa RDS: %1. Los demás usuarios no deben poder escribir en "
+           "la carpeta del bloqueo y del canal local; defina XDG_RUNTIME_DIR con una carpeta "
+           "propia (modo 0700).")
+            .arg(problem);
+    std::fprintf(stderr, "vexa-rds: %s\n", text.toLocal8Bit().constData());
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) {
+        NewMessageBox(QMessageBox::Critical, text, QMessageBox::Ok, nullptr)->exec();
+    }
+    return 1;
+}
+
 struct StartPlan {
     CommandLineOptions options;
     SettingsPlaces places;
@@ -62,13 +89,29 @@ std::optional<int> PlanStart(int argc, char** argv, StartPlan& plan) {
             ParseCommandLine(QCoreApplication::arguments(), plan.options, out, err)) {
         return exit;
     }
+    if (plan.options.decode) {
+        return RunDecodeCommand(*plan.options.decode, stdin, stdout, err);
+    }
     plan.executable = QCoreApplication::applicationFilePath();
     PlacesOrExit places = ResolveProgramPlaces(plan.options, plan.executable, err);
     plan.places = places.places;
-    if (!places.exitCode && plan.options.nowPlaying) {
+    if (places.exitCode) {
+        return places.exitCode;
+    }
+    if (plan.options.nowPlaying) {
         return RunNowPlayingCommand(*plan.options.nowPlaying, plan.places.settingsFile, err);
     }
-    return places.exitCode;
+    if (plan.options.schedule) {
+        return RunScheduleCommand(plan.places.settingsFile, QDateTime::currentMSecsSinceEpoch(),
+                                  out, err);
+    }
+    if (plan.options.status) {
+        return RunStatusCommand(plan.places.settingsFile, plan.options.json, out, err);
+    }
+    if (plan.options.setWebPassword) {
+        return RunSetWebPasswordCommand(plan.places, NewSettingsEncoding(plan.places), out, err);
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -88,7 +131,10 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     const std::string key = InstanceKey(plan.places.settingsFile);
-    SingleInstance instance(SingleInstance::DefaultFolder(), QString::fromStdString(key));
+    SingleInstance instance{QString::fromStdString(key)};
+    if (const QString problem = instance.FolderProblem(); !problem.isEmpty()) {
+        return RefuseStart(problem);
+    }
     if (!instance.Acquire()) {
         instance.AskRunningCopyToRestore();
         return 0;
@@ -98,9 +144,7 @@ int main(int argc, char** argv) {
     MainFormSeams seams;
     seams.executablePath = plan.executable;
     seams.places = plan.places;
-    // A portable folder may go back to Windows; a file of this system's own is UTF-8.
-    seams.newSettingsEncoding =
-        plan.places.mode == SettingsMode::Portable ? IniEncoding::Cp1252 : IniEncoding::Utf8;
+    seams.newSettingsEncoding = NewSettingsEncoding(plan.places);
     seams.autostartEntry = QString::fromStdString(
         AutostartEntryPath(ConfigHome(&SystemEnvironment) / "autostart", VEXA_APP_ID, key,
                            plan.places.mode == SettingsMode::PerUser)
@@ -115,6 +159,13 @@ int main(int argc, char** argv) {
     QObject::connect(&instance, &SingleInstance::RestoreRequested, &form,
                      [&form] { RunGuarded([&form] { form.WMRestoreInstance(); }); });
     ServeNowPlayingCommands(instance, form);
+    ServeStatusCommands(instance, form);
+    ServeWebPasswordCommands(instance, form);
+    // Settings loaded, the port opened or waited for: the service manager may count the
+    // program as started.
+    ServiceManager serviceManager;
+    QObject::connect(&form, &TVexaRDSMainForm::StatusLineChanged, &serviceManager,
+                     &ServiceManager::Status);
 
     std::unique_ptr<QSocketNotifier> signalNotifier;
     if (gSignalPipe[0] >= 0) {
@@ -130,5 +181,6 @@ int main(int argc, char** argv) {
                      [&form](QSessionManager&) { form.EndSession(); });
 
     form.ShowAtStart(plan.options.minimized);
+    serviceManager.Ready(form.StatusText());
     return QApplication::exec();
 }

@@ -13,4 +13,10 @@ set(VEXA_DOMAIN_LAYERS
   "device: rdstext station"
   # The settings file holds the serial line's and the text tab's settings.
   "settings: device rdstext"
+  # The remote page reads and checks the same settings and texts as the windows.
+  "web: rdstext settings station"
+  # The on-air decoder stands alone: it compares what it hears, not what was written.
+  "onair:"
+  # The schedule's messages are shaped texts, kept in the settings file.
+  "schedule: rdstext settings"
 )

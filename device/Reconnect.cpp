@@ -6,6 +6,7 @@
 #include "app/Language.h"
 #include "app/MainUnit.h"
 #include "app/QtText.h"
+#include "app/ServiceManager.h"
 
 namespace {
 
@@ -21,12 +22,16 @@ const char* const kBackBalloon = "El dispositivo RDS ha vuelto: conexión restab
 void TVexaRDSMainForm::ComPortLost(const QString& message) {
     if (!Port->Waiting()) {
         // Reopening is off: the port has been closed; one box, as for any port failure.
-        WriteLog("COM port lost: " + message.toStdString());
+        WriteEvent(JournalPriority::Error, "COM port lost: " + message.toStdString());
+        NoteLinkEvent("Port lost: " + message.toStdString());
         prompts_.Error(this, message);
         return;
     }
     // A rack PC must not collect boxes overnight: the status line and one balloon say it.
-    WriteLog("COM port lost, waiting for it to come back: " + message.toStdString());
+    WriteEvent(JournalPriority::Warning,
+               "COM port lost, waiting for it to come back: " + message.toStdString());
+    FLinkSince = Now();
+    NoteLinkEvent("Port lost, waiting for it: " + message.toStdString());
     FDevicePresent = false;
     FSyncPending = false;
     ShowWaitingForPort();
@@ -34,7 +39,9 @@ void TVexaRDSMainForm::ComPortLost(const QString& message) {
 }
 
 void TVexaRDSMainForm::ComPortBack(qint64 waitedMs) {
-    WriteLog("COM port back after " + std::to_string(waitedMs) + " ms.");
+    WriteEvent(JournalPriority::Notice, "COM port back after " + std::to_string(waitedMs) + " ms.");
+    ++FCounters.reconnects;
+    NoteLinkEvent("Port back after " + std::to_string(waitedMs) + " ms.");
     ShowLinkBalloon(Tr(kBackBalloon));
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/Language.h"
 #include "app/MainUnit.h"
+#include "app/ServiceManager.h"
 #include "device/domain/Commands.h"
 
 namespace {
@@ -22,6 +23,7 @@ void TVexaRDSMainForm::MainTimerTimer() {
     const auto release = qScopeGuard([this] { FTimerBusy = false; });
 
     if (!Port->Connected()) {
+        ScheduleStep();  // it notes a change that waits for the device
         return;
     }
     if (ElapsedMs(FLastPollTime, Now()) > kPollIntervalMs) {
@@ -32,6 +34,10 @@ void TVexaRDSMainForm::MainTimerTimer() {
             FirstSynchronisation();
         }
     }
+    if (!Port->Connected()) {
+        return;
+    }
+    ScheduleStep();
     if (!Port->Connected()) {
         return;
     }
@@ -51,13 +57,21 @@ bool TVexaRDSMainForm::PollDevice() {
     if (!reply.empty()) {
         if (!FDevicePresent) {
             FSyncPending = true;
+            WriteEvent(JournalPriority::Notice, "The encoder answers.");
+            NoteLinkEvent("The encoder answers.");
         }
         FDevicePresent = true;
+        FLastReplyTime = Now();
         SetStatus(Tr("Dispositivo conectado"));
     } else {
+        const QString silent = Tr("Error! Dispositivo desconectado!");
+        if (StatusText() != silent) {
+            WriteEvent(JournalPriority::Warning, "The encoder does not answer.");
+            NoteLinkEvent("The encoder does not answer.");
+        }
         FDevicePresent = false;
         FSyncPending = false;
-        SetStatus(Tr("Error! Dispositivo desconectado!"));
+        SetStatus(silent);
     }
     return true;
 }
@@ -69,10 +83,12 @@ void TVexaRDSMainForm::FirstSynchronisation() {
     RefreshRDSState();
     if (staticMode) {
         ReadAllValues(FTxtOptions, FAdvOptions);
+        KeepScheduleBase();
         TxtOptionsToForm(FTxtOptions, false);
         AdvOptionsToForm(FAdvOptions);
     } else {
         ReadAdvValues(FAdvOptions);
+        KeepScheduleBase();
         AdvOptionsToForm(FAdvOptions);
         TurnDeviceTextScrollOff();
     }

@@ -9,7 +9,9 @@
 #include "app/Application.h"
 #include "app/Language.h"
 #include "app/MainUnit.h"
+#include "app/ServiceManager.h"
 #include "device/domain/Commands.h"
+#include "onair/OnAirMonitor.h"
 
 namespace {
 
@@ -47,6 +49,8 @@ void TVexaRDSMainForm::BtnConnectClick() {
 
 void TVexaRDSMainForm::ComPortAfterOpen() {
     WriteLog("COM port open.");
+    FLinkSince = Now();
+    NoteLinkEvent("Port " + Port->Settings().port.Name() + " open.");
     WriteConnectedState(true);
     BtnConnect->setText(Tr("Desconectar"));
     BtnOptions->setEnabled(false);
@@ -56,6 +60,8 @@ void TVexaRDSMainForm::ComPortAfterOpen() {
 
 void TVexaRDSMainForm::ComPortAfterClose() {
     WriteLog("COM port closed.");
+    FLinkSince = Now();
+    NoteLinkEvent("Port " + Port->Settings().port.Name() + " closed.");
     FDevicePresent = false;
     FSyncPending = false;
     WriteConnectedState(false);
@@ -113,6 +119,7 @@ int TVexaRDSMainForm::SendCommand(const std::string& command) {
         WriteLog(kPortClosedLine);
         return 0;
     }
+    NoteOnAirCommand(command);
     return Port->Write(command);
 }
 
@@ -141,6 +148,9 @@ std::string TVexaRDSMainForm::QueryCommand(const std::string& command) {
 std::string TVexaRDSMainForm::ExtractValue(const std::string& echo, const std::string& reply) {
     std::string value = ExtractReplyValue(echo, reply);
     WriteLog(ValueLogLine(value, echo));
+    if (!value.empty()) {
+        OnAir->NoteRead(echo, value);
+    }
     return value;
 }
 

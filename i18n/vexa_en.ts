@@ -889,5 +889,1413 @@ soporte@vexa-rds.example
 
 v[VERSION]</translation>
     </message>
+    <message>
+        <source>Programas:</source>
+        <translation>Programmes:</translation>
+    </message>
+    <message>
+        <source>ninguno: rigen los valores de las otras pestañas.</source>
+        <translation>none: the other tabs' values apply.</translation>
+    </message>
+    <message>
+        <source>Ahora: %1, hasta las %2</source>
+        <translation>Now: %1, until %2</translation>
+    </message>
+    <message>
+        <source>Ahora: ningún programa; rigen los valores de las otras pestañas.</source>
+        <translation>Now: no programme; the other tabs' values apply.</translation>
+    </message>
+    <message>
+        <source>Próximos cambios:</source>
+        <translation>Next changes:</translation>
+    </message>
+    <message>
+        <source>Mensajes:</source>
+        <translation>Messages:</translation>
+    </message>
+    <message>
+        <source>ninguno.</source>
+        <translation>none.</translation>
+    </message>
+    <message>
+        <source>activado</source>
+        <translation>on</translation>
+    </message>
+    <message>
+        <source>desactivado</source>
+        <translation>off</translation>
+    </message>
+    <message>
+        <source>RT fijo: el RT muestra el texto principal.</source>
+        <translation>Fixed RT: the RT shows the main text.</translation>
+    </message>
+    <message>
+        <source>El RT sigue al mensaje que se muestra.</source>
+        <translation>The RT follows the message shown.</translation>
+    </message>
+    <message>
+        <source>Programación de %1 (ahora: %2 %3)</source>
+        <translation>Schedule of %1 (now: %2 %3)</translation>
+    </message>
+    <message>
+        <source>El mensaje</source>
+        <translation>The message</translation>
+    </message>
+    <message>
+        <source>El nombre</source>
+        <translation>The name</translation>
+    </message>
+    <message>
+        <source>El PS</source>
+        <translation>The PS</translation>
+    </message>
+    <message>
+        <source>El RT</source>
+        <translation>The RT</translation>
+    </message>
+    <message>
+        <source>El texto principal</source>
+        <translation>The main text</translation>
+    </message>
+    <message>
+        <source>Escriba el texto del mensaje.</source>
+        <translation>Type the text of the message.</translation>
+    </message>
+    <message>
+        <source>Escriba el nombre del programa.</source>
+        <translation>Type the name of the programme.</translation>
+    </message>
+    <message>
+        <source>%1 está vacío.</source>
+        <translation>%1 is empty.</translation>
+    </message>
+    <message>
+        <source>sí</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <source>todos los días</source>
+        <translation>every day</translation>
+    </message>
+    <message>
+        <source>todo el día</source>
+        <translation>all day</translation>
+    </message>
+    <message>
+        <source>texto %1</source>
+        <translation>text %1</translation>
+    </message>
+    <message>
+        <source>cada pasada</source>
+        <translation>every pass</translation>
+    </message>
+    <message>
+        <source>cada %1 pasadas</source>
+        <translation>every %1 passes</translation>
+    </message>
+    <message>
+        <source>%1 tiene %2 caracteres; el máximo es %3.</source>
+        <translation>%1 has %2 characters; at most %3 fit.</translation>
+    </message>
+    <message>
+        <source>%1 no tiene ningún carácter que el codificador pueda mostrar (letras sin tilde, cifras, espacio y ' - . /): saldría en blanco.</source>
+        <translation>%1 has no character the encoder can show (letters without accents, digits, space and ' - . /): it would go out blank.</translation>
+    </message>
+    <message>
+        <source>%1 contiene «%2», que no es un campo conocido: use {nowplaying}, {time} o {date}.</source>
+        <translation>%1 holds “%2”, which is not a known field: use {nowplaying}, {time} or {date}.</translation>
+    </message>
+    <message>
+        <source>Elija al menos un día de la semana.</source>
+        <translation>Choose at least one day of the week.</translation>
+    </message>
+    <message>
+        <source>«%1» no es una hora válida: escriba HH:MM, de 00:00 a 23:59.</source>
+        <translation>“%1” is not a valid time: type HH:MM, from 00:00 to 23:59.</translation>
+    </message>
+    <message>
+        <source>El programa termina a la misma hora a la que empieza.</source>
+        <translation>The programme ends at the time it starts.</translation>
+    </message>
+    <message>
+        <source>El horario del mensaje termina antes de empezar.</source>
+        <translation>The message's hours end before they start.</translation>
+    </message>
+    <message>
+        <source>Indique las dos horas del horario del mensaje, o ninguna.</source>
+        <translation>Give both times of the message's hours, or neither.</translation>
+    </message>
+    <message>
+        <source>El mensaje sale cada 1 a 10 pasadas del texto principal.</source>
+        <translation>A message goes out every 1 to 10 passes of the main text.</translation>
+    </message>
+    <message>
+        <source>El PTY debe estar entre 0 y 31.</source>
+        <translation>The PTY must lie between 0 and 31.</translation>
+    </message>
+    <message>
+        <source>No se puede leer «%1».</source>
+        <translation>Cannot read “%1”.</translation>
+    </message>
+    <message>
+        <source>«%1» coincide con «%2» el %3 de %4 a %5: los programas no pueden solaparse.</source>
+        <translation>“%1” overlaps “%2” on %3 from %4 to %5: programmes cannot overlap.</translation>
+    </message>
+    <message>
+        <source>%1, fin de %2</source>
+        <translation>%1, end of %2</translation>
+    </message>
+    <message>
+        <source>Próximo cambio: %1</source>
+        <translation>Next change: %1</translation>
+    </message>
+    <message>
+        <source>RT fijo: el RT muestra el texto principal mientras salen los mensajes</source>
+        <translation>Fixed RT: the RT shows the main text while the messages go out</translation>
+    </message>
+    <message>
+        <source>Texto</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Cuándo</source>
+        <translation>When</translation>
+    </message>
+    <message>
+        <source>Activo</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>Mensajes</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>Añadir mensaje</source>
+        <translation>Add a message</translation>
+    </message>
+    <message>
+        <source>Modificar mensaje</source>
+        <translation>Edit the message</translation>
+    </message>
+    <message>
+        <source>Quitar mensaje</source>
+        <translation>Remove the message</translation>
+    </message>
+    <message>
+        <source>Subir mensaje</source>
+        <translation>Move the message up</translation>
+    </message>
+    <message>
+        <source>Bajar mensaje</source>
+        <translation>Move the message down</translation>
+    </message>
+    <message>
+        <source>Nombre</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Días</source>
+        <translation>Days</translation>
+    </message>
+    <message>
+        <source>Horario</source>
+        <translation>Hours</translation>
+    </message>
+    <message>
+        <source>Cambia</source>
+        <translation>Sets</translation>
+    </message>
+    <message>
+        <source>Programas</source>
+        <translation>Programmes</translation>
+    </message>
+    <message>
+        <source>Añadir programa</source>
+        <translation>Add a programme</translation>
+    </message>
+    <message>
+        <source>Modificar programa</source>
+        <translation>Edit the programme</translation>
+    </message>
+    <message>
+        <source>Quitar programa</source>
+        <translation>Remove the programme</translation>
+    </message>
+    <message>
+        <source>Subir programa</source>
+        <translation>Move the programme up</translation>
+    </message>
+    <message>
+        <source>Bajar programa</source>
+        <translation>Move the programme down</translation>
+    </message>
+    <message>
+        <source>Sin programas: rigen los valores de las otras pestañas.</source>
+        <translation>No programmes: the other tabs' values apply.</translation>
+    </message>
+    <message>
+        <source>¿Desea guardar la programación?</source>
+        <translation>Do you want to save the schedule?</translation>
+    </message>
+    <message>
+        <source>Mensaje</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Campos que se rellenan al salir el mensaje: {nowplaying} (lo que suena), {time} (la hora) y {date} (la fecha)</source>
+        <translation>Fields filled in when the message goes out: {nowplaying} (what is playing), {time} (the time) and {date} (the date)</translation>
+    </message>
+    <message>
+        <source>pasadas del texto principal</source>
+        <translation>passes of the main text</translation>
+    </message>
+    <message>
+        <source>Cada:</source>
+        <translation>Every:</translation>
+    </message>
+    <message>
+        <source>Días:</source>
+        <translation>Days:</translation>
+    </message>
+    <message>
+        <source>Solo de</source>
+        <translation>Only from</translation>
+    </message>
+    <message>
+        <source>Desde</source>
+        <translation>From</translation>
+    </message>
+    <message>
+        <source>Hasta</source>
+        <translation>To</translation>
+    </message>
+    <message>
+        <source>a</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>Horario:</source>
+        <translation>Hours:</translation>
+    </message>
+    <message>
+        <source>Programa</source>
+        <translation>Programme</translation>
+    </message>
+    <message>
+        <source>(sin cambio)</source>
+        <translation>(unchanged)</translation>
+    </message>
+    <message>
+        <source>Nombre:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Una hora de fin anterior a la de inicio es del día siguiente; 24:00 es medianoche</source>
+        <translation>An end before the start falls on the next day; 24:00 is midnight</translation>
+    </message>
+    <message>
+        <source>El PS en modo Estático (el nombre del programa)</source>
+        <translation>The PS in static mode (the programme's name)</translation>
+    </message>
+    <message>
+        <source>El texto principal en modo Dinámico mientras dura el programa; admite {nowplaying}, {time} y {date}</source>
+        <translation>The main text in dynamic mode while the programme runs; {nowplaying}, {time} and {date} are filled in</translation>
+    </message>
+    <message>
+        <source>Texto principal:</source>
+        <translation>Main text:</translation>
+    </message>
+    <message>
+        <source>Programa: %1, hasta las %2</source>
+        <translation>Programme: %1, until %2</translation>
+    </message>
+    <message>
+        <source>Programación</source>
+        <translation>Schedule</translation>
+    </message>
+    <message>
+        <source>Muestra los mensajes y la programación de este archivo de configuración, el programa en el aire y los próximos cambios, y termina.</source>
+        <translation>Prints the messages and the schedule of this settings file, the programme on the air and the next changes, and exits.</translation>
+    </message>
+    <message>
+        <source>lunes</source>
+        <translation>Monday</translation>
+    </message>
+    <message>
+        <source>martes</source>
+        <translation>Tuesday</translation>
+    </message>
+    <message>
+        <source>miércoles</source>
+        <translation>Wednesday</translation>
+    </message>
+    <message>
+        <source>jueves</source>
+        <translation>Thursday</translation>
+    </message>
+    <message>
+        <source>viernes</source>
+        <translation>Friday</translation>
+    </message>
+    <message>
+        <source>sábado</source>
+        <translation>Saturday</translation>
+    </message>
+    <message>
+        <source>domingo</source>
+        <translation>Sunday</translation>
+    </message>
+    <message>
+        <source>lun</source>
+        <translation>Mon</translation>
+    </message>
+    <message>
+        <source>mar</source>
+        <translation>Tue</translation>
+    </message>
+    <message>
+        <source>mié</source>
+        <translation>Wed</translation>
+    </message>
+    <message>
+        <source>jue</source>
+        <translation>Thu</translation>
+    </message>
+    <message>
+        <source>vie</source>
+        <translation>Fri</translation>
+    </message>
+    <message>
+        <source>sáb</source>
+        <translation>Sat</translation>
+    </message>
+    <message>
+        <source>dom</source>
+        <translation>Sun</translation>
+    </message>
+    <message>
+        <source>Hora del día, HH:MM</source>
+        <translation>Time of day, HH:MM</translation>
+    </message>
+    <message>
+        <source>Los mensajes salen en modo Dinámico, entre pasadas del texto principal, con su mismo modo de desplazamiento y segundos por bloque</source>
+        <translation>Messages go out in dynamic mode, between passes of the main text, with its scroll mode and seconds per block</translation>
+    </message>
+    <message>
+        <source>Fuera de todo programa rigen los valores de las otras pestañas</source>
+        <translation>Outside every programme the other tabs' values apply</translation>
+    </message>
+    <message>
+        <source>Muestra el estado de la copia en marcha (enlace, PS y RT en el codificador, el bloque en el aire) y termina: 0 conectado y el codificador responde, 1 esperando al dispositivo o sin respuesta, 2 detenido, 3 no hay copia en marcha.</source>
+        <translation>Shows the state of the running copy (link, PS and RT on the encoder, the block on the air) and exits: 0 connected and the encoder answers, 1 waiting for the device or no answer, 2 stopped, 3 no copy running.</translation>
+    </message>
+    <message>
+        <source>Con --status: el estado en JSON, como lo da la API web.</source>
+        <translation>With --status: the state as JSON, as the web API gives it.</translation>
+    </message>
+    <message>
+        <source>Lee una contraseña de la entrada estándar (sin mostrarla en un terminal) y guarda su resumen para la página web en el archivo de configuración; la copia en marcha la usa enseguida.</source>
+        <translation>Reads a password from standard input (not shown on a terminal) and stores its hash for the web page in the settings file; the running copy uses it at once.</translation>
+    </message>
+    <message>
+        <source>«--json» va con «--status».</source>
+        <translation>“--json” goes with “--status”.</translation>
+    </message>
+    <message>
+        <source>«--now-playing», «--status» y «--set-web-password» no van juntos.</source>
+        <translation>“--now-playing”, “--status” and “--set-web-password” do not go together.</translation>
+    </message>
+    <message>
+        <source>no se puede usar el canal local con Vexa RDS: %1; no se entregó el texto.</source>
+        <translation>the local channel to Vexa RDS cannot be used: %1; the text was not delivered.</translation>
+    </message>
+    <message>
+        <source>no hay carpeta para el canal local</source>
+        <translation>there is no folder for the local channel</translation>
+    </message>
+    <message>
+        <source>Vexa RDS: conectado a %1; el codificador responde.</source>
+        <translation>Vexa RDS: connected to %1; the encoder answers.</translation>
+    </message>
+    <message>
+        <source>Vexa RDS: esperando a que vuelva el dispositivo %1.</source>
+        <translation>Vexa RDS: waiting for the device %1 to come back.</translation>
+    </message>
+    <message>
+        <source>Vexa RDS: conectado a %1, pero el codificador no responde.</source>
+        <translation>Vexa RDS: connected to %1, but the encoder does not answer.</translation>
+    </message>
+    <message>
+        <source>Vexa RDS: detenido (Sistema detenido).</source>
+        <translation>Vexa RDS: stopped (System stopped).</translation>
+    </message>
+    <message>
+        <source>Vexa RDS: estado desconocido.</source>
+        <translation>Vexa RDS: state unknown.</translation>
+    </message>
+    <message>
+        <source>PS en el codificador: %1</source>
+        <translation>PS on the encoder: %1</translation>
+    </message>
+    <message>
+        <source>RT en el codificador: %1</source>
+        <translation>RT on the encoder: %1</translation>
+    </message>
+    <message>
+        <source>Modo dinámico, bloque en el aire: %1</source>
+        <translation>Dynamic mode, block on the air: %1</translation>
+    </message>
+    <message>
+        <source>Vexa RDS no está en ejecución.</source>
+        <translation>Vexa RDS is not running.</translation>
+    </message>
+    <message>
+        <source>Vexa RDS no respondió.</source>
+        <translation>Vexa RDS did not answer.</translation>
+    </message>
+    <message>
+        <source>no se puede usar el canal local con Vexa RDS: %1.</source>
+        <translation>the local channel to Vexa RDS cannot be used: %1.</translation>
+    </message>
+    <message>
+        <source>Contraseña nueva para la página web: </source>
+        <translation>New password for the web page: </translation>
+    </message>
+    <message>
+        <source>Repítala: </source>
+        <translation>Repeat it: </translation>
+    </message>
+    <message>
+        <source>no llegó ninguna contraseña por la entrada estándar; no se cambió nada.</source>
+        <translation>no password came on standard input; nothing was changed.</translation>
+    </message>
+    <message>
+        <source>la contraseña es demasiado larga (más de %1 bytes); no se cambió nada.</source>
+        <translation>the password is too long (more than %1 bytes); nothing was changed.</translation>
+    </message>
+    <message>
+        <source>las dos contraseñas no coinciden; no se cambió nada.</source>
+        <translation>the two passwords differ; nothing was changed.</translation>
+    </message>
+    <message>
+        <source>no se pudo calcular el resumen de la contraseña (falta memoria).</source>
+        <translation>the password's hash could not be computed (out of memory).</translation>
+    </message>
+    <message>
+        <source>Contraseña de la página web guardada en «%1»; la copia en marcha ya la usa.</source>
+        <translation>Web page password stored in “%1”; the running copy uses it already.</translation>
+    </message>
+    <message>
+        <source>Vexa RDS está en marcha pero no respondió; no se cambió nada.</source>
+        <translation>Vexa RDS is running but did not answer; nothing was changed.</translation>
+    </message>
+    <message>
+        <source>no se puede guardar la contraseña en «%1»: %2</source>
+        <translation>the password cannot be stored in “%1”: %2</translation>
+    </message>
+    <message>
+        <source>Contraseña de la página web guardada en «%1».</source>
+        <translation>Web page password stored in “%1”.</translation>
+    </message>
+    <message>
+        <source>La página web está desactivada: actívela en Configuración o con Enabled=1 en la sección [Web].</source>
+        <translation>The web page is off: turn it on in Settings or with Enabled=1 in the [Web] section.</translation>
+    </message>
+    <message>
+        <source>la contraseña no se pudo tomar.</source>
+        <translation>the password could not be taken.</translation>
+    </message>
+    <message>
+        <source>No se puede iniciar Vexa RDS: %1. Los demás usuarios no deben poder escribir en la carpeta del bloqueo y del canal local; defina XDG_RUNTIME_DIR con una carpeta propia (modo 0700).</source>
+        <translation>Vexa RDS cannot start: %1. Other users must not be able to write in the folder of the lock and the local channel; set XDG_RUNTIME_DIR to a folder of your own (mode 0700).</translation>
+    </message>
+    <message>
+        <source>la página web (%1)</source>
+        <translation>the web page (%1)</translation>
+    </message>
+    <message>
+        <source>no se puede usar la carpeta «%1» (%2)</source>
+        <translation>the folder “%1” cannot be used (%2)</translation>
+    </message>
+    <message>
+        <source>«%1» no es una carpeta</source>
+        <translation>“%1” is not a folder</translation>
+    </message>
+    <message>
+        <source>la carpeta «%1» pertenece a otro usuario</source>
+        <translation>the folder “%1” belongs to another user</translation>
+    </message>
+    <message>
+        <source>otros usuarios pueden escribir en la carpeta «%1»</source>
+        <translation>other users can write in the folder “%1”</translation>
+    </message>
+    <message>
+        <source>no se puede crear la carpeta «%1» (%2)</source>
+        <translation>the folder “%1” cannot be created (%2)</translation>
+    </message>
+    <message>
+        <source>El operador está editando en la ventana (pulsó «Editar»); los cambios desde la página web se rechazan hasta que acepte o cancele.</source>
+        <translation>The operator is editing in the window (pressed “Edit”); changes from the web page are refused until they accept or cancel.</translation>
+    </message>
+    <message>
+        <source>El programa está ocupado con el dispositivo; pruebe de nuevo.</source>
+        <translation>The program is busy with the device; try again.</translation>
+    </message>
+    <message>
+        <source>el resumen de la contraseña no es válido.</source>
+        <translation>the password's hash is not valid.</translation>
+    </message>
+    <message>
+        <source>la copia en marcha ya usa la contraseña nueva, pero no pudo guardarla en el archivo de configuración.</source>
+        <translation>the running copy uses the new password already, but could not store it in the settings file.</translation>
+    </message>
+    <message>
+        <source>Esta dirección no tiene permiso para usar la página.</source>
+        <translation>This address may not use the page.</translation>
+    </message>
+    <message>
+        <source>Demasiadas conexiones a la vez; pruebe en unos segundos.</source>
+        <translation>Too many connections at once; try again in a few seconds.</translation>
+    </message>
+    <message>
+        <source>La cabecera de la petición es demasiado grande (más de 16 KiB).</source>
+        <translation>The request's header is too large (over 16 KiB).</translation>
+    </message>
+    <message>
+        <source>El cuerpo de la petición es demasiado grande (más de 64 KiB).</source>
+        <translation>The request's body is too large (over 64 KiB).</translation>
+    </message>
+    <message>
+        <source>La petición no llegó completa en 10 s.</source>
+        <translation>The request did not arrive whole within 10 s.</translation>
+    </message>
+    <message>
+        <source> Sin contraseña solo escucha en este equipo: póngala en Configuración o con «vexa-rds --set-web-password».</source>
+        <translation> Without a password it listens on this computer only: set one in Settings or with “vexa-rds --set-web-password”.</translation>
+    </message>
+    <message>
+        <source>Demasiados intentos fallidos desde esta dirección; espere %1 s.</source>
+        <translation>Too many failed attempts from this address; wait %1 s.</translation>
+    </message>
+    <message>
+        <source>El cuerpo debe ser un objeto JSON.</source>
+        <translation>The body must be a JSON object.</translation>
+    </message>
+    <message>
+        <source>El cuerpo no es JSON válido: %1.</source>
+        <translation>The body is not valid JSON: %1.</translation>
+    </message>
+    <message>
+        <source>Falta el código de seguridad de la sesión (cabecera X-CSRF-Token); vuelva a cargar la página.</source>
+        <translation>The session's security code is missing (X-CSRF-Token header); reload the page.</translation>
+    </message>
+    <message>
+        <source>Hay demasiados inicios de sesión a la vez; pruebe en unos segundos.</source>
+        <translation>Too many logins at once; try again in a few seconds.</translation>
+    </message>
+    <message>
+        <source>Inicie sesión, o use autenticación HTTP Basic.</source>
+        <translation>Sign in, or use HTTP Basic authentication.</translation>
+    </message>
+    <message>
+        <source>Inicie sesión.</source>
+        <translation>Sign in.</translation>
+    </message>
+    <message>
+        <source>La sesión terminó; inicie sesión de nuevo.</source>
+        <translation>The session has ended; sign in again.</translation>
+    </message>
+    <message>
+        <source>Método no permitido.</source>
+        <translation>Method not allowed.</translation>
+    </message>
+    <message>
+        <source>No existe «%1».</source>
+        <translation>There is no “%1”.</translation>
+    </message>
+    <message>
+        <source>Página web detenida: %1.</source>
+        <translation>Web page stopped: %1.</translation>
+    </message>
+    <message>
+        <source>Página web en %1</source>
+        <translation>Web page at %1</translation>
+    </message>
+    <message>
+        <source>Página web: no se puede escuchar en %1, puerto %2 (%3); se reintenta cada 10 s.</source>
+        <translation>Web page: cannot listen on %1, port %2 (%3); trying again every 10 s.</translation>
+    </message>
+    <message>
+        <source>Página web: «%1» no es una dirección válida.</source>
+        <translation>Web page: “%1” is not a valid address.</translation>
+    </message>
+    <message>
+        <source>Sin contraseña la página solo se usa con la dirección 127.0.0.1 o localhost.</source>
+        <translation>Without a password the page is used only at the address 127.0.0.1 or localhost.</translation>
+    </message>
+    <message>
+        <source>Usuario o contraseña incorrectos.</source>
+        <translation>Wrong user or password.</translation>
+    </message>
+    <message>
+        <source>el puerto %1 no es válido</source>
+        <translation>the port %1 is not valid</translation>
+    </message>
+    <message>
+        <source>no se puede leer el certificado «%1» (%2)</source>
+        <translation>the certificate “%1” cannot be read (%2)</translation>
+    </message>
+    <message>
+        <source>no se puede leer la clave «%1» (%2)</source>
+        <translation>the key “%1” cannot be read (%2)</translation>
+    </message>
+    <message>
+        <source>para HTTPS hacen falta el certificado y la clave</source>
+        <translation>HTTPS needs both the certificate and the key</translation>
+    </message>
+    <message>
+        <source>«%1» no es un certificado PEM</source>
+        <translation>“%1” is not a PEM certificate</translation>
+    </message>
+    <message>
+        <source>«%1» no es una clave privada PEM sin contraseña</source>
+        <translation>“%1” is not a PEM private key without a passphrase</translation>
+    </message>
+    <message>
+        <source>«%1» debe ser true o false.</source>
+        <translation>“%1” must be true or false.</translation>
+    </message>
+    <message>
+        <source>«%1» debe ser un número entero.</source>
+        <translation>“%1” must be a whole number.</translation>
+    </message>
+    <message>
+        <source>«%1» debe ser un texto.</source>
+        <translation>“%1” must be a text.</translation>
+    </message>
+    <message>
+        <source>«%1» debe ser una lista de frecuencias en MHz.</source>
+        <translation>“%1” must be a list of frequencies in MHz.</translation>
+    </message>
+    <message>
+        <source>«%1» no es un campo conocido.</source>
+        <translation>“%1” is not a known field.</translation>
+    </message>
+    <message>
+        <source>«mode» debe ser "static" o "dynamic".</source>
+        <translation>“mode” must be "static" or "dynamic".</translation>
+    </message>
+    <message>
+        <source>«scroll» debe ser "blocks", "words" o "chars".</source>
+        <translation>“scroll” must be "blocks", "words" or "chars".</translation>
+    </message>
+    <message>
+        <source>La frecuencia %1 no es válida: use 0 (sin usar) o de 87.6 a 107.9 MHz en pasos de 0.1.</source>
+        <translation>The frequency %1 is not valid: use 0 (not used) or 87.6 to 107.9 MHz in steps of 0.1.</translation>
+    </message>
+    <message>
+        <source>«%1» admite como máximo %2 caracteres; tiene %3.</source>
+        <translation>“%1” takes at most %2 characters; it has %3.</translation>
+    </message>
+    <message>
+        <source>«%1» debe ser un número entero entre %2 y %3.</source>
+        <translation>“%1” must be a whole number from %2 to %3.</translation>
+    </message>
+    <message>
+        <source>«af» admite como máximo %1 frecuencias; tiene %2.</source>
+        <translation>“af” takes at most %1 frequencies; it has %2.</translation>
+    </message>
+    <message>
+        <source>Iniciar sesión</source>
+        <translation>Sign in</translation>
+    </message>
+    <message>
+        <source>Usuario:</source>
+        <translation>User:</translation>
+    </message>
+    <message>
+        <source>Contraseña:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>Entrar</source>
+        <translation>Sign in</translation>
+    </message>
+    <message>
+        <source>Cerrar sesión</source>
+        <translation>Sign out</translation>
+    </message>
+    <message>
+        <source>Sesión de %1</source>
+        <translation>Signed in as %1</translation>
+    </message>
+    <message>
+        <source>Sin contraseña: solo desde este equipo</source>
+        <translation>No password: this computer only</translation>
+    </message>
+    <message>
+        <source>Enlace</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>Conectado</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>Esperando al dispositivo</source>
+        <translation>Waiting for the device</translation>
+    </message>
+    <message>
+        <source>Detenido</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>Desde:</source>
+        <translation>Since:</translation>
+    </message>
+    <message>
+        <source>El codificador responde</source>
+        <translation>The encoder answers</translation>
+    </message>
+    <message>
+        <source>El codificador no responde</source>
+        <translation>The encoder does not answer</translation>
+    </message>
+    <message>
+        <source>Último sondeo:</source>
+        <translation>Last poll:</translation>
+    </message>
+    <message>
+        <source>nunca</source>
+        <translation>never</translation>
+    </message>
+    <message>
+        <source>En el codificador</source>
+        <translation>On the encoder</translation>
+    </message>
+    <message>
+        <source>Lo último que se leyó del codificador.</source>
+        <translation>As last read from the encoder.</translation>
+    </message>
+    <message>
+        <source>Texto dinámico</source>
+        <translation>Dynamic text</translation>
+    </message>
+    <message>
+        <source>Origen:</source>
+        <translation>Source:</translation>
+    </message>
+    <message>
+        <source>escrito en la pestaña</source>
+        <translation>typed on the tab</translation>
+    </message>
+    <message>
+        <source>red</source>
+        <translation>network</translation>
+    </message>
+    <message>
+        <source>orden --now-playing</source>
+        <translation>the --now-playing command</translation>
+    </message>
+    <message>
+        <source>Próximo bloque:</source>
+        <translation>Next block:</translation>
+    </message>
+    <message>
+        <source>en %1 s</source>
+        <translation>in %1 s</translation>
+    </message>
+    <message>
+        <source>Modo estático: el codificador repite por sí solo el PS y el RT que tiene.</source>
+        <translation>Static mode: the encoder repeats the PS and RT it holds by itself.</translation>
+    </message>
+    <message>
+        <source>En reproducción</source>
+        <translation>Now playing</translation>
+    </message>
+    <message>
+        <source>Último texto:</source>
+        <translation>Last text:</translation>
+    </message>
+    <message>
+        <source>Decodifica el RDS de una grabación (o de la entrada estándar con «-»), sin ventana: una línea JSON por cada cambio de lo que mostraría un receptor y un resumen al final; termina con 0, o con 1 si no se decodificó nada. Necesita --format y --rate.</source>
+        <translation>Decodes the RDS of a recording (or of standard input with “-”) without a window: one JSON line for each change of what a receiver would show, and a summary at the end; exits with 0, or with 1 when nothing was decoded. Needs --format and --rate.</translation>
+    </message>
+    <message>
+        <source>Formato de la grabación de --decode: mpx-s16 (MPX, 16 bits con signo), mpx-f32 (MPX, coma flotante de 32 bits) o iq-u8 (I/Q de 8 bits sin signo, como los receptores RTL-SDR).</source>
+        <translation>Format of the --decode recording: mpx-s16 (MPX, signed 16-bit), mpx-f32 (MPX, 32-bit float) or iq-u8 (unsigned 8-bit I/Q, as RTL-SDR receivers give it).</translation>
+    </message>
+    <message>
+        <source>formato</source>
+        <translation>format</translation>
+    </message>
+    <message>
+        <source>Muestras por segundo de la grabación de --decode (171000, 192000, 228000; 1140000 para I/Q).</source>
+        <translation>Samples per second of the --decode recording (171000, 192000, 228000; 1140000 for I/Q).</translation>
+    </message>
+    <message>
+        <source>Hz</source>
+        <translation>Hz</translation>
+    </message>
+    <message>
+        <source>«--%1» se da una sola vez.</source>
+        <translation>“--%1” may be given only once.</translation>
+    </message>
+    <message>
+        <source>«--format» y «--rate» van con «--decode».</source>
+        <translation>“--format” and “--rate” go with “--decode”.</translation>
+    </message>
+    <message>
+        <source>«--decode» y «--now-playing» no van juntos.</source>
+        <translation>“--decode” and “--now-playing” do not go together.</translation>
+    </message>
+    <message>
+        <source>«--decode» necesita el nombre de un archivo, o «-».</source>
+        <translation>“--decode” needs the name of a file, or “-”.</translation>
+    </message>
+    <message>
+        <source>«--decode» necesita «--format» y «--rate».</source>
+        <translation>“--decode” needs “--format” and “--rate”.</translation>
+    </message>
+    <message>
+        <source>formato desconocido: «%1» (mpx-s16, mpx-f32 o iq-u8).</source>
+        <translation>unknown format: “%1” (mpx-s16, mpx-f32 or iq-u8).</translation>
+    </message>
+    <message>
+        <source>«--rate» necesita las muestras por segundo: «%1» no es un número.</source>
+        <translation>“--rate” needs the samples per second: “%1” is not a number.</translation>
+    </message>
+    <message>
+        <source>%1 muestras por segundo no sirven para %2: van de %3 a %4.</source>
+        <translation>%1 samples per second do not suit %2: from %3 to %4.</translation>
+    </message>
+    <message>
+        <source>«%1» es una carpeta, no una grabación.</source>
+        <translation>“%1” is a folder, not a recording.</translation>
+    </message>
+    <message>
+        <source>no se puede abrir «%1» (%2).</source>
+        <translation>cannot open “%1” (%2).</translation>
+    </message>
+    <message>
+        <source>error al leer «%1» (%2).</source>
+        <translation>error reading “%1” (%2).</translation>
+    </message>
+    <message>
+        <source>%1 distinto en el aire: %2</source>
+        <translation>%1 different on the air: %2</translation>
+    </message>
+    <message>
+        <source>%1 en el aire como se escribió</source>
+        <translation>%1 on the air as written</translation>
+    </message>
+    <message>
+        <source>%1 grupos/s, %2 de bloques con errores</source>
+        <translation>%1 groups/s, %2 of blocks with errors</translation>
+    </message>
+    <message>
+        <source>%1: %2 en lugar de %3</source>
+        <translation>%1: %2 instead of %3</translation>
+    </message>
+    <message>
+        <source>0, o un número de serie</source>
+        <translation>0, or a serial number</translation>
+    </message>
+    <message>
+        <source>Archivo</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Archivo:</source>
+        <translation>File:</translation>
+    </message>
+    <message>
+        <source>Arrancando...</source>
+        <translation>Starting...</translation>
+    </message>
+    <message>
+        <source>Bloques del texto dinámico que no salieron al aire: %1 (el último: %2)</source>
+        <translation>Blocks of the dynamic text that never reached the air: %1 (the last: %2)</translation>
+    </message>
+    <message>
+        <source>Comando en marcha: %1</source>
+        <translation>Command running: %1</translation>
+    </message>
+    <message>
+        <source>Comando que da el MPX</source>
+        <translation>Command giving the MPX</translation>
+    </message>
+    <message>
+        <source>Corrección (ppm):</source>
+        <translation>Correction (ppm):</translation>
+    </message>
+    <message>
+        <source>El comando %1; se reintenta en %2 s.</source>
+        <translation>The command %1; trying again in %2 s.</translation>
+    </message>
+    <message>
+        <source>El receptor USB %1 está ocupado o no se puede abrir (%2); se reintenta.</source>
+        <translation>The USB receiver %1 is busy or cannot be opened (%2); trying again.</translation>
+    </message>
+    <message>
+        <source>Elegir el archivo</source>
+        <translation>Choose the file</translation>
+    </message>
+    <message>
+        <source>En el aire</source>
+        <translation>On air</translation>
+    </message>
+    <message>
+        <source>En el aire:</source>
+        <translation>On air:</translation>
+    </message>
+    <message>
+        <source>En el aire: %1</source>
+        <translation>On air: %1</translation>
+    </message>
+    <message>
+        <source>En el aire: correcto</source>
+        <translation>On air: as written</translation>
+    </message>
+    <message>
+        <source>En el aire: escuchando...</source>
+        <translation>On air: listening...</translation>
+    </message>
+    <message>
+        <source>Errores de bloque en los últimos 10 minutos</source>
+        <translation>Block errors in the last 10 minutes</translation>
+    </message>
+    <message>
+        <source>Errores de bloque en los últimos 10 minutos:</source>
+        <translation>Block errors in the last 10 minutes:</translation>
+    </message>
+    <message>
+        <source>Escrito</source>
+        <translation>Written</translation>
+    </message>
+    <message>
+        <source>Escuchar la emisora y comparar lo que sale al aire con lo que se escribió en el codificador.</source>
+        <translation>Listen to the station and compare what goes on the air with what was written to the encoder.</translation>
+    </message>
+    <message>
+        <source>Esperando el receptor USB %1 (no está conectado).</source>
+        <translation>Waiting for the USB receiver %1 (not plugged in).</translation>
+    </message>
+    <message>
+        <source>Estado</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>Estado:</source>
+        <translation>State:</translation>
+    </message>
+    <message>
+        <source>Falta el archivo.</source>
+        <translation>The file is missing.</translation>
+    </message>
+    <message>
+        <source>Falta el comando.</source>
+        <translation>The command is missing.</translation>
+    </message>
+    <message>
+        <source>Falta el receptor USB: su número (0 el primero) o su número de serie.</source>
+        <translation>The USB receiver is missing: its number (0 the first) or its serial number.</translation>
+    </message>
+    <message>
+        <source>Fin del archivo %1.</source>
+        <translation>End of the file %1.</translation>
+    </message>
+    <message>
+        <source>Formato:</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <source>Frecuencia (MHz):</source>
+        <translation>Frequency (MHz):</translation>
+    </message>
+    <message>
+        <source>Fuente:</source>
+        <translation>Source:</translation>
+    </message>
+    <message>
+        <source>Ganancia (dB):</source>
+        <translation>Gain (dB):</translation>
+    </message>
+    <message>
+        <source>Ganancia automática</source>
+        <translation>Automatic gain</translation>
+    </message>
+    <message>
+        <source>Grabación de la emisora</source>
+        <translation>Recording of the station</translation>
+    </message>
+    <message>
+        <source>Hora:</source>
+        <translation>Time:</translation>
+    </message>
+    <message>
+        <source>Enviado desde:</source>
+        <translation>Sent from:</translation>
+    </message>
+    <message>
+        <source>Texto en reproducción:</source>
+        <translation>Now-playing text:</translation>
+    </message>
+    <message>
+        <source>ARTISTA - TÍTULO</source>
+        <translation>ARTIST - TITLE</translation>
+    </message>
+    <message>
+        <source>El texto en reproducción solo se acepta en modo Dinámico.</source>
+        <translation>Now-playing text is only accepted in Dynamic mode.</translation>
+    </message>
+    <message>
+        <source>Caracteres por bloque:</source>
+        <translation>Characters per block:</translation>
+    </message>
+    <message>
+        <source>Aplicar</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Cambios guardados en el dispositivo.</source>
+        <translation>Changes saved on the device.</translation>
+    </message>
+    <message>
+        <source>Texto en reproducción entregado.</source>
+        <translation>Now-playing text delivered.</translation>
+    </message>
+    <message>
+        <source>El operador está editando en la ventana del programa: los cambios desde esta página se rechazan hasta que acepte o cancele.</source>
+        <translation>The operator is editing in the program's window: changes from this page are refused until they accept or cancel.</translation>
+    </message>
+    <message>
+        <source>Registro de depuración (últimas líneas)</source>
+        <translation>Debug log (last lines)</translation>
+    </message>
+    <message>
+        <source>Sucesos del enlace</source>
+        <translation>Link events</translation>
+    </message>
+    <message>
+        <source>Nada todavía.</source>
+        <translation>Nothing yet.</translation>
+    </message>
+    <message>
+        <source>Sin conexión con el programa; reintentando...</source>
+        <translation>No connection to the program; retrying...</translation>
+    </message>
+    <message>
+        <source>Cerrar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>%1 de %2 caracteres</source>
+        <translation>%1 of %2 characters</translation>
+    </message>
+    <message>
+        <source>Página web y API activadas</source>
+        <translation>Web page and API on</translation>
+    </message>
+    <message>
+        <source>127.0.0.1: solo este equipo. 0.0.0.0 o :: : todas las direcciones del equipo (hace falta una contraseña).</source>
+        <translation>127.0.0.1: this computer only. 0.0.0.0 or :: : every address of this computer (needs a password).</translation>
+    </message>
+    <message>
+        <source>Dirección:</source>
+        <translation>Address:</translation>
+    </message>
+    <message>
+        <source>Permitir desde:</source>
+        <translation>Allow from:</translation>
+    </message>
+    <message>
+        <source>192.168.1.0/24, 10.0.0.5</source>
+        <translation>192.168.1.0/24, 10.0.0.5</translation>
+    </message>
+    <message>
+        <source>Equipos o redes que pueden usar la página, además de este equipo; vacío: solo este equipo.</source>
+        <translation>Computers or networks that may use the page, besides this computer; empty: this computer only.</translation>
+    </message>
+    <message>
+        <source>Certificado:</source>
+        <translation>Certificate:</translation>
+    </message>
+    <message>
+        <source>Clave privada:</source>
+        <translation>Private key:</translation>
+    </message>
+    <message>
+        <source>Elegir certificado</source>
+        <translation>Choose certificate</translation>
+    </message>
+    <message>
+        <source>Elegir clave privada</source>
+        <translation>Choose private key</translation>
+    </message>
+    <message>
+        <source>Certificado (PEM)</source>
+        <translation>Certificate (PEM)</translation>
+    </message>
+    <message>
+        <source>Clave privada (PEM)</source>
+        <translation>Private key (PEM)</translation>
+    </message>
+    <message>
+        <source>(guardada; escriba otra para cambiarla)</source>
+        <translation>(stored; type another to change it)</translation>
+    </message>
+    <message>
+        <source>(ninguna)</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>«%1» no es una dirección de este equipo como 127.0.0.1, 0.0.0.0 o ::.</source>
+        <translation>“%1” is not an address of this computer such as 127.0.0.1, 0.0.0.0 or ::.</translation>
+    </message>
+    <message>
+        <source>El puerto de la página web debe ser un número entre 1 y 65535.</source>
+        <translation>The web page's port must be a number from 1 to 65535.</translation>
+    </message>
+    <message>
+        <source>No se reconoce «%1» como dirección o red.</source>
+        <translation>“%1” is not recognised as an address or a network.</translation>
+    </message>
+    <message>
+        <source>Para HTTPS indique el certificado y la clave privada.</source>
+        <translation>For HTTPS give both the certificate and the private key.</translation>
+    </message>
+    <message>
+        <source>Con certificado la página va por HTTPS.</source>
+        <translation>With a certificate the page uses HTTPS.</translation>
+    </message>
+    <message>
+        <source>Sin certificado la página va por HTTP sin cifrar: úsela solo en una red de confianza. Fuera de este equipo hace falta una contraseña.</source>
+        <translation>Without a certificate the page uses plain, unencrypted HTTP: use it only on a network you trust. Beyond this computer a password is needed.</translation>
+    </message>
+    <message>
+        <source>Archivos PEM (*.pem *.crt *.key);;Todos (*)</source>
+        <translation>PEM files (*.pem *.crt *.key);;All (*)</translation>
+    </message>
+    <message>
+        <source>No se pudo calcular el resumen de la contraseña; se conserva la anterior.</source>
+        <translation>The password's hash could not be computed; the previous one is kept.</translation>
+    </message>
+    <message>
+        <source>Control remoto (web):</source>
+        <translation>Remote control (web):</translation>
+    </message>
+    <message>
+        <source>I/Q de 8 bits (RTL-SDR)</source>
+        <translation>8-bit I/Q (RTL-SDR)</translation>
+    </message>
+    <message>
+        <source>La corrección va de -%1 a %1 ppm.</source>
+        <translation>The correction goes from -%1 to %1 ppm.</translation>
+    </message>
+    <message>
+        <source>La frecuencia va de %1 a %2 MHz.</source>
+        <translation>The frequency goes from %1 to %2 MHz.</translation>
+    </message>
+    <message>
+        <source>La ganancia va de 0 a %1 dB.</source>
+        <translation>The gain goes from 0 to %1 dB.</translation>
+    </message>
+    <message>
+        <source>Las muestras por segundo no sirven para ese formato.</source>
+        <translation>The samples per second do not suit that format.</translation>
+    </message>
+    <message>
+        <source>Leyendo el archivo %1</source>
+        <translation>Reading the file %1</translation>
+    </message>
+    <message>
+        <source>Lo escrito frente a lo que sale al aire:</source>
+        <translation>Written against what goes on the air:</translation>
+    </message>
+    <message>
+        <source>Lo que muestra una radio</source>
+        <translation>What a radio shows</translation>
+    </message>
+    <message>
+        <source>Los bloques del texto dinámico vuelven a salir al aire</source>
+        <translation>The blocks of the dynamic text reach the air again</translation>
+    </message>
+    <message>
+        <source>MPX, 16 bits con signo</source>
+        <translation>MPX, signed 16-bit</translation>
+    </message>
+    <message>
+        <source>MPX, coma flotante de 32 bits</source>
+        <translation>MPX, 32-bit float</translation>
+    </message>
+    <message>
+        <source>Muestras por segundo:</source>
+        <translation>Samples per second:</translation>
+    </message>
+    <message>
+        <source>Nadie escribe en %1; se espera.</source>
+        <translation>Nobody writes to %1; waiting.</translation>
+    </message>
+    <message>
+        <source>No escuchar</source>
+        <translation>Do not listen</translation>
+    </message>
+    <message>
+        <source>No hay comando que ejecutar.</source>
+        <translation>There is no command to run.</translation>
+    </message>
+    <message>
+        <source>No se puede abrir el archivo %1 (%2); se reintenta.</source>
+        <translation>Cannot open the file %1 (%2); trying again.</translation>
+    </message>
+    <message>
+        <source>No se recibe RDS</source>
+        <translation>No RDS received</translation>
+    </message>
+    <message>
+        <source>No se recibe la emisora</source>
+        <translation>The station is not received</translation>
+    </message>
+    <message>
+        <source>RDS recibido</source>
+        <translation>RDS received</translation>
+    </message>
+    <message>
+        <source>Receptor USB %1 en %2 MHz</source>
+        <translation>USB receiver %1 on %2 MHz</translation>
+    </message>
+    <message>
+        <source>Receptor USB (RTL-SDR)</source>
+        <translation>USB receiver (RTL-SDR)</translation>
+    </message>
+    <message>
+        <source>Receptor:</source>
+        <translation>Receiver:</translation>
+    </message>
+    <message>
+        <source>Se perdió el receptor USB %1; esperando a que vuelva.</source>
+        <translation>The USB receiver %1 was lost; waiting for it to come back.</translation>
+    </message>
+    <message>
+        <source>Se vuelve a recibir RDS</source>
+        <translation>RDS is received again</translation>
+    </message>
+    <message>
+        <source>Se vuelve a recibir la emisora</source>
+        <translation>The station is received again</translation>
+    </message>
+    <message>
+        <source>Su salida: el MPX en 16 bits con signo, mono (por ejemplo: arecord -D hw:1 -f S16_LE -c 1 -r 192000 -t raw). Se ejecuta sin intérprete de órdenes y se reinicia si termina.</source>
+        <translation>Its output: the MPX as signed 16-bit mono (for example: arecord -D hw:1 -f S16_LE -c 1 -r 192000 -t raw). It runs without a shell and is restarted when it ends.</translation>
+    </message>
+    <message>
+        <source>ahora</source>
+        <translation>now</translation>
+    </message>
+    <message>
+        <source>con piloto</source>
+        <translation>with pilot</translation>
+    </message>
+    <message>
+        <source>distinto</source>
+        <translation>different</translation>
+    </message>
+    <message>
+        <source>en el aire</source>
+        <translation>on air</translation>
+    </message>
+    <message>
+        <source>hace 10 min</source>
+        <translation>10 min ago</translation>
+    </message>
+    <message>
+        <source>ninguna</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>nivel %1 dB</source>
+        <translation>level %1 dB</translation>
+    </message>
+    <message>
+        <source>no dio datos en %1 s</source>
+        <translation>gave no data in %1 s</translation>
+    </message>
+    <message>
+        <source>no se pudo iniciar: %1</source>
+        <translation>could not start: %1</translation>
+    </message>
+    <message>
+        <source>pendiente</source>
+        <translation>pending</translation>
+    </message>
+    <message>
+        <source>sin RDS</source>
+        <translation>no RDS</translation>
+    </message>
+    <message>
+        <source>sin piloto</source>
+        <translation>no pilot</translation>
+    </message>
+    <message>
+        <source>sin señal</source>
+        <translation>no signal</translation>
+    </message>
+    <message>
+        <source>terminó con el código %1</source>
+        <translation>ended with code %1</translation>
+    </message>
+    <message>
+        <source>terminó de forma anormal</source>
+        <translation>ended abnormally</translation>
+    </message>
+    <message>
+        <source>Últimos 10 s:</source>
+        <translation>Last 10 s:</translation>
+    </message>
+    <message>
+        <source>Texto dinámico:</source>
+        <translation>Dynamic text:</translation>
+    </message>
+    <message>
+        <source>Bloques enviados:</source>
+        <translation>Blocks sent:</translation>
+    </message>
+    <message>
+        <source>No salieron al aire:</source>
+        <translation>Never on the air:</translation>
+    </message>
+    <message>
+        <source>(el último: «%1»)</source>
+        <translation>(the last: “%1”)</translation>
+    </message>
+    <message>
+        <source>Ninguna (Configuración...)</source>
+        <translation>None (Settings...)</translation>
+    </message>
+    <message>
+        <source>apagado</source>
+        <translation>off</translation>
+    </message>
+    <message>
+        <source>el comando se ejecuta sin intérprete de órdenes: no admite |, &amp;, ;, &lt;, &gt; ni paréntesis</source>
+        <translation>the command runs without a shell: it takes no |, &amp;, ;, &lt;, &gt; or parentheses</translation>
+    </message>
+    <message>
+        <source>el comando no admite $(...) ni comillas invertidas</source>
+        <translation>the command takes no $(...) or backquotes</translation>
+    </message>
+    <message>
+        <source>el comando no se entiende (¿comillas sin cerrar?)</source>
+        <translation>the command cannot be read (unclosed quotes?)</translation>
+    </message>
+    <message>
+        <source>No se ejecuta: %1.</source>
+        <translation>Not run: %1.</translation>
+    </message>
 </context>
 </TS>

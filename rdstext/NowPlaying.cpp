@@ -15,6 +15,7 @@
 #include "app/Language.h"
 #include "app/MainUnit.h"
 #include "app/QtText.h"
+#include "app/ServiceManager.h"
 #include "device/domain/Commands.h"
 #include "rdstext/NetworkInput.h"
 #include "rdstext/domain/NowPlaying.h"
@@ -31,9 +32,15 @@ QString TimeOfDay(TDateTime when) {
 }
 
 QString OriginText(TVexaRDSMainForm::NowPlayingOrigin origin, const QString& sender) {
-    return origin == TVexaRDSMainForm::NowPlayingOrigin::Command
-               ? QStringLiteral("command")
-               : QStringLiteral("network (%1)").arg(sender);
+    switch (origin) {
+        case TVexaRDSMainForm::NowPlayingOrigin::Command:
+            return QStringLiteral("command");
+        case TVexaRDSMainForm::NowPlayingOrigin::Network:
+            return QStringLiteral("network (%1)").arg(sender);
+        case TVexaRDSMainForm::NowPlayingOrigin::Web:
+            break;
+    }
+    return QStringLiteral("web (%1)").arg(sender);
 }
 
 // The status shows its full text as the hint, and as much of it as fits.
@@ -112,8 +119,8 @@ bool TVexaRDSMainForm::NetworkFieldsValid() {
         return true;
     }
     if (!IsValidPort(ReadIntOr(EdNetworkPort->text().toStdString(), 0))) {
-        prompts_.Warning(this, Tr("El puerto para recibir por red debe ser un número "
-                                  "entre 1 y 65535."));
+        Asker().Warning(this, Tr("El puerto para recibir por red debe ser un número "
+                                 "entre 1 y 65535."));
         return false;
     }
     if (!ChkNetworkOpen->isChecked()) {
@@ -122,16 +129,16 @@ bool TVexaRDSMainForm::NetworkFieldsValid() {
     QStringList invalid;
     const auto allowed = NetworkTextInput::ParseAllowed(EdNetworkAllowed->text(), &invalid);
     if (!invalid.isEmpty()) {
-        prompts_.Warning(this, Tr("No se reconoce «%1» como dirección de un equipo. "
-                                  "Escriba direcciones como 192.168.1.20 o redes "
-                                  "como 192.168.1.0/24, separadas por comas.")
-                                   .arg(invalid.first()));
+        Asker().Warning(this, Tr("No se reconoce «%1» como dirección de un equipo. "
+                                 "Escriba direcciones como 192.168.1.20 o redes "
+                                 "como 192.168.1.0/24, separadas por comas.")
+                                  .arg(invalid.first()));
         return false;
     }
     if (allowed.isEmpty()) {
-        prompts_.Warning(this, Tr("Indique qué equipos de la red pueden enviar el "
-                                  "texto (por ejemplo 192.168.1.20), o desmarque "
-                                  "«Aceptar también desde:»."));
+        Asker().Warning(this, Tr("Indique qué equipos de la red pueden enviar el "
+                                 "texto (por ejemplo 192.168.1.20), o desmarque "
+                                 "«Aceptar también desde:»."));
         return false;
     }
     return true;
@@ -166,11 +173,11 @@ QString TVexaRDSMainForm::NowPlaying(std::string_view bytes, NowPlayingOrigin or
     const std::string text = NowPlayingText(
         bytes, origin == NowPlayingOrigin::Network ? kMaxNetworkLineBytes : kMaxFirstLineBytes);
     const std::string from = OriginText(origin, sender).toStdString();
-    if (FTxtOptions.TextMode != kDynamicTextMode) {
-        WriteLog("Now-playing text from " + from + " refused: the text mode is static.");
-        return Tr(
-            "El texto de Vexa RDS está en modo Estático: el texto en "
-            "reproducción solo se acepta en modo Dinámico.");
+    if (QString refusal = NowPlayingRefusal(); !refusal.isEmpty()) {
+        ++FCounters.nowPlayingRefused;
+        WriteEvent(JournalPriority::Warning,
+                   "Now-playing text from " + from + " refused: the text mode is static.");
+        return refusal;
     }
     // The command's caller is told whether the text goes on the air: with the port
     // closed (stopped by the operator, or lost with reopening off) it would not. A port
@@ -183,16 +190,41 @@ QString TVexaRDSMainForm::NowPlaying(std::string_view bytes, NowPlayingOrigin or
             "Conéctelo con «Conectar».");
     }
     WriteLog("Now-playing text from " + from + ": \"" + PrintableForLog(text) + "\".");
+    switch (origin) {
+        case NowPlayingOrigin::Command:
+            ++FCounters.nowPlayingCommand;
+            break;
+        case NowPlayingOrigin::Network:
+            ++FCounters.nowPlayingNetwork;
+            break;
+        case NowPlayingOrigin::Web:
+            ++FCounters.nowPlayingWeb;
+            break;
+    }
     FNowPlayingText = text;
     FNowPlayingOver = ChosenSourceOf(FTxtOptions, FFileText);
+    FNowPlayingAt = Now();
+    FNowPlayingFrom = from;
+    FNowPlayingOrigin = origin;
     FNowPlayingLast =
         Tr("Último texto: %1 (a las %2, de %3).")
             .arg(ToQ(text), TimeOfDay(Now()),
-                 origin == NowPlayingOrigin::Command ? Tr("la orden --now-playing") : sender);
+                 origin == NowPlayingOrigin::Command ? Tr("la orden --now-playing")
+                 : origin == NowPlayingOrigin::Web   ? Tr("la página web (%1)").arg(sender)
+                                                     : sender);
     ShowNowPlayingStatus();
     // Without waiting for the next tick: a text that is due goes out now.
     if (MainTimer->isActive()) {
         QTimer::singleShot(0, this, [this] { RunGuarded([this] { MainTimerTimer(); }); });
+    }
+    return {};
+}
+
+QString TVexaRDSMainForm::NowPlayingRefusal() const {
+    if (FTxtOptions.TextMode != kDynamicTextMode) {
+        return Tr(
+            "El texto de Vexa RDS está en modo Estático: el texto en "
+            "reproducción solo se acepta en modo Dinámico.");
     }
     return {};
 }

@@ -2,16 +2,24 @@
 #include "app/MainUnit.h"
 #include "device/domain/Commands.h"
 
-void TVexaRDSMainForm::SendScrollText(const std::string& text, bool changed) {
+// The RT follows the text (sent when the text changes), or is held: sent when it
+// differs from the RT sent last.
+bool TVexaRDSMainForm::SendScrollText(const std::string& text, bool changed,
+                                      const std::optional<std::string>& heldRt) {
     if (!Port->Connected()) {
         WriteLog("Error sending text: COM port closed.");
-        return;
+        return false;
     }
     FLastBlockTime = 0;
     if (changed) {
         FBlockIndex = 0;
-        SendCommand(TextCommand(std::string_view(text).substr(0, kRtWidth)));
+    }
+    const std::string rt =
+        heldRt ? *heldRt : std::string(std::string_view(text).substr(0, kRtWidth));
+    if (heldRt ? rt != FLastSentRT : changed) {
+        SendCommand(TextCommand(rt));
         WaitMs(kPauseAfterSettingMs);
+        FLastSentRT = rt;
     }
     const ScrollMode mode = ScrollModeFromSetting(FTxtOptions.TextScrollMode);
     switch (mode) {
@@ -26,6 +34,7 @@ void TVexaRDSMainForm::SendScrollText(const std::string& text, bool changed) {
             break;
     }
     SendPS(mode, text);
+    return true;
 }
 
 // Takes only the block due from the text, so a very long line costs one scan, not a
@@ -38,12 +47,15 @@ void TVexaRDSMainForm::SendPS(ScrollMode mode, const std::string& text) {
         FBlockIndex = 0;
         due = PsBlockAt(mode, text, charsPerBlock, 0);
     }
-    SendCommand(PsCommand(due.block.value_or(std::string(kPsWidth, ' '))));
+    FLastBlock = due.block.value_or(std::string(kPsWidth, ' '));
+    SendCommand(PsCommand(FLastBlock));
+    ++FCounters.blocksSent;
     WaitMs(kPauseAfterSettingMs);
     if (++FBlockIndex >= due.count) {
         FBlockIndex = 0;
     }
-    if (due.count > 1) {
+    // With messages, even a one-block text stays on the air for its seconds.
+    if (due.count > 1 || FRotation.Active()) {
         FLastBlockTime = Now();
     }
 }

@@ -32,20 +32,28 @@ void TVexaRDSMainForm::BtnTxtOkClick() {
     if (DeferWhileExchangeWaits(&TVexaRDSMainForm::BtnTxtOkClick, BtnTxtOk)) {
         return;
     }
+    (void)AcceptTextTab();
+}
+
+bool TVexaRDSMainForm::AcceptTextTab() {
     if (!NetworkFieldsValid() || !MaySaveConfirmed()) {
-        return;
+        return false;
     }
     WriteLog("Text parameters changed.");
     FormToOptions();
     SaveSettings();
     if (FTxtOptions.TextMode != kStaticTextMode) {
         TurnDeviceTextScrollOff();
+        ScheduleAfterTabWrite();
     } else {
         WriteTextValues();
+        ScheduleAfterTabWrite();
         ReadTextValues(FTxtOptions);
+        KeepScheduleBase(false);
         TxtOptionsToForm(FTxtOptions, true);
     }
     LeaveEditing();
+    return true;
 }
 
 void TVexaRDSMainForm::BtnTxtCancelClick() {

@@ -31,8 +31,8 @@ void TVexaRDSMainForm::WriteTextValues() {
 }
 
 void TVexaRDSMainForm::ReadTextValues(TRDSTxtOptions& options) {
-    RunTransfer("Reading text values from RDS.", Tr("Leyendo valores..."), 2,
-                "Reading finished.", [&](TProgressForm& progress) {
+    RunTransfer("Reading text values from RDS.", Tr("Leyendo valores..."), 2, "Reading finished.",
+                [&](TProgressForm& progress) {
                     options.PSText = ExtractValue(Echo("PS"), QueryCommand(Query("PS")));
                     WaitMs(kPauseAfterQueryMs);
                     progress.SetProgress(1);
@@ -55,13 +55,15 @@ void TVexaRDSMainForm::RefreshRDSState() {
     // the panel is simply empty, and nothing is sent.
     if (!Port->Connected()) {
         FStateText.clear();
+        FStatePS.clear();
         LblRDSStatePS->clear();
         LblRDSStateRT1->clear();
         LblRDSStateRT2->clear();
         return;
     }
     // The pauses give the encoder room between queries.
-    LblRDSStatePS->setText(ToQ(ExtractValue(Echo("PS"), QueryCommand(Query("PS")))));
+    FStatePS = ExtractValue(Echo("PS"), QueryCommand(Query("PS")));
+    LblRDSStatePS->setText(ToQ(FStatePS));
     clock_.Sleep(kPauseAfterQueryMs);
     const std::string text = ExtractValue(Echo("TEXT"), QueryCommand(Query("TEXT")));
     FStateText = text;

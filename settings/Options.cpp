@@ -7,6 +7,7 @@
 #include "app/QtText.h"
 #include "settings/OptionsUnit.h"
 #include "settings/domain/Autostart.h"
+#include "web/Password.h"
 
 #ifndef VEXA_APP_ID
 #define VEXA_APP_ID "vexa-rds"
@@ -21,6 +22,8 @@ void TVexaRDSMainForm::BtnOptionsClick() {
     if (offerStartAtLogin) {
         dialog->OfferStartAtLogin(startsAtLogin);
     }
+    dialog->OfferWebOptions(FWebOptions);
+    dialog->OfferOnAir(FOnAirSettings);
     const auto finish = qScopeGuard([&] {
         dialog.reset();
         WriteLog("Hiding options form.");
@@ -29,7 +32,10 @@ void TVexaRDSMainForm::BtnOptionsClick() {
         if (offerStartAtLogin && dialog->StartAtLogin() != startsAtLogin) {
             ApplyStartAtLogin(dialog->StartAtLogin());
         }
+        AcceptWebOptions(dialog->WebOptions(FWebOptions), dialog->WebPassword());
+        ApplyOnAirSettings(dialog->OnAir());
         SaveSettings();
+        ApplyWebOptions();
         WriteLog("Options changed.");
         WriteLog(SerialDisplayLine(Port->Settings()));
     }

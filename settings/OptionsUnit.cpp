@@ -20,6 +20,7 @@
 #include "device/ComPort.h"
 #include "device/PortList.h"
 #include "device/domain/SerialSettings.h"
+#include "web/WebOptionsGroup.h"
 
 namespace {
 
@@ -106,6 +107,9 @@ constexpr int kFieldX = 148;
 constexpr int kRowStep = 29;
 constexpr int kRefreshWidth = 84;
 constexpr int kTcpPortWidth = 80;
+// The remote page's group stands to the right of the connection's panel.
+constexpr int kWebGroupWidth = 338;
+constexpr int kDialogWidth = kWidth + kWebGroupWidth;
 constexpr int kPanelWidth = kWidth - 16;
 constexpr int kFieldWidth = kPanelWidth - kFieldX - 12;
 constexpr int kPortTop = 58;
@@ -139,7 +143,7 @@ TOptionsForm::TOptionsForm(QWidget* owner, PortLister lister)
     setFont(DesignFont());
     setObjectName(QStringLiteral("TOptionsForm"));
     setWindowTitle(Tr("Configuración"));
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(kDialogWidth, kHeight);
 
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("PageControl1"));
@@ -158,19 +162,28 @@ TOptionsForm::TOptionsForm(QWidget* owner, PortLister lister)
     BuildRows(panel);
     WireRows();
 
+    GrpWeb = new WebOptionsGroup(this);
+    GrpWeb->setGeometry(kWidth, 8, kWebGroupWidth - 8, kHeight - 51);
+    connect(GrpWeb, &WebOptionsGroup::Edited, this, [this] {
+        touched_ = true;
+        UpdateOk();
+    });
+
     BtnOk = new QPushButton(Tr("Aceptar"), this);
     BtnOk->setObjectName(QStringLiteral("BtnOk"));
-    BtnOk->setGeometry(kWidth - 168, kHeight - 33, 75, 25);
+    BtnOk->setGeometry(kDialogWidth - 168, kHeight - 33, 75, 25);
     BtnOk->setDefault(true);
     BtnOk->setEnabled(false);
     connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
     BtnCancel = new QPushButton(Tr("Cancelar"), this);
     BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-    BtnCancel->setGeometry(kWidth - 83, kHeight - 33, 75, 25);
+    BtnCancel->setGeometry(kDialogWidth - 83, kHeight - 33, 75, 25);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    Mnemonics(this).AddCommon(nullptr, {BtnOk, BtnCancel, RbSerial, BtnRefresh, BtnRestore, RbTcp,
-                                        ChkAutoReconnect, ChkStartAtLogin});
+    QList<QAbstractButton*> buttons = {BtnOk,      BtnCancel, RbSerial,         BtnRefresh,
+                                       BtnRestore, RbTcp,     ChkAutoReconnect, ChkStartAtLogin};
+    buttons << GrpWeb->Buttons();
+    Mnemonics(this).AddCommon(nullptr, buttons);
 
     CentreOver(this, owner);
 }
@@ -383,11 +396,12 @@ void TOptionsForm::TcpFieldsChange() {
 }
 
 void TOptionsForm::UpdateOk() {
+    const bool webFine = GrpWeb == nullptr || GrpWeb->Problem().isEmpty();
     if (RbTcp->isChecked()) {
         const Phrase problem = PortAddress(TcpName().toStdString()).Problem();
         LblTcpProblem->setText(problem.empty() ? QString()
                                                : Tr("Dirección no válida: %1.").arg(Tr(problem)));
-        BtnOk->setEnabled(touched_ && problem.empty());
+        BtnOk->setEnabled(touched_ && problem.empty() && webFine && OnAirValid());
         return;
     }
     LblTcpProblem->clear();
@@ -400,7 +414,20 @@ void TOptionsForm::UpdateOk() {
         chosen.isEmpty() ? Phrase{} : PortAddress(chosen.toStdString()).Problem();
     CBoxPort->setToolTip(problem.empty() ? QString()
                                          : Tr("Puerto no válido: %1.").arg(Tr(problem)));
-    BtnOk->setEnabled(touched_ && (chosen.isEmpty() ? keepsPortInUse : problem.empty()));
+    BtnOk->setEnabled(touched_ && webFine && OnAirValid() &&
+                      (chosen.isEmpty() ? keepsPortInUse : problem.empty()));
+}
+
+void TOptionsForm::OfferWebOptions(const TWebOptions& options) {
+    GrpWeb->Show(options);
+}
+
+TWebOptions TOptionsForm::WebOptions(const TWebOptions& current) const {
+    return GrpWeb->Read(current);
+}
+
+QString TOptionsForm::WebPassword() const {
+    return GrpWeb->NewPassword();
 }
 
 void TOptionsForm::OfferStartAtLogin(bool on) {

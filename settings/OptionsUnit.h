@@ -6,14 +6,18 @@
 
 #include "device/domain/PortName.h"
 #include "device/domain/SerialSettings.h"
+#include "onair/domain/OnAirSettings.h"
+#include "web/domain/WebOptions.h"
 
 class ComPort;
+class OnAirOptionsPanel;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class WebOptionsGroup;
 
 // The port options dialog: a serial port and its line settings, or a network encoder
 // (host and port), and whether a lost port is reopened by itself; applied to the port
@@ -37,6 +41,16 @@ public:
     void OfferStartAtLogin(bool on);
     [[nodiscard]] bool StartAtLogin() const;
 
+    // The remote page's group: shown with `options`; after an accepted EditComPort, the
+    // options as accepted over `current`, and a new password to hash (empty: unchanged).
+    void OfferWebOptions(const TWebOptions& options);
+    [[nodiscard]] TWebOptions WebOptions(const TWebOptions& current) const;
+    [[nodiscard]] QString WebPassword() const;
+    // Shows the group "En el aire" beside the port's settings (onair/OnAirOptions.cpp).
+    // Read OnAir() after an accepted EditComPort.
+    void OfferOnAir(const onair::OnAirSettings& settings);
+    [[nodiscard]] onair::OnAirSettings OnAir() const;
+
 private:
     // The panel's rows, from the port to the check boxes, and their handlers.
     void BuildRows(QWidget* panel);
@@ -53,6 +67,7 @@ private:
     [[nodiscard]] QString TcpName() const;
     // The serial port the list shows: an entry's port name, or the text as typed.
     [[nodiscard]] QString ChosenPort() const;
+    [[nodiscard]] bool OnAirValid() const;
 
     PortLister lister_;
     PortAddress portInUse_;
@@ -73,6 +88,8 @@ private:
     QLabel* LblTcpProblem = nullptr;
     QCheckBox* ChkAutoReconnect = nullptr;
     QCheckBox* ChkStartAtLogin = nullptr;
+    WebOptionsGroup* GrpWeb = nullptr;
+    OnAirOptionsPanel* onAir_ = nullptr;
     QPushButton* BtnOk = nullptr;
     QPushButton* BtnCancel = nullptr;
 };

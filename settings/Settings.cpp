@@ -7,9 +7,12 @@
 #include "app/Language.h"
 #include "app/MainUnit.h"
 #include "app/QtText.h"
+#include "app/ServiceManager.h"
+#include "onair/OnAirIni.h"
 #include "settings/domain/DebugLog.h"
 #include "settings/domain/IniFile.h"
 #include "settings/domain/SettingsStore.h"
+#include "web/domain/WebOptions.h"
 
 namespace {
 
@@ -41,12 +44,20 @@ void TVexaRDSMainForm::PrepareSettingsFolder() {
 
 void TVexaRDSMainForm::ReportSettingsNotSaved(const std::string& path, const FileResult<>& check,
                                               const std::string& otherReason) {
+    FileResult<> found = check;
+    if (found) {
+        found = CheckSettingsSave(path);
+    }
+    const QString reason =
+        !found ? ShownReason(found.Error()) : QString::fromStdString(otherReason);
+    // Under a service manager every failure has its line with a priority; the operator
+    // at the window is told once.
+    JournalLine(JournalPriority::Error,
+                "Settings file \"" + path + "\" could not be saved: " + reason.toStdString() + ".");
     if (FSettingsNotSavedReported) {
         return;
     }
     FSettingsNotSavedReported = true;
-    const QString reason =
-        !check ? ShownReason(check.Error()) : QString::fromStdString(otherReason);
     const QString text = Tr("No se puede guardar la configuración en «%1» (%2). El programa sigue "
                             "funcionando, pero los cambios se perderán al cerrarlo.")
                              .arg(QString::fromStdString(path), reason);
@@ -85,6 +96,9 @@ void TVexaRDSMainForm::LoadSettings() {
             (void)MakePrivateFolders(Places().logFolder.parent_path());
         }
         LoadTxtOptions(ini, FTxtOptions);
+        ReadScheduleSettings(ini);
+        LoadWebOptions(ini, FWebOptions);
+        FOnAirSettings = LoadOnAirSettings(ini);
     } else {
         WriteLog("Exception loading application settings from ini file: " + failure);
     }
@@ -101,9 +115,12 @@ void TVexaRDSMainForm::SaveSettings() {
         ini.Load(path);
         StoreSerialSettings(ini, Port->Settings());
         StoreTxtOptions(ini, FTxtOptions);
+        StoreWebOptions(ini, FWebOptions);
+        StoreOnAirSettings(ini, FOnAirSettings);
         ini.Save(path);
         ReportSettingsSave(ini);
     } catch (const std::exception& e) {
+        ++FCounters.saveFailures;
         WriteLog(std::string("Exception writing COM settings to ini file: ")
                      .append(kStoreSerialSettingsFailed));
         WriteLog("Exception writing application settings to ini file: " + ForLog(e.what()));
@@ -139,6 +156,7 @@ void TVexaRDSMainForm::WriteConnectedState(bool connected) {
         ini.Save(path);
         ReportSettingsSave(ini);
     } catch (const std::exception& e) {
+        ++FCounters.saveFailures;
         WriteLog("Exception writing last connected state to ini file: " + ForLog(e.what()));
         if (const auto* tooLarge = dynamic_cast<const IniTooLargeError*>(&e)) {
             ReportSettingsTooLarge(*tooLarge);

@@ -18,26 +18,37 @@ void TVexaRDSMainForm::BtnAdvOkClick() {
     if (DeferWhileExchangeWaits(&TVexaRDSMainForm::BtnAdvOkClick, BtnAdvOk)) {
         return;
     }
+    (void)AcceptStationTab();
+}
+
+bool TVexaRDSMainForm::AcceptStationTab() {
     // Pasted text passes the key filter. A field that holds no PI is refused rather
     // than sent as 0000: receivers tell the station by its PI.
     if (!IsPiFieldText(FromQ(EdAdvPI->text()))) {
-        prompts_.Warning(this, Tr("El campo PI debe tener de 1 a 4 dígitos "
-                                  "hexadecimales (0 a 9, A a F), por lo que la "
-                                  "configuración no puede ser guardada."));
-        EdAdvPI->setFocus();
-        EdAdvPI->selectAll();
-        return;
+        Asker().Warning(this, Tr("El campo PI debe tener de 1 a 4 dígitos "
+                                 "hexadecimales (0 a 9, A a F), por lo que la "
+                                 "configuración no puede ser guardada."));
+        if (FWebPrompts == nullptr) {
+            EdAdvPI->setFocus();
+            EdAdvPI->selectAll();
+        }
+        return false;
     }
     if (!MaySaveConfirmed()) {
-        return;
+        return false;
     }
     WriteLog("Advanced parameters changed.");
     FormToOptions();
     SaveSettings();
     WriteAdvValues();
+    // The values just written are the schedule's base; the read-back shows the base, not
+    // a programme's value that a write the device missed left there.
+    ScheduleAfterTabWrite();
     ReadAdvValues(FAdvOptions);
+    KeepScheduleBase(false);
     AdvOptionsToForm(FAdvOptions);
     LeaveEditing();
+    return true;
 }
 
 void TVexaRDSMainForm::BtnAdvCancelClick() {

@@ -22,6 +22,9 @@ struct TRDSTxtOptions {
     int32_t NetworkPort = 7700;  // TCP and UDP; 1 to 65535 to be used
     bool NetworkOpen = false;    // listen on every address, not only the loopback one
     std::string NetworkAllowed;  // senders allowed besides the loopback address, when open
+    // With messages between passes of the main text: the RT stays on the main text
+    // ("RT fijo") rather than following the message being scrolled.
+    bool RTFixed = false;
 
     bool operator==(const TRDSTxtOptions&) const = default;
 };

@@ -182,7 +182,9 @@ struct IniFile::Impl {
 
     struct Section {
         bool fromFile = true;
-        size_t nameBegin = 0;  // sections of the file: the name in the text
+        bool erased = false;     // removed by EraseSection: neither read nor written
+        size_t headerBegin = 0;  // sections of the file: where the header line starts
+        size_t nameBegin = 0;    // sections of the file: the name in the text
         size_t nameSize = 0;
         std::string ownName;   // sections added by writing
         size_t bodyBegin = 0;  // the section's lines after its header: [begin, end)
@@ -236,6 +238,7 @@ struct IniFile::Impl {
                 current.bodyEnd = pos;
                 sections.push_back(std::move(current));
                 current = Section{};
+                current.headerBegin = pos;
                 current.nameBegin = static_cast<size_t>(parsed.name.data() - text.data());
                 current.nameSize = parsed.name.size();
                 current.bodyBegin = next;
@@ -278,7 +281,7 @@ struct IniFile::Impl {
         std::vector<Place> places;
         const uint32_t hash = HashNoCase(key);
         for (Section& s : sections) {
-            if (!AsciiEqualsNoCase(NameOf(s), section)) {
+            if (s.erased || !AsciiEqualsNoCase(NameOf(s), section)) {
                 continue;
             }
             Index(s);
@@ -303,6 +306,18 @@ struct IniFile::Impl {
             }
         }
         return places;
+    }
+
+    // The sections that read as `section`, in file order.
+    [[nodiscard]] std::vector<Section*> SectionsNamed(std::string_view section) {
+        std::vector<Section*> found;
+        for (Section& s : sections) {
+            if (!s.erased && (!s.fromFile || s.headerBegin < s.bodyBegin) &&
+                AsciiEqualsNoCase(NameOf(s), section)) {
+                found.push_back(&s);
+            }
+        }
+        return found;
     }
 
     [[nodiscard]] std::string_view LineOf(const Place& p) const {
@@ -372,7 +387,7 @@ struct IniFile::Impl {
     [[nodiscard]] std::vector<Insert> InsertsInOrder() const {
         std::vector<Insert> inserts;
         for (const Section& s : sections) {
-            if (!s.added.empty() || !s.fromFile) {
+            if (!s.erased && (!s.added.empty() || !s.fromFile)) {
                 inserts.push_back({s.fromFile ? s.insertAt : tailAt, &s});
             }
         }
@@ -623,7 +638,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     std::vector<Impl::Place> places = d.Find(section, key);
     if (places.empty()) {
         auto s = std::find_if(d.sections.begin(), d.sections.end(), [&](const Impl::Section& x) {
-            return AsciiEqualsNoCase(d.NameOf(x), section);
+            return !x.erased && AsciiEqualsNoCase(d.NameOf(x), section);
         });
         if (s == d.sections.end()) {
             Impl::Section fresh;
@@ -673,4 +688,68 @@ void IniFile::WriteInteger(std::string_view section, std::string_view key, int32
 
 void IniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
     WriteString(section, key, value ? "1" : "0");
+}
+
+std::vector<std::string> IniFile::SectionNames() const {
+    std::vector<std::string> names;
+    for (const Impl::Section& s : impl_->sections) {
+        // The lines above the first header form a section without a header.
+        const bool hasHeader = !s.fromFile || s.headerBegin < s.bodyBegin;
+        if (!s.erased && hasHeader) {
+            names.emplace_back(impl_->NameOf(s));
+        }
+    }
+    return names;
+}
+
+std::vector<std::string> IniFile::KeyNames(std::string_view section) const {
+    Impl& d = *impl_;
+    std::vector<std::string> names;
+    for (Impl::Section* s : d.SectionsNamed(section)) {
+        d.Index(*s);
+        for (const Impl::KeyLine& k : s->keys) {
+            const auto edit = d.edits.find(k.start);
+            if (edit != d.edits.end() && !edit->second) {
+                continue;  // removed
+            }
+            const std::string_view line =
+                edit != d.edits.end() ? std::string_view(*edit->second) : d.LineAt(k.start);
+            names.emplace_back(ParseLine(line).name);
+        }
+        for (const std::string& added : s->added) {
+            names.emplace_back(ParseLine(added).name);
+        }
+    }
+    return names;
+}
+
+void IniFile::DeleteKey(std::string_view section, std::string_view key) {
+    Impl& d = *impl_;
+    const std::vector<Impl::Place> places = d.Find(section, key);
+    // The last first, so that the indexes of added lines still to go stay right.
+    for (auto p = places.rbegin(); p != places.rend(); ++p) {
+        if (p->added) {
+            auto& added = p->section->added;
+            added.erase(added.begin() + static_cast<std::ptrdiff_t>(p->at));
+        } else {
+            d.edits[p->at] = std::nullopt;
+        }
+    }
+}
+
+void IniFile::EraseSection(std::string_view section) {
+    Impl& d = *impl_;
+    for (Impl::Section* s : d.SectionsNamed(section)) {
+        s->erased = true;
+        s->added.clear();
+        if (!s->fromFile) {
+            continue;
+        }
+        d.edits[s->headerBegin] = std::nullopt;
+        size_t pos = s->bodyBegin;
+        while (pos < s->bodyEnd) {
+            d.edits[pos] = std::nullopt;
+            pos = NextLineAt(d.text, LineEndAt(d.text, pos));
+        }
+    }
 }

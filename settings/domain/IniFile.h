@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A failure to read or write the settings file; what() is an English message. The
 // settings file reports its failures as exceptions, not as a FileResult: its callers
@@ -112,6 +113,17 @@ public:
     void WriteText(std::string_view section, std::string_view key, std::string_view utf8);
     void WriteInteger(std::string_view section, std::string_view key, int32_t value);
     void WriteBool(std::string_view section, std::string_view key, bool value);
+
+    // The sections of the file as their headers spell them, in file order; a header
+    // repeated (in any case) is listed at each place, so that a caller can tell.
+    [[nodiscard]] std::vector<std::string> SectionNames() const;
+    // The keys of a section as their lines spell them, in file order, repeats included.
+    [[nodiscard]] std::vector<std::string> KeyNames(std::string_view section) const;
+    // Removes every line of the key; nothing when it is missing.
+    void DeleteKey(std::string_view section, std::string_view key);
+    // Removes the section: its header and every line up to the next header (comments
+    // and blank lines under it included). Writing to it later adds it anew at the end.
+    void EraseSection(std::string_view section);
 
 private:
     struct Impl;

@@ -106,6 +106,7 @@ void LoadTxtOptions(const IniFile& ini, TRDSTxtOptions& options) {
     options.NetworkPort = ini.ReadInteger(s, "NetworkPort", options.NetworkPort);
     options.NetworkOpen = ini.ReadBool(s, "NetworkOpen", options.NetworkOpen);
     options.NetworkAllowed = ini.ReadString(s, "NetworkAllowed", options.NetworkAllowed);
+    options.RTFixed = ini.ReadBool(s, "RTFixed", options.RTFixed);
     // One source at a time: a file that chooses both keeps the older one, the text file.
     if (options.ReadFromFile) {
         options.ReadFromNetwork = false;
@@ -126,6 +127,9 @@ void StoreTxtOptions(IniFile& ini, const TRDSTxtOptions& options) {
     ini.WriteInteger(s, "TextScrollMode", options.TextScrollMode);
     ini.WriteInteger(s, "SecsPerBlock", options.SecsPerBlock);
     ini.WriteInteger(s, "CharsPerBlock", options.CharsPerBlock);
+    if (options.RTFixed || ini.ReadValue(s, "RTFixed")) {
+        ini.WriteBool(s, "RTFixed", options.RTFixed);
+    }
     // A file that never had the network input stays as it was until the input is used.
     const TRDSTxtOptions defaults;
     const bool networkUntouched = options.ReadFromNetwork == defaults.ReadFromNetwork &&

@@ -52,12 +52,13 @@ void StoreSerialSettings(IniFile& ini, const SerialSettings& settings);
 // The network input's keys follow ("ReadFromNetwork", "NetworkPort", "NetworkOpen",
 // "NetworkAllowed"); a file without them leaves it off. A file that sets both
 // "ReadFromFile" and "ReadFromNetwork" reads from the file. A port outside 1 to 65535
-// is kept as read: the input then reports it and does not listen.
+// is kept as read: the input then reports it and does not listen. "RTFixed" (the RT
+// stays on the main text while messages scroll) is off when missing.
 void LoadTxtOptions(const IniFile& ini, TRDSTxtOptions& options);
 // Writes the keys in the order above; "PSText", "RTText", "DRTS" only when TextMode is
 // 1, so that a save in static mode leaves the dynamic texts of an earlier save alone.
-// The network input's keys are written once it differs from its defaults or the file
-// has them already.
+// The network input's keys, and "RTFixed", are written once they differ from their
+// defaults or the file has them already.
 void StoreTxtOptions(IniFile& ini, const TRDSTxtOptions& options);
 
 // "DebugLog" of "General", false when missing; the program never writes it.

@@ -18,8 +18,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStackedWidget>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <map>
 
 #include "app/AboutUnit.h"
@@ -150,10 +153,14 @@ QString WithoutMnemonic(QString text) {
 // placeholders and titles; not the data in fields and displays.
 void Collect(QWidget* top, const std::string& scene, Texts& texts) {
     static const QStringList kData = {
-        QStringLiteral("LblRDSStatePS"),  QStringLiteral("LblRDSStateRT1"),
+        QStringLiteral("LblRDSStatePS"), QStringLiteral("LblRDSStateRT1"),
         QStringLiteral("LblRDSStateRT2"), QStringLiteral("LblDRTSValue"),
-        QStringLiteral("LblRTGrid"),      QStringLiteral("CBoxPort"),
-        QStringLiteral("LogMemo")};
+        QStringLiteral("LblRTGrid"), QStringLiteral("CBoxPort"), QStringLiteral("LogMemo"),
+        // What the on-air monitor receives and compares.
+        QStringLiteral("LblAirPS"), QStringLiteral("LblAirRT1"), QStringLiteral("LblAirRT2"),
+        QStringLiteral("LblAirPI"), QStringLiteral("LblAirPTY"), QStringLiteral("LblAirFlags"),
+        QStringLiteral("LblAirAF"), QStringLiteral("LblAirCT"), QStringLiteral("LblAirSent"),
+        QStringLiteral("LblAirBlocksOnAir"), QStringLiteral("LblAirMissed")};
     QList<QWidget*> widgets = top->findChildren<QWidget*>();
     widgets.prepend(top);
     for (int i = 0; i < widgets.size(); ++i) {
@@ -161,7 +168,8 @@ void Collect(QWidget* top, const std::string& scene, Texts& texts) {
         if (!w->isVisibleTo(top) && w != top) {
             continue;
         }
-        if (kData.contains(w->objectName())) {
+        if (kData.contains(w->objectName()) || w->objectName().startsWith(u"LblCmpWritten") ||
+            w->objectName().startsWith(u"LblCmpOnAir")) {
             continue;
         }
         const std::string key = scene + "/" + std::to_string(i) + ":" +
@@ -186,6 +194,10 @@ void Collect(QWidget* top, const std::string& scene, Texts& texts) {
             }
         } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
             add("placeholder", edit->placeholderText());
+        } else if (auto* table = qobject_cast<QTableWidget*>(w)) {
+            for (int n = 0; n < table->columnCount(); ++n) {
+                add("column" + std::to_string(n), table->horizontalHeaderItem(n)->text());
+            }
         } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
             for (int n = 0; n < tabs->count(); ++n) {
                 if (tabs->isTabVisible(n)) {
@@ -204,9 +216,26 @@ std::vector<PortChoice> SomePorts() {
 // editing its text (static and dynamic) and its station, its console and tray menu,
 // the warnings of an edit without a device, the wait for a lost device, the options dialog with a
 // serial and a network port, and the about window. `layout` gathers what does not fit.
+// Collects a dialog of the schedule tab once it is up, and closes it.
+void CollectNextDialog(Texts& texts, std::vector<std::string>& layout, const std::string& scene) {
+    CloseNextModal([&texts, &layout, scene](QWidget& dialog) {
+        Collect(&dialog, scene, texts);
+        for (const std::string& p : LayoutProblems(&dialog)) {
+            layout.push_back(scene + ": " + p);
+        }
+    });
+}
+
+// A programme on the air all day and a message, so that the schedule tab's tables and
+// the status line have something to show.
+const std::string kWalkIni = std::string(kDebugIni) +
+                             "[Message1]\r\nText=LLAMA AL 555\r\nEvery=2\r\n"
+                             "[Schedule1]\r\nName=TODO EL DIA\r\nStart=00:00\r\nEnd=24:00\r\n"
+                             "PTY=1\r\nTA=1\r\n";
+
 Texts Walk(std::vector<std::string>& layout) {
     Texts texts;
-    FormHarness h(kDebugIni);
+    FormHarness h(kWalkIni);
     TVexaRDSMainForm& form = *h.form;
     form.show();
     const auto button = [&](const char* name) { return h.access->Find<QPushButton>(name); };
@@ -244,7 +273,29 @@ Texts Walk(std::vector<std::string>& layout) {
     collect("station-editing");
     check("TBAdvanced", "station-editing");
     EXPECT_TRUE(Click(button("BtnAdvCancel")));
-    h.access->Find<QTabWidget>("PageControl1")->setCurrentIndex(2);
+
+    auto* pages = h.access->Find<QTabWidget>("PageControl1");
+    pages->setCurrentWidget(h.access->Find("TBSchedule"));
+    collect("schedule");
+    check("TBSchedule", "schedule");
+    check("StatusBar1", "on-air");
+    EXPECT_TRUE(Click(button("BtnSchedEdit")));
+    h.access->Find<QTableWidget>("TblSchedule")->selectRow(0);
+    h.access->Find<QTableWidget>("TblMessages")->selectRow(0);
+    collect("schedule-editing");
+    check("TBSchedule", "schedule-editing");
+    CollectNextDialog(texts, layout, "message-dialog");
+    EXPECT_TRUE(Click(h.access->Find<QToolButton>("BtnMsgEdit")));
+    CollectNextDialog(texts, layout, "programme-dialog");
+    EXPECT_TRUE(Click(h.access->Find<QToolButton>("BtnProgEdit")));
+    EXPECT_TRUE(Click(button("BtnSchedCancel")));
+
+    pages->setCurrentWidget(h.access->Find("TBOnAir"));
+    collect("onair");
+    for (const char* page : {"TBOnAir", "PnlAirReceiver", "PnlAirCompare"}) {
+        check(page, "onair");
+    }
+    pages->setCurrentWidget(h.access->Find("TBTest"));
     collect("console");
 
     // The device lost under the program: the status line says it waits.
@@ -259,6 +310,7 @@ Texts Walk(std::vector<std::string>& layout) {
 
     TOptionsForm options(nullptr, [] { return SomePorts(); });
     options.OfferStartAtLogin(true);
+    options.OfferOnAir({});
     ComPort port;
     QTimer::singleShot(0, &options, [&] {
         auto* panel = options.findChild<QWidget*>(QStringLiteral("PageControl1"));
@@ -277,6 +329,23 @@ Texts Walk(std::vector<std::string>& layout) {
                 }
             }
         }
+        // The group "En el aire", with each source's fields.
+        auto* source = options.findChild<QComboBox*>(QStringLiteral("CBoxAirSource"));
+        for (int n = 0; n < source->count(); ++n) {
+            if (source->currentIndex() != n) {
+                EXPECT_TRUE(Pick(source, n));
+            }
+            Collect(&options, "options-onair-" + std::to_string(n), texts);
+            auto* pages = options.findChild<QStackedWidget*>();
+            for (QWidget* page : {pages->currentWidget(),
+                                  options.findChild<QWidget*>(QStringLiteral("PnlOnAir"))}) {
+                for (const std::string& p : LayoutProblems(page)) {
+                    if (!p.starts_with("LblAirProblem cuts")) {
+                        layout.push_back("options on air " + std::to_string(n) + ": " + p);
+                    }
+                }
+            }
+        }
         options.reject();
     });
     (void)options.EditComPort(port);
@@ -288,18 +357,20 @@ Texts Walk(std::vector<std::string>& layout) {
 }
 
 // Texts the same in both languages: field names of the RDS standard, numbers,
-// frequencies, the program's name, and the serial line's own terms.
+// frequencies, the program's name, the serial line's own terms, and the web page's
+// default user.
 bool SameInBothLanguages(const QString& text) {
     static const QRegularExpression plain(
         QStringLiteral("^([\\d\\s.,:;|/()*\\-]|MHz|AF|PS|RT|PI|DI|PTY|MS|TP|TA|DRTS|Vexa RDS)*$"));
     static const QStringList same = {
-        QStringLiteral("General:"),  QStringLiteral("Log:"),     QStringLiteral("Host:"),
-        QStringLiteral("Mono"),      QStringLiteral("Rock"),     QStringLiteral("Top 40"),
-        QStringLiteral("Country"),   QStringLiteral("Oldies"),   QStringLiteral("Soft"),
-        QStringLiteral("Nostalgia"), QStringLiteral("Jazz"),     QStringLiteral("None"),
-        QStringLiteral("Odd"),       QStringLiteral("Even"),     QStringLiteral("Mark"),
-        QStringLiteral("Space"),     QStringLiteral("Hardware"), QStringLiteral("Software"),
-        QStringLiteral("Custom"),    QStringLiteral("No"),       QStringLiteral("Vexa RDS...")};
+        QStringLiteral("General:"),  QStringLiteral("Log:"),         QStringLiteral("Host:"),
+        QStringLiteral("Mono"),      QStringLiteral("Rock"),         QStringLiteral("Top 40"),
+        QStringLiteral("Country"),   QStringLiteral("Oldies"),       QStringLiteral("Soft"),
+        QStringLiteral("Nostalgia"), QStringLiteral("Jazz"),         QStringLiteral("None"),
+        QStringLiteral("Odd"),       QStringLiteral("Even"),         QStringLiteral("Mark"),
+        QStringLiteral("Space"),     QStringLiteral("Hardware"),     QStringLiteral("Software"),
+        QStringLiteral("Custom"),    QStringLiteral("No"),           QStringLiteral("Vexa RDS..."),
+        QStringLiteral("—"),         QStringLiteral("TP/TA/MS/DI:"), QStringLiteral("admin")};
     return plain.match(text).hasMatch() || same.contains(text);
 }
 
@@ -461,13 +532,14 @@ TEST_P(Keyboard, LettersAreUniqueAndLeaveTheCaptionsAlone) {
     const InLanguage language(GetParam());
     FormHarness h(kDebugIni);
     QList<QWidget*> pages;
-    for (const char* page : {"TBBasic", "TBAdvanced", "TBTest"}) {
+    for (const char* page : {"TBBasic", "TBAdvanced", "TBSchedule", "TBTest"}) {
         pages << h.access->Find(page);
     }
     EXPECT_THAT(LetterProblems(h.form.get(), pages), IsEmpty());
 
     TOptionsForm options(nullptr, [] { return SomePorts(); });
     options.OfferStartAtLogin(true);
+    options.OfferOnAir({});
     EXPECT_THAT(LetterProblems(&options, {}), IsEmpty());
 }
 

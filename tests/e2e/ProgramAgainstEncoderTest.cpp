@@ -1,5 +1,6 @@
 // The real program against the virtual encoder on a pseudo-terminal: the start with
-// the port reopened, the first synchronisation, and the dynamic text on the wire.
+// the port reopened, the first synchronisation, the dynamic text on the wire, a
+// programme of the schedule that starts, and a message between passes of the text.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTime>
+#include <cstdio>
 #include <functional>
 
 #include "tests/support/Emulator.h"
@@ -202,6 +205,80 @@ TEST_F(ProgramAgainstEncoderTest, DynamicModeScrollsFormattedBlocksSpacedBySecsP
         EXPECT_GT(times[k] - times[k - 1], 4'000) << "block " << k;
         EXPECT_LT(times[k] - times[k - 1], 4'000 + 2'000) << "block " << k;
     }
+}
+
+// A programme that starts a minute ahead (at the next whole minute at least 15 s away,
+// so the program has started and read the encoder first) puts its PS and PTY on the
+// encoder, which keeps them after SAVE.
+TEST_F(ProgramAgainstEncoderTest, AProgrammeAMinuteAheadPutsItsPsAndPtyOnTheEncoder) {
+    QTemporaryDir stateDir;
+    const QString statePath = stateDir.filePath(QStringLiteral("state.txt"));
+    ASSERT_TRUE(emulator.Start({QStringLiteral("--state"), statePath}));
+    const QDateTime now = QDateTime::currentDateTime();
+    QDateTime boundary = now.addSecs(15 + 60);
+    boundary.setTime(QTime(boundary.time().hour(), boundary.time().minute()));
+    const QTime end = boundary.time().addSecs(60);
+    const QString schedule =
+        QStringLiteral("[Schedule1]\nName=NOTICIAS\nDays=\nStart=%1\nEnd=%2\nPS=NOTICIAS\nPTY=1\n")
+            .arg(boundary.time().toString(QStringLiteral("HH:mm")),
+                 end.toString(QStringLiteral("HH:mm")));
+    ASSERT_TRUE(
+        program.Start(Settings(emulator.PtyPath(), QStringLiteral("TextMode=0\n")) + schedule));
+
+    ASSERT_TRUE(WaitFor([&] { return !Received(QStringLiteral("PTY=1")).isEmpty(); },
+                        static_cast<int>(now.msecsTo(boundary)) + 10'000))
+        << emulator.Commands().join(QLatin1Char(' ')).toStdString();
+    const qint64 lateMs =
+        Received(QStringLiteral("PS=NOTICIAS")).value(0) - boundary.toMSecsSinceEpoch();
+    std::printf("schedule boundary: first command %lld ms after the boundary\n",
+                static_cast<long long>(lateMs));
+    EXPECT_GE(lateMs, 0);
+    EXPECT_LT(lateMs, 2'000) << "a tick and no more (on a busy machine)";
+    // The panel reads the PS back from the encoder after the change.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return program.Log().contains(
+                QStringLiteral("Value \"NOTICIAS\" from command \"PS?\"."));
+        },
+        5'000))
+        << "read back from the encoder";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            QFile state(statePath);
+            const QString saved =
+                state.open(QIODevice::ReadOnly) ? QString::fromLatin1(state.readAll()) : QString();
+            return saved.contains(QStringLiteral("PS=NOTICIAS")) &&
+                   saved.contains(QStringLiteral("PTY=1"));
+        },
+        5'000))
+        << "the encoder keeps them after SAVE";
+    EXPECT_THAT(program.Log().toStdString(), HasSubstr("Schedule: NOTICIAS starts."));
+}
+
+TEST_F(ProgramAgainstEncoderTest, AMessageGoesOutBetweenPassesOfTheMainText) {
+    ASSERT_TRUE(emulator.Start());
+    ASSERT_TRUE(program.Start(
+        Settings(
+            emulator.PtyPath(),
+            QStringLiteral("TextMode=1\nRTText=EL SOL DE LA MANANA\nPSText=\nDRTS=0\n"
+                           "ScrollText=1\nTextScrollMode=0\nSecsPerBlock=4\nCharsPerBlock=2\n")) +
+        QStringLiteral("[Message1]\nText=LLAMA AL 555\nEvery=1\n")));
+
+    ASSERT_TRUE(WaitFor([&] { return Received(QStringLiteral("PS=")).size() >= 6; }, 60'000))
+        << emulator.Commands().join(QLatin1Char(' ')).toStdString();
+    program.Stop();
+    const QStringList commands = emulator.Commands();
+    EXPECT_EQ(commands.filter(QRegularExpression(QStringLiteral("^PS="))).mid(0, 6),
+              (QStringList{QStringLiteral("PS= EL SOL \\r"), QStringLiteral("PS= DE LA  \\r"),
+                           QStringLiteral("PS= MANANA \\r"), QStringLiteral("PS=LLAMA AL\\r"),
+                           QStringLiteral("PS=  555   \\r"), QStringLiteral("PS= EL SOL \\r")}));
+    EXPECT_EQ(
+        commands.filter(QRegularExpression(QStringLiteral("^TEXT="))).mid(0, 3),
+        (QStringList{
+            QStringLiteral("TEXT=EL SOL DE LA MANANA") + QString(45, u' ') + QStringLiteral("\\r"),
+            QStringLiteral("TEXT=LLAMA AL 555") + QString(52, u' ') + QStringLiteral("\\r"),
+            QStringLiteral("TEXT=EL SOL DE LA MANANA") + QString(45, u' ') +
+                QStringLiteral("\\r")}));
 }
 
 }  // namespace

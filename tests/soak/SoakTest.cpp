@@ -6,6 +6,8 @@
 // tabs' "Editar", "Aceptar" and "Cancelar" at any moment, also inside a poll or a text
 // step; the options dialog while the port is closed) and the disk (the settings file's
 // folder replaced by a file for a while, which stops writing there for root too).
+// The station has news on the hour (a programme of five minutes that sets PTY and TA)
+// and two messages between passes of the text, with the RT held on the main text.
 //
 // VEXA_SOAK_SEED repeats a run (the seed is printed); VEXA_SOAK_HOURS sets its length
 // (24 virtual hours by default, 12 in the AddressSanitizer build).
@@ -24,6 +26,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -59,6 +63,21 @@ constexpr int kMaxLogFiles = 361;
 constexpr int kMaxDeferred = 8;  // one per kind of action that can be put off
 
 const std::string kDefaultRt = "RADIO VEXA EN DIRECTO";
+constexpr int64_t kNewsMs = 5 * 60'000;  // the news on the hour, as the schedule below says
+
+// Twenty-four programmes of five minutes, one on each hour.
+std::string NewsOnTheHour() {
+    std::string sections;
+    for (int hour = 0; hour < 24; ++hour) {
+        char section[160];
+        std::snprintf(section, sizeof section,
+                      "[Schedule%d]\r\nName=NOTICIAS %02d\r\nStart=%02d:00\r\nEnd=%02d:05\r\n"
+                      "PTY=1\r\nTA=1\r\n\r\n",
+                      hour + 1, hour, hour, hour);
+        sections += section;
+    }
+    return sections;
+}
 
 int64_t MsOf(TDateTime t) {
     return static_cast<int64_t>(t * kMsPerDay + 0.5);
@@ -173,6 +192,9 @@ struct Summary {
     int operatorActions = 0;
     int operatorActionsRefused = 0;  // the control was disabled or hidden at that moment
     int clicksInsideAnExchange = 0;  // while a query or a pause waited
+    int programmeChanges = 0;        // starts and ends of the news
+    int programmeChangesJudged = 0;  // with the device answering and nobody editing
+    int messageBlocks = 0;           // PS blocks of the messages
     std::vector<std::string> problems;
 };
 
@@ -216,6 +238,7 @@ private:
     void CheckAfterStep();
     void CheckSettingsFile();
     void CheckFileExpectations(bool final);
+    void CheckProgramme();
     void Problem(const std::string& what);
     int64_t NowMs() { return MsOf(h_.clock->Now()); }
     [[nodiscard]] bool Healthy(int64_t since) const {
@@ -283,6 +306,7 @@ private:
     bool folderAway_ = false;
     int rtCounter_ = 0;
     bool operatorBusy_ = false;  // an edit session or a disconnect is under way
+    int64_t lastProgrammeJudged_ = 0;
 };
 
 // ------------------------------------------------------------------ setting up
@@ -300,8 +324,11 @@ void Soak::WriteStation() {
         kDefaultRt + "\r\nDRTS=0\r\nReadFromFile=1\r\nTextFileName=" + nowPlaying_.toStdString() +
         "\r\nScrollText=1\r\nTextScrollMode=0\r\nSecsPerBlock=" + std::to_string(kSecsPerBlock) +
         "\r\nCharsPerBlock=2\r\n\r\n"
+        "RTFixed=1\r\n\r\n"
         "[General]\r\nConnected=1\r\nDebugLog=1\r\n\r\n"
-        "[Zeta]\r\nKey=value\r\n";
+        "[Message1]\r\nText=VISITA WWW.VEXA.ES\r\nEvery=1\r\n\r\n"
+        "[Message2]\r\nText=SUENA {nowplaying}\r\nEvery=3\r\n\r\n" +
+        NewsOnTheHour() + "[Zeta]\r\nKey=value\r\n";
     QFile f(iniPath_);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(ini.data(), static_cast<qint64>(ini.size()));
@@ -825,6 +852,33 @@ void Soak::CheckFileExpectations(bool final) {
     }
 }
 
+// The news on the hour: once the device has answered for a while after a start or an
+// end, and nobody edits, the device holds the programme's PTY and TA, or the tabs' own.
+void Soak::CheckProgramme() {
+    const int64_t now = NowMs();
+    const int64_t hourStart = now - now % 3'600'000;
+    for (const int64_t boundary : {hourStart, hourStart + kNewsMs}) {
+        const int64_t judgeAt = boundary + kRecoveryMs;
+        if (now < judgeAt || now >= judgeAt + kTickMs * 4 || boundary <= startMs_ ||
+            boundary == lastProgrammeJudged_) {
+            continue;
+        }
+        lastProgrammeJudged_ = boundary;
+        ++summary.programmeChanges;
+        if (!Healthy(boundary - kRecoveryMs) || operatorBusy_ || !h_.port->Connected()) {
+            continue;
+        }
+        ++summary.programmeChangesJudged;
+        const bool news = boundary == hourStart;
+        const std::string pty = h_.port->values["PTY"];
+        const std::string ta = h_.port->values["TA"];
+        if (pty != (news ? "1" : "0") || ta != (news ? "1" : "0")) {
+            Problem(std::string(news ? "the news started" : "the news ended") +
+                    " but the device holds PTY " + pty + " and TA " + ta);
+        }
+    }
+}
+
 void Soak::CheckAfterStep() {
     summary.worstRxBuffer = std::max(summary.worstRxBuffer, h_.access->RxBuffer().size());
     summary.worstDeferred = std::max(summary.worstDeferred, h_.access->DeferredActionCount());
@@ -832,6 +886,7 @@ void Soak::CheckAfterStep() {
     summary.worstMemoLines = std::max(summary.worstMemoLines, memo);
     CheckSettingsFile();
     CheckFileExpectations(false);
+    CheckProgramme();
     sent_.clear();
 }
 
@@ -860,6 +915,12 @@ void Soak::Tick() {
         ++commands;
         if (sent_[i].command.rfind("PS=", 0) == 0) {
             block = true;
+            const std::string& command = sent_[i].command;
+            summary.messageBlocks += command.find("VISITA") != std::string::npos ||
+                                             command.find("WWW.") != std::string::npos ||
+                                             command.find("SUENA") != std::string::npos
+                                         ? 1
+                                         : 0;
             if (due) {
                 const int64_t late = sent_[i].at - MsOf(lastBlock) - kSecsPerBlock * 1000;
                 if (judged) {
@@ -883,7 +944,10 @@ void Soak::Tick() {
         Problem("a tick took " + std::to_string(NowMs() - start) + " ms of virtual time for " +
                 std::to_string(commands) + " commands");
     }
-    if (judged && !block && h_.port->Connected()) {
+    // With messages, a text of one block is not sent again when its time is up: its pass
+    // counts, and the block time moves on.
+    const bool passCounted = h_.access->LastBlockTime() != lastBlock;
+    if (judged && !block && !passCounted && h_.port->Connected()) {
         ++summary.lateBlocks;
         Problem("a block due " + std::to_string(start - MsOf(lastBlock) - kSecsPerBlock * 1000) +
                 " ms ago was not sent");
@@ -1006,6 +1070,8 @@ void Soak::Run() {
     out << "soak: file changes " << summary.fileChanges << ", judged " << summary.fileChangesJudged
         << ", late " << summary.fileChangesLate << ", RT sent again " << summary.textsSentAgain
         << ", longest to the air " << summary.worstFileDelayMs << " ms\n";
+    out << "soak: news on the hour: changes " << summary.programmeChanges << ", judged "
+        << summary.programmeChangesJudged << "; message blocks " << summary.messageBlocks << "\n";
     out << "soak: UTF-16 now-playing files " << (decodesUtf16_ ? "decoded" : "read as 8-bit text")
         << "\n";
     out << "soak: settings saves seen " << summary.saves << ", bad " << summary.badSettings
@@ -1037,9 +1103,14 @@ void Soak::Run() {
         EXPECT_LT(rssEnd - rssStart, 64 * 1024) << "resident memory grew by more than 64 MiB";
     }
     EXPECT_GT(summary.blocks, hours_ * 3600 / (kSecsPerBlock + 2) / 2) << "the text was on the air";
+    EXPECT_GT(summary.programmeChangesJudged, 0) << "the news went on and off the air";
+    EXPECT_GT(summary.messageBlocks, 0) << "the messages went on the air";
 }
 
 TEST(SoakTest, ADayOfRandomFaultsInVirtualTime) {
+    // The virtual clock counts UTC: the station's wall clock is read as UTC too.
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
     const uint64_t seed = SeedFromEnvironment();
     const int hours = HoursFromEnvironment();
     std::printf("soak: seed %llu (VEXA_SOAK_SEED=%llu repeats this run), %d virtual hours\n",

@@ -3,11 +3,35 @@
 #include <QMetaObject>
 #include <map>
 
+#include "schedule/domain/LocalTime.h"
+
+TDateTime VirtualClock::Now() {
+    if (!followsZone_) {
+        return now_;
+    }
+    const LocalMoment local = ToLocal(utcMs_);
+    const int64_t msOfMinute = ((utcMs_ % 60'000) + 60'000) % 60'000;
+    return static_cast<double>(local.dayCount) +
+           (static_cast<double>(local.minuteOfDay) * 60'000.0 + static_cast<double>(msOfMinute)) /
+               kMsPerDay;
+}
+
+void VirtualClock::FollowZone(int64_t utcMs) {
+    utcMs_ = utcMs;
+    followsZone_ = true;
+}
+
+void VirtualClock::Step(int64_t ms) {
+    utcMs_ += ms;
+    now_ += static_cast<double>(ms) / kMsPerDay;
+}
+
 void VirtualClock::Advance(int64_t ms) {
     if (ms <= 0) {
         return;
     }
     now_ += static_cast<double>(ms) / kMsPerDay;
+    utcMs_ += ms;
     slept_ += ms;
     for (const auto& listener : listeners) {
         listener();

@@ -12,18 +12,30 @@
 
 // Virtual time: Now() moves only when someone sleeps, so a 10-second poll costs no
 // wall time. Listeners hear every advance (the scripted port delivers due bytes).
+//
+// Now() is a day count set freely; UtcMs() moves along with it. FollowZone() ties the
+// two together as the system does: from then on Now() is the wall clock of the UTC
+// instant under the time zone rules in force (TZ), daylight-saving changes included.
 class VirtualClock final : public Clock {
 public:
-    explicit VirtualClock(TDateTime start = 46'000.5) : now_(start) {}
-    TDateTime Now() override { return now_; }
+    explicit VirtualClock(TDateTime start = 46'000.5)
+        : now_(start), utcMs_(static_cast<int64_t>((start - 25'569.0) * kMsPerDay)) {}
+    TDateTime Now() override;
+    int64_t UtcMs() override { return utcMs_; }
     void Sleep(int ms) override { Advance(ms); }
     void Advance(int64_t ms);
     void SetNow(TDateTime now) { now_ = now; }
+    // From now on the clock is this UTC instant read in the time zone in force.
+    void FollowZone(int64_t utcMs);
+    // The clock set by hand or by NTP: it jumps without anyone sleeping.
+    void Step(int64_t ms);
     [[nodiscard]] int64_t SleptMs() const { return slept_; }
     std::vector<std::function<void()>> listeners;
 
 private:
     TDateTime now_;
+    int64_t utcMs_;
+    bool followsZone_ = false;
     int64_t slept_ = 0;
 };
 

@@ -33,6 +33,15 @@ public:
     TRDSTxtOptions& TxtOptions() { return f_.FTxtOptions; }
     TRDSAdvOptions& AdvOptions() { return f_.FAdvOptions; }
     ComPort& Port() { return *f_.Port; }
+    const ScheduleSettings& Schedule() const { return f_.FSchedule; }
+    // Messages and programmes as if accepted on their tab (nothing saved).
+    void UseSchedule(const ScheduleSettings& s) {
+        f_.FSchedule = s;
+        f_.FScheduleRunner.SetEntries(s.entries);
+        f_.FRotation.SetMessages(s.messages);
+        f_.ScheduleToForm();
+    }
+    OnAirMonitor& OnAir() { return *f_.OnAir; }
     QString Status() const { return f_.StatusText(); }
     std::string IniPath() const { return f_.IniPath(); }
 

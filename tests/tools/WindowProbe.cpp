@@ -1,7 +1,8 @@
 // Drives the real main window on an X display, for what an offscreen test cannot see.
 //
-//   vexa-window-probe screens FOLDER   PNG pictures of the window's main states, at the
-//                                      design size and enlarged, and of its dialogs
+//   vexa-window-probe screens FOLDER   PNG pictures of the window's main states and its
+//                                      schedule tab, at the design size and enlarged, and
+//                                      of its dialogs
 //   vexa-window-probe tray             minimise to a real notification area and back
 //
 // The window runs with the test harness: a temporary folder, virtual time and a
@@ -10,8 +11,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -20,17 +23,22 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <functional>
 
 #include "app/AboutUnit.h"
 #include "app/Language.h"
 #include "app/Seams.h"
 #include "device/PortList.h"
+#include "onair/OnAirMonitor.h"
 #include "settings/OptionsUnit.h"
 #include "tests/support/Harness.h"
 #include "tests/support/Operator.h"
+#include "tools/rds-modulator/RdsModulator.h"
 
 namespace {
 
@@ -83,6 +91,28 @@ private:
     QString folder_;
 };
 
+// The station as the air carries it, into a recording the on-air monitor reads: all as
+// the encoder holds it but the name, which somebody changed behind the program's back.
+QString AirRecording(const QString& folder) {
+    rdsmod::Station air;
+    air.pi = 0xE2A1;
+    air.ps = "VEXA FM ";
+    air.rt = "EL SOL DE LA MANANA - LAS MEJORES CANCIONES DE SIEMPRE EN LA 98.5";
+    air.pty = 0;
+    air.music = true;
+    air.afTenths = {925, 1000};
+    rdsmod::GroupSource source(air);
+    rdsmod::MpxSettings settings;
+    settings.programmeLevel = 0.4;
+    rdsmod::MpxModulator modulator(settings, [&source] { return source.Next(); });
+    const std::vector<uint8_t> bytes = rdsmod::ToS16(modulator.Render(171000 * 60));
+    const QString path = QDir(folder).filePath(QStringLiteral("air.s16"));
+    QFile file(path);
+    Check(file.open(QIODevice::WriteOnly), "air recording");
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    return path;
+}
+
 constexpr QSize kDesign(690, 536);
 constexpr QSize kEnlarged(1000, 720);
 
@@ -118,15 +148,87 @@ void MainStates(Shots& shots, QSize size, const QString& suffix) {
     shots.Take(form, QStringLiteral("4-station-editing") + suffix);
     Require(Click(button("BtnAdvCancel")), "station Cancel");
 
+    // The tab "En el aire" listening to a recording of the station.
+    onair::OnAirSettings air;
+    air.source = onair::SourceKind::File;
+    air.file = AirRecording(h.dir.path()).toStdString();
+    h.access->OnAir().Apply(air);
+    h.access->Find<QTabWidget>("PageControl1")
+        ->setCurrentWidget(h.access->Find<QWidget>("TBOnAir"));
+    WaitFor([&] { return h.access->OnAir().AlarmActive(onair::AlarmKind::Ps); }, 15000);
+    Pause(1500);
+    shots.Take(form, QStringLiteral("10-on-air") + suffix);
+
     h.access->Find<QTabWidget>("PageControl1")->setCurrentIndex(0);
     h.port->Lose(QStringLiteral("EIO"));
     shots.Take(form, QStringLiteral("9-device-lost") + suffix);
+}
+
+// A station's week: the morning show, the news on the hour, the night; and messages.
+const std::string kWeekIni =
+    "[Txt Options]\r\nRTFixed=1\r\n"
+    "[Message1]\r\nText=LLAMA AL 555 0100 PARA PEDIR TU CANCION\r\nEvery=2\r\nDays=Mon-Fri\r\n"
+    "From=07:00\r\nTo=14:00\r\n"
+    "[Message2]\r\nText=SUENA {nowplaying}\r\nEvery=1\r\n"
+    "[Message3]\r\nText=WWW.VEXA-RADIO.ES\r\nEvery=5\r\nEnabled=0\r\n"
+    "[Schedule1]\r\nName=MANANAS VEXA\r\nDays=Mon-Fri\r\nStart=07:00\r\nEnd=10:00\r\n"
+    "PS=MANANAS\r\nPTY=4\r\nText=LAS MANANAS DE VEXA {time}\r\n"
+    "[Schedule2]\r\nName=NOTICIAS\r\nDays=Mon-Fri\r\nStart=14:00\r\nEnd=14:15\r\nPS=NOTICIAS\r\n"
+    "PTY=1\r\nTA=1\r\n"
+    "[Schedule3]\r\nName=LA NOCHE\r\nDays=Fri-Sat\r\nStart=23:00\r\nEnd=02:00\r\nRT=MUSICA PARA LA "
+    "NOCHE\r\n";
+
+// The "Programación" tab on a Tuesday at 08:30 in Madrid, with the morning show on the air.
+void ScheduleStates(Shots& shots, QSize size, const QString& suffix) {
+    ::setenv("TZ", "Europe/Madrid", 1);
+    ::tzset();
+    FormHarness h(kWeekIni, false);
+    h.clock->FollowZone(1'748'932'200'000);  // Tuesday 2025-06-03, 08:30 in Madrid
+    h.Create();
+    TVexaRDSMainForm& form = *h.form;
+    form.show();
+    form.resize(size);
+    Pause(200);
+    h.ConnectAndPoll();
+    auto* pages = h.access->Find<QTabWidget>("PageControl1");
+    pages->setCurrentWidget(h.access->Find("TBSchedule"));
+    shots.Take(form, QStringLiteral("10-schedule") + suffix);
+    if (!suffix.isEmpty()) {
+        return;
+    }
+    Require(Click(h.access->Find<QPushButton>("BtnSchedEdit")), "schedule Edit");
+    h.access->Find<QTableWidget>("TblSchedule")->selectRow(1);
+    h.access->Find<QTableWidget>("TblMessages")->selectRow(0);
+    shots.Take(form, QStringLiteral("11-schedule-editing") + suffix);
+    const auto takeDialog = [&](const char* button, const QString& name, const char* field,
+                                const QString& typed) {
+        QTimer::singleShot(300, [&shots, name, field, typed] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            Check(dialog != nullptr, qPrintable(name));
+            if (dialog == nullptr) {
+                return;
+            }
+            if (field != nullptr) {
+                Require(Type(dialog->findChild<QLineEdit*>(QString::fromLatin1(field)), typed),
+                        field);
+            }
+            shots.Take(*dialog, name);
+            dialog->reject();
+        });
+        Require(Click(h.access->Find<QAbstractButton>(button)), button);
+    };
+    takeDialog("BtnMsgEdit", QStringLiteral("12-schedule-message"), nullptr, QString());
+    takeDialog("BtnProgEdit", QStringLiteral("13-schedule-programme"), "EdProgEnd",
+               QStringLiteral("25:00"));
+    Require(Click(h.access->Find<QPushButton>("BtnSchedCancel")), "schedule Cancel");
 }
 
 int Screens(const QString& folder) {
     Shots shots(folder);
     MainStates(shots, kDesign, QString());
     MainStates(shots, kEnlarged, QStringLiteral("-enlarged"));
+    ScheduleStates(shots, kDesign, QString());
+    ScheduleStates(shots, kEnlarged, QStringLiteral("-enlarged"));
 
     ComPort port;
     SerialSettings settings = port.Settings();
@@ -141,6 +243,11 @@ int Screens(const QString& folder) {
             ShownPortLabelWords());
     });
     options.OfferStartAtLogin(true);
+    onair::OnAirSettings air;
+    air.source = onair::SourceKind::Receiver;
+    air.frequencyMHz = 98.5;
+    air.ppm = 12;
+    options.OfferOnAir(air);
     QTimer::singleShot(300, &options, [&] {
         shots.Take(options, QStringLiteral("5-options"));
         auto* list = options.findChild<QComboBox*>(QStringLiteral("CBoxPort"));
@@ -156,6 +263,14 @@ int Screens(const QString& folder) {
                      QStringLiteral("99999")),
                 "port");
         shots.Take(options, QStringLiteral("5-options-tcp"));
+        auto* source = options.findChild<QComboBox*>(QStringLiteral("CBoxAirSource"));
+        Require(Pick(source, 2), "the MPX command");
+        Require(Type(options.findChild<QLineEdit*>(QStringLiteral("EdAirCommand")),
+                     QStringLiteral("arecord -D hw:1 -f S16_LE -c 1 -r 192000 -t raw")),
+                "command");
+        shots.Take(options, QStringLiteral("5-options-onair-command"));
+        Require(Pick(source, 3), "a file");
+        shots.Take(options, QStringLiteral("5-options-onair-file"));
         options.reject();
     });
     options.EditComPort(port);

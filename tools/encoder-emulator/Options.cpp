@@ -13,6 +13,8 @@ constexpr int kMaxPauseMs = 3'600'000;
 constexpr int kMaxCommands = 1'000'000'000;
 constexpr int kMaxTcpPort = 65535;
 constexpr int kMaxSeed = 2'147'483'647;
+constexpr int kMinMpxRate = 128'000;
+constexpr int kMaxMpxRate = 2'400'000;
 
 std::optional<int> ParseCount(std::string_view text, int min, int max) {
     int value = 0;
@@ -42,7 +44,10 @@ struct OptionTable {
               {"--help", &o.help},       {"-h", &o.help},
               {"--renamed", &o.renamed},
           },
-          paths{{"--link", &o.link}, {"--state", &o.state}, {"--traffic", &o.traffic}},
+          paths{{"--link", &o.link},
+                {"--state", &o.state},
+                {"--traffic", &o.traffic},
+                {"--mpx", &o.mpx}},
           numbers{
               {"--baud", {&o.baud, 0, kMaxBaud}},
               {"--slow", {&o.slowMs, 0, kMaxPauseMs}},
@@ -53,6 +58,7 @@ struct OptionTable {
               {"--unplug-for", {&o.unplugForMs, 1, kMaxPauseMs}},
               {"--faults", {&o.faultSeed, 0, kMaxSeed}},
               {"--fault-every", {&o.faultEveryMs, 1, kMaxPauseMs}},
+              {"--mpx-rate", {&o.mpxRate, kMinMpxRate, kMaxMpxRate}},
           } {}
 
     [[nodiscard]] bool TakesValue(std::string_view arg) const {
@@ -167,6 +173,15 @@ Unplugging, to play an adapter that drops out and comes back:
   --unplug-for MS     stay away this long, then come back: a new terminal under the same
                       --link, or the same TCP port (default 5000)
   --renamed           come back under another terminal name behind the same --link
+
+The air, for an on-air monitor:
+  --mpx PATH          write the composite (MPX) signal of a transmitter fed by this
+                      encoder to PATH, in real time: programme tones, the 19 kHz pilot
+                      and the RDS of the values it holds (a new text toggles the A/B
+                      flag), as signed 16-bit mono. A named pipe (mkfifo) is waited for
+                      until a reader opens it, and again when the reader goes. While
+                      unplugged the encoder sends no RDS: the programme goes on
+  --mpx-rate N        samples per second of --mpx (default 171000)
 
 Random faults, to play a whole bad day (a seed repeats the same day):
   --faults SEED       after a quiet spell, one fault at a time for a while: silent

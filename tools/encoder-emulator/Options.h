@@ -11,6 +11,7 @@ constexpr int kDefaultUnplugForMs = 5000;
 constexpr int kNoTcp = -1;
 constexpr int kNoFaults = -1;
 constexpr int kDefaultFaultEveryMs = 60'000;
+constexpr int kDefaultMpxRate = 171'000;
 
 // The command line of rds-encoder-emulator.
 struct Options {
@@ -31,6 +32,8 @@ struct Options {
     bool renamed = false;                   // back under another terminal name behind the same link
     int faultSeed = kNoFaults;              // random faults from this seed (--faults)
     int faultEveryMs = kDefaultFaultEveryMs;
+    std::string mpx;  // file or named pipe for the transmitter's MPX; empty for none
+    int mpxRate = kDefaultMpxRate;
     bool help = false;
 
     bool operator==(const Options&) const = default;

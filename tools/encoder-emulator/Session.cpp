@@ -41,7 +41,8 @@ timespec ToTimespec(Clock::duration d) {
 
 }  // namespace
 
-Session::Session(const Options& options, Line line, EncoderState initial, TrafficLog& traffic)
+Session::Session(const Options& options, Line line, EncoderState initial, TrafficLog& traffic,
+                 MpxOutput* mpx)
     : options_(options),
       line_(std::move(line)),
       interpreter_(std::move(initial),
@@ -59,6 +60,7 @@ Session::Session(const Options& options, Line line, EncoderState initial, Traffi
                    }),
       transmitter_(options.baud, kOutputCapacity),
       traffic_(traffic),
+      mpx_(mpx),
       rng_(std::random_device{}()) {
     transmitter_.SetFiller(options_.neverSilent);
     if (options_.faultSeed != kNoFaults) {
@@ -91,6 +93,9 @@ bool Session::Unplug(Clock::time_point now, std::chrono::milliseconds lasting) {
     }
     Restart();
     plugAt_ = now + lasting;
+    if (mpx_ != nullptr) {
+        mpx_->SetRdsOn(false);
+    }
     Note("unplugged for " + std::to_string(lasting.count()) + " ms");
     return true;
 }
@@ -134,6 +139,9 @@ bool Session::Plug() {
         return false;
     }
     plugAt_ = Clock::time_point::max();
+    if (mpx_ != nullptr) {
+        mpx_->SetRdsOn(true);
+    }
     Note("back as " + line_.Address());
     return true;
 }
@@ -315,6 +323,9 @@ void Session::OnInput(std::string_view bytes, Clock::time_point now) {
         }
         if (options_.show && ex.textChanged) {
             Show("RT", interpreter_.State().text);
+        }
+        if (mpx_ != nullptr && ex.kind == CommandKind::Setting) {
+            mpx_->SetState(interpreter_.State());
         }
         Answer(ex, now);
         if (options_.hangupAfter > 0 && commands_ >= options_.hangupAfter) {

@@ -13,6 +13,7 @@
 #include "tools/encoder-emulator/CommandInterpreter.h"
 #include "tools/encoder-emulator/Faults.h"
 #include "tools/encoder-emulator/Line.h"
+#include "tools/encoder-emulator/MpxOutput.h"
 #include "tools/encoder-emulator/Options.h"
 #include "tools/encoder-emulator/TrafficLog.h"
 #include "tools/encoder-emulator/Transmitter.h"
@@ -24,8 +25,10 @@ namespace emu {
 // goes away and comes back when unplugged.
 class Session {
 public:
-    // Takes ownership of the line. The traffic log may be closed.
-    Session(const Options& options, Line line, EncoderState initial, TrafficLog& traffic);
+    // Takes ownership of the line. The traffic log may be closed. The MPX output, when
+    // given, follows what the encoder holds and whether it is plugged in.
+    Session(const Options& options, Line line, EncoderState initial, TrafficLog& traffic,
+            MpxOutput* mpx = nullptr);
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
     ~Session();
@@ -89,6 +92,7 @@ private:
     CommandInterpreter interpreter_;
     Transmitter transmitter_;
     TrafficLog& traffic_;
+    MpxOutput* mpx_;
     std::mt19937 rng_;
     long commands_ = 0;
     bool hangingUp_ = false;

@@ -118,7 +118,12 @@ int main(int argc, char** argv) {
         return Fail(error);
     }
     const std::string address = line.Address();
-    emu::Session session(options, std::move(line), std::move(state), traffic);
+    emu::MpxOutput mpx;
+    if (!options.mpx.empty() && !mpx.Start(options.mpx, options.mpxRate, state, error)) {
+        return Fail("cannot write the MPX signal to " + error);
+    }
+    emu::Session session(options, std::move(line), std::move(state), traffic,
+                         options.mpx.empty() ? nullptr : &mpx);
 
     std::cout << address << std::endl;
 

@@ -754,4 +754,51 @@ TEST(IniFileKillTest, KillingASaveLeavesTheOldOrTheNewFile) {
     }
 }
 
+// --- Listing and removing (numbered sections that come and go) ---------------------
+
+TEST(IniListing, SectionsAndKeysAreListedInFileOrderWithRepeats) {
+    IniFile ini = FromBytes(
+        "top=1\r\n[Message1]\r\nText=A\r\nEvery=2\r\n; note\r\n[General]\r\nx=1\r\n"
+        "[message1]\r\nText=B\r\nDays=Mon\r\n");
+    ini.WriteString("Schedule1", "Name", "MANANA");
+    ini.WriteString("Message1", "Enabled", "1");
+    EXPECT_THAT(ini.SectionNames(),
+                ::testing::ElementsAre("Message1", "General", "message1", "Schedule1"));
+    EXPECT_THAT(ini.KeyNames("MESSAGE1"),
+                ::testing::ElementsAre("Text", "Every", "Enabled", "Text", "Days"));
+    EXPECT_THAT(ini.KeyNames("Missing"), ::testing::IsEmpty());
+}
+
+TEST(IniListing, DeletedKeysLeaveTheirLinesOnlyAndAreGoneFromEveryRepeat) {
+    IniFile ini = FromBytes("[S]\r\nPS=ABC\r\nPTY=1\r\nPS=DEF\r\n[T]\r\nPS=keep\r\n");
+    ini.WriteString("S", "TA", "1");
+    ini.DeleteKey("s", "ps");
+    ini.DeleteKey("S", "TA");
+    ini.DeleteKey("S", "Missing");
+    EXPECT_EQ(ini.ReadValue("S", "PS"), std::nullopt);
+    EXPECT_THAT(ContentLines(ini.ToBytes()),
+                ::testing::ElementsAre("[S]", "PTY=1", "[T]", "PS=keep"));
+}
+
+TEST(IniListing, AnErasedSectionGoesWithItsLinesAndCanBeWrittenAnew) {
+    IniFile ini = FromBytes(
+        "; settings\r\n[Message1]\r\nText=A\r\n\r\n[Message2]\r\n; mine\r\nText=B\r\n"
+        "[General]\r\nConnected=1\r\n[message2]\r\nEvery=3\r\n");
+    ini.WriteString("Message2", "Enabled", "0");
+    ini.WriteString("Schedule9", "Name", "X");
+    ini.EraseSection("Message2");
+    ini.EraseSection("Schedule9");
+    EXPECT_THAT(ini.SectionNames(), ::testing::ElementsAre("Message1", "General"));
+    EXPECT_EQ(ini.ReadValue("Message2", "Text"), std::nullopt);
+    EXPECT_THAT(
+        ContentLines(ini.ToBytes()),
+        ::testing::ElementsAre("; settings", "[Message1]", "Text=A", "[General]", "Connected=1"));
+
+    ini.WriteString("Message2", "Text", "C");
+    const IniFile again = FromBytes(ini.ToBytes());
+    EXPECT_EQ(again.ReadValue("Message2", "Text"), "C");
+    EXPECT_EQ(again.ReadValue("Message2", "Every"), std::nullopt) << "the old keys stay gone";
+    EXPECT_EQ(again.ReadValue("General", "Connected"), "1");
+}
+
 }  // namespace

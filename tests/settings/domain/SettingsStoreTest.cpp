@@ -314,7 +314,8 @@ INSTANTIATE_TEST_SUITE_P(
         TxtCase{"NetworkPortOutOfRangeKeptAsRead", "NetworkPort=70000\r\n",
                 [](TRDSTxtOptions& o) { o.NetworkPort = 70000; }},
         TxtCase{"FileAndNetworkBothChosenReadsTheFile", "ReadFromFile=1\r\nReadFromNetwork=1\r\n",
-                [](TRDSTxtOptions& o) { o.ReadFromFile = true; }}),
+                [](TRDSTxtOptions& o) { o.ReadFromFile = true; }},
+        TxtCase{"RtFixed", "RTFixed=1\r\n", [](TRDSTxtOptions& o) { o.RTFixed = true; }}),
     [](const auto& info) { return info.param.name; });
 
 TEST(StoreTxtOptionsTest, NetworkKeysWrittenOnceTheInputIsUsedAndKeptAfterwards) {
@@ -331,6 +332,17 @@ TEST(StoreTxtOptionsTest, NetworkKeysWrittenOnceTheInputIsUsedAndKeptAfterwards)
     TRDSTxtOptions loaded = o;
     LoadTxtOptions(FromBytes(ini.ToBytes()), loaded);
     EXPECT_EQ(loaded, DynamicOptions());
+}
+
+TEST(StoreTxtOptionsTest, RtFixedWrittenOnceChosenAndKeptAfterwards) {
+    IniFile ini;
+    StoreTxtOptions(ini, DynamicOptions());
+    EXPECT_THAT(ini.ToBytes(), ::testing::Not(::testing::HasSubstr("RTFixed")));
+    TRDSTxtOptions o = DynamicOptions();
+    o.RTFixed = true;
+    StoreTxtOptions(ini, o);
+    StoreTxtOptions(ini, DynamicOptions());
+    EXPECT_THAT(ini.ToBytes(), ::testing::HasSubstr("RTFixed=0\r\n"));
 }
 
 TEST(LoadTxtOptionsTest, NoFileGivesTheRecordDefaults) {

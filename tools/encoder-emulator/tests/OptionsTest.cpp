@@ -38,43 +38,47 @@ TEST_P(ParseOptionsTest, ReadsTheCommandLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ParseOptionsTest,
-    ::testing::Values(OptionsCase{{}, Options{}},
-                      OptionsCase{{"--link", "/tmp/enc", "--state=/tmp/s", "--traffic", "/tmp/t"},
-                                  With([](Options& o) {
-                                      o.link = "/tmp/enc";
-                                      o.state = "/tmp/s";
-                                      o.traffic = "/tmp/t";
-                                  })},
-                      OptionsCase{{"--baud", "0", "--show"}, With([](Options& o) {
-                                      o.baud = 0;
-                                      o.show = true;
-                                  })},
-                      OptionsCase{{"--silent", "--garbage", "--never-silent"}, With([](Options& o) {
-                                      o.silent = true;
-                                      o.garbage = true;
-                                      o.neverSilent = true;
-                                  })},
-                      OptionsCase{{"--slow", "250", "--cut=300", "--hangup-after", "3"},
-                                  With([](Options& o) {
-                                      o.slowMs = 250;
-                                      o.cutMs = 300;
-                                      o.hangupAfter = 3;
-                                  })},
-                      OptionsCase{{"--tcp", "0", "--unplug-after=1500"}, With([](Options& o) {
-                                      o.tcpPort = 0;
-                                      o.unplugAfterMs = 1500;
-                                  })},
-                      OptionsCase{{"--link", "/tmp/enc", "--renamed", "--unplug-for", "300"},
-                                  With([](Options& o) {
-                                      o.link = "/tmp/enc";
-                                      o.renamed = true;
-                                      o.unplugForMs = 300;
-                                  })},
-                      OptionsCase{{"--faults", "0", "--fault-every=2000"}, With([](Options& o) {
-                                      o.faultSeed = 0;
-                                      o.faultEveryMs = 2000;
-                                  })},
-                      OptionsCase{{"--help"}, With([](Options& o) { o.help = true; })}));
+    ::testing::Values(
+        OptionsCase{{}, Options{}},
+        OptionsCase{{"--link", "/tmp/enc", "--state=/tmp/s", "--traffic", "/tmp/t"},
+                    With([](Options& o) {
+                        o.link = "/tmp/enc";
+                        o.state = "/tmp/s";
+                        o.traffic = "/tmp/t";
+                    })},
+        OptionsCase{{"--baud", "0", "--show"}, With([](Options& o) {
+                        o.baud = 0;
+                        o.show = true;
+                    })},
+        OptionsCase{{"--silent", "--garbage", "--never-silent"}, With([](Options& o) {
+                        o.silent = true;
+                        o.garbage = true;
+                        o.neverSilent = true;
+                    })},
+        OptionsCase{{"--slow", "250", "--cut=300", "--hangup-after", "3"}, With([](Options& o) {
+                        o.slowMs = 250;
+                        o.cutMs = 300;
+                        o.hangupAfter = 3;
+                    })},
+        OptionsCase{{"--tcp", "0", "--unplug-after=1500"}, With([](Options& o) {
+                        o.tcpPort = 0;
+                        o.unplugAfterMs = 1500;
+                    })},
+        OptionsCase{{"--link", "/tmp/enc", "--renamed", "--unplug-for", "300"},
+                    With([](Options& o) {
+                        o.link = "/tmp/enc";
+                        o.renamed = true;
+                        o.unplugForMs = 300;
+                    })},
+        OptionsCase{{"--faults", "0", "--fault-every=2000"}, With([](Options& o) {
+                        o.faultSeed = 0;
+                        o.faultEveryMs = 2000;
+                    })},
+        OptionsCase{{"--mpx", "/tmp/aire.fifo", "--mpx-rate=228000"}, With([](Options& o) {
+                        o.mpx = "/tmp/aire.fifo";
+                        o.mpxRate = 228000;
+                    })},
+        OptionsCase{{"--help"}, With([](Options& o) { o.help = true; })}));
 
 class BadOptionsTest : public ::testing::TestWithParam<std::vector<std::string>> {};
 
@@ -96,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         std::vector<std::string>{"--tcp", "4001", "--link", "/tmp/enc"},
         std::vector<std::string>{"--renamed"}, std::vector<std::string>{"--tcp", "0", "--renamed"},
         std::vector<std::string>{"--unplug-for", "0"}, std::vector<std::string>{"--faults", "-1"},
-        std::vector<std::string>{"--faults"}, std::vector<std::string>{"--fault-every", "0"}));
+        std::vector<std::string>{"--faults"}, std::vector<std::string>{"--fault-every", "0"},
+        std::vector<std::string>{"--mpx"}, std::vector<std::string>{"--mpx-rate", "48000"}));
 
 struct EscapeCase {
     std::string bytes;
