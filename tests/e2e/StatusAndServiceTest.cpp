@@ -177,9 +177,12 @@ TEST_F(StatusAndServiceTest, WithoutXdgRuntimeDirTheCommandsStillFindTheCopy) {
     station.WriteIni("[Txt Options]\r\nTextMode=1\r\n[General]\r\nConnected=0\r\n");
     station.Start();
     EXPECT_EQ(station.StatusUntil(2).exit, 2);
+    // The running copy is reached: it answers that with its port closed the text
+    // would not go on the air (a copy not found would say that none runs).
     const Outcome nowPlaying =
         station.Command({QStringLiteral("--now-playing"), QStringLiteral("UNO")});
-    EXPECT_EQ(nowPlaying.exit, 0) << nowPlaying.err;
+    EXPECT_EQ(nowPlaying.exit, 1) << nowPlaying.err;
+    EXPECT_THAT(nowPlaying.err, HasSubstr("no está conectado al codificador"));
     // The folder the program made for itself, where the session gives none: private.
     if (QFileInfo::exists(QStringLiteral("/run/user/%1").arg(::getuid()))) {
         return;
