@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <stdexcept>
 #include <string>
 
@@ -33,6 +34,8 @@ private:
 // failure once. A line lost under the program is reopened by the port itself when the
 // settings ask for it ("AutoReconnect"): it watches the folder that holds the port's
 // path and tries again whenever it changes, with a slow timer for what no watch sees.
+// An open serial line counts as lost as soon as its terminal hangs up, or its name goes
+// away or comes to lead to another device, without waiting for a write to fail.
 // Methods are virtual so that tests can put a scripted device behind the same interface.
 class ComPort : public QObject {
     Q_OBJECT
@@ -121,8 +124,14 @@ private:
     void OnReadyRead();
     void OnSerialError(int error);
     void OnSocketError(QObject* socket, int error);
+    void LoseSerialLine(const QString& reason);
+    void CheckSerialNode();
     void BeginWaiting();
+    void CreateHelpers();
     void StopWaiting();
+    // The folders whose changes matter now: while waiting, the one that may show the
+    // port's return; while a serial line is open, those that show its name going away.
+    [[nodiscard]] QStringList FoldersToWatch() const;
     void ArmWatch();
     void OnWatchedFolderChanged();
     void OnSettleTimer();

@@ -2297,5 +2297,17 @@ v[VERSION]</translation>
         <source>No se ejecuta: %1.</source>
         <translation>Not run: %1.</translation>
     </message>
+    <message>
+        <source>el dispositivo ya no está</source>
+        <translation>the device is gone</translation>
+    </message>
+    <message>
+        <source>otro dispositivo ocupa ahora su nombre</source>
+        <translation>another device now stands at its name</translation>
+    </message>
+    <message>
+        <source>el dispositivo colgó la línea</source>
+        <translation>the device hung up the line</translation>
+    </message>
 </context>
 </TS>
