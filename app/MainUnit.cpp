@@ -35,6 +35,8 @@ namespace {
 MainFormSeams WithDefaults(MainFormSeams seams) {
     if (!seams.clock)
         seams.clock = std::make_shared<SystemClock>();
+    if (!seams.prompts && seams.windowless)
+        seams.prompts = std::make_shared<ConsolePrompts>();
     if (!seams.prompts)
         seams.prompts = std::make_shared<WidgetPrompts>();
     if (seams.executablePath.isEmpty())
@@ -270,7 +272,14 @@ void TVexaRDSMainForm::MnuExitClick() {
 void TVexaRDSMainForm::SetStatus(const QString& text) {
     if (StatusText1->text() != text) {
         StatusText1->setText(text);
+        TellWithoutWindow(text);
         emit StatusLineChanged(text);
+    }
+}
+
+void TVexaRDSMainForm::TellWithoutWindow(const QString& text) const {
+    if (seams_.windowless) {
+        ConsoleLine(text);
     }
 }
 

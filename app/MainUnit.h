@@ -179,6 +179,9 @@ private:
     // device/Reconnect.cpp: a lost port that comes back, and the wait for it.
     void ComPortBack(qint64 waitedMs);
     void ReopenAtStartup();
+    void StartupOpenFailed(const PortError& e);
+    // Without a window system: a line on standard error, so in the journal of a service.
+    void TellWithoutWindow(const QString& text) const;
     void ShowWaitingForPort();
     void ShowLinkBalloon(const QString& text);
     int SendCommand(const std::string& command);

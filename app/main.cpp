@@ -56,6 +56,13 @@ IniEncoding NewSettingsEncoding(const SettingsPlaces& places) {
     return places.mode == SettingsMode::Portable ? IniEncoding::Cp1252 : IniEncoding::Utf8;
 }
 
+// No window system (QT_QPA_PLATFORM=offscreen or minimal, as the service runs the
+// program): nobody sees a window or a box.
+bool NoWindowSystem() {
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
 // No private folder for the lock and the channel: said on standard error and, on a
 // desktop, in a box; the start ends with 1.
 int RefuseStart(const QString& problem) {
@@ -64,9 +71,8 @@ int RefuseStart(const QString& problem) {
            "la carpeta del bloqueo y del canal local; defina XDG_RUNTIME_DIR con una carpeta "
            "propia (modo 0700).")
             .arg(problem);
-    std::fprintf(stderr, "vexa-rds: %s\n", text.toLocal8Bit().constData());
-    const QString platform = QGuiApplication::platformName();
-    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) {
+    ConsoleLine(text);
+    if (!NoWindowSystem()) {
         NewMessageBox(QMessageBox::Critical, text, QMessageBox::Ok, nullptr)->exec();
     }
     return 1;
@@ -144,6 +150,7 @@ int main(int argc, char** argv) {
     MainFormSeams seams;
     seams.executablePath = plan.executable;
     seams.places = plan.places;
+    seams.windowless = NoWindowSystem();
     seams.newSettingsEncoding = NewSettingsEncoding(plan.places);
     seams.autostartEntry = QString::fromStdString(
         AutostartEntryPath(ConfigHome(&SystemEnvironment) / "autostart", VEXA_APP_ID, key,

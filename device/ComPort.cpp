@@ -360,7 +360,8 @@ QIODevice* ComPort::OpenSerial() {
         const QString message = Tr("No se pudo abrir el puerto serie %1: %2 (%3).")
                                     .arg(name, SerialOpenFailure(error, path), s.errorString());
         delete serial;
-        throw PortError(message.toStdString(), error == QSerialPort::DeviceNotFoundError);
+        throw PortError(message.toStdString(), error == QSerialPort::DeviceNotFoundError ||
+                                                   error == QSerialPort::PermissionError);
     }
     // A pseudo-terminal refuses some line settings (and the modem lines); the data
     // still flows, so such refusals are not an open failure.

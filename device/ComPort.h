@@ -18,15 +18,16 @@ class QTimer;
 // operator as it stands.
 class PortError : public std::runtime_error {
 public:
-    explicit PortError(const std::string& message, bool missing = false)
-        : std::runtime_error(message), missing_(missing) {}
+    explicit PortError(const std::string& message, bool mayPass = false)
+        : std::runtime_error(message), mayPass_(mayPass) {}
 
-    // The port is not there (no such device, nobody answering at the address): it may
-    // come back, so it can be waited for.
-    [[nodiscard]] bool Missing() const { return missing_; }
+    // The failure may pass by itself, so the port can be waited for: it is not there
+    // (no such device, nobody answering at the address), another program holds it, or
+    // its permissions are not set yet.
+    [[nodiscard]] bool MayPass() const { return mayPass_; }
 
 private:
-    bool missing_ = false;
+    bool mayPass_ = false;
 };
 
 // The port of the main window: a serial line, or a TCP connection for a port name
