@@ -130,7 +130,8 @@ TEST_P(ShellReconnect, PortOpenAtLastExitIsReopenedSilently) {
 INSTANTIATE_TEST_SUITE_P(
     Shell, ShellReconnect,
     ::testing::Values(ReconnectCase{"Opens", true, "1", "Inicializando dispositivo..."},
-                      ReconnectCase{"AdapterGone", false, "0", "Sistema detenido"}),
+                      // Only "Desconectar" clears it: the next start tries again.
+                      ReconnectCase{"AdapterGone", false, "1", "Sistema detenido"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- close, session end, destruction -------------------------------------------------
