@@ -25,7 +25,8 @@ public:
                       int n) const override {
         Q_UNUSED(disambiguation);
         Q_UNUSED(n);
-        if (qstrcmp(context, "QCommandLineParser") != 0) {
+        // In English the parser's own texts stand as they are.
+        if (qstrcmp(context, "QCommandLineParser") != 0 || LanguageInUse() != UiLanguage::Spanish) {
             return {};
         }
         static const QHash<QByteArray, const char*> texts = {

@@ -35,6 +35,8 @@ namespace {
 MainFormSeams WithDefaults(MainFormSeams seams) {
     if (!seams.clock)
         seams.clock = std::make_shared<SystemClock>();
+    if (!seams.prompts && seams.windowless)
+        seams.prompts = std::make_shared<ConsolePrompts>();
     if (!seams.prompts)
         seams.prompts = std::make_shared<WidgetPrompts>();
     if (seams.executablePath.isEmpty())
@@ -171,7 +173,7 @@ TVexaRDSMainForm::~TVexaRDSMainForm() {
 }
 
 void TVexaRDSMainForm::FormCreate() {
-    setWindowTitle(ProgramName());
+    ShowCopyName();
     FSessionEnding = false;
     FTimerBusy = false;
     FEditing = false;
@@ -225,6 +227,15 @@ void TVexaRDSMainForm::closeEvent(QCloseEvent* event) {
     }
 }
 
+void TVexaRDSMainForm::ShowCopyName() {
+    const std::string copy = CopyName(Places());
+    const QString title =
+        copy.empty() ? ProgramName()
+                     : ProgramName() + QStringLiteral(" \u2014 ") + QString::fromStdString(copy);
+    setWindowTitle(title);
+    TrayIcon1->setToolTip(title);
+}
+
 void TVexaRDSMainForm::FormCloseQuery(bool& canClose) {
     canClose = true;
     if (!FSessionEnding && (Port->Connected() || Port->Waiting())) {
@@ -262,7 +273,14 @@ void TVexaRDSMainForm::MnuExitClick() {
 void TVexaRDSMainForm::SetStatus(const QString& text) {
     if (StatusText1->text() != text) {
         StatusText1->setText(text);
+        TellWithoutWindow(text);
         emit StatusLineChanged(text);
+    }
+}
+
+void TVexaRDSMainForm::TellWithoutWindow(const QString& text) const {
+    if (seams_.windowless) {
+        ConsoleLine(text);
     }
 }
 

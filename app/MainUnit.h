@@ -137,6 +137,9 @@ private:
     void BuildConsoleTab();
     void BuildScheduleTab();
     void FormCreate();
+    // The window title and the tray hint name the settings file when it is not the default
+    // one, so two copies driving two encoders can be told apart.
+    void ShowCopyName();
     void FormCloseQuery(bool& canClose);
     void FormDestroy();
     void MnuExitClick();
@@ -184,6 +187,9 @@ private:
     // device/Reconnect.cpp: a lost port that comes back, and the wait for it.
     void ComPortBack(qint64 waitedMs);
     void ReopenAtStartup();
+    void StartupOpenFailed(const PortError& e);
+    // Without a window system: a line on standard error, so in the journal of a service.
+    void TellWithoutWindow(const QString& text) const;
     void ShowWaitingForPort();
     void ShowLinkBalloon(const QString& text);
     int SendCommand(const std::string& command);

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
+#include <cstdio>
 #include <functional>
 
 #include "app/QtText.h"
@@ -111,6 +112,29 @@ std::unique_ptr<QMessageBox> NewMessageBox(QMessageBox::Icon icon, const QString
 
 // The OK button speaks the language through Qt's own translation ("Aceptar"); Yes and
 // No keep the program's own texts, which carry no underlined letter.
+void ConsoleLine(const QString& text) {
+    std::fprintf(stderr, "vexa-rds: %s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+void ConsolePrompts::Warning(QWidget* /*parent*/, const QString& text) {
+    ConsoleLine(text);
+}
+
+bool ConsolePrompts::Confirm(QWidget* /*parent*/, const QString& text) {
+    ConsoleLine(text);
+    return false;
+}
+
+void ConsolePrompts::Error(QWidget* /*parent*/, const QString& text) {
+    ConsoleLine(text);
+}
+
+QString ConsolePrompts::OpenFile(QWidget* /*parent*/, const QString& /*fileName*/,
+                                 const QString& /*filter*/, const QString& /*defaultSuffix*/) {
+    return {};
+}
+
 void WidgetPrompts::Warning(QWidget* parent, const QString& text) {
     ExecBox(QMessageBox::Warning, text, QMessageBox::Ok, parent, [](QMessageBox&) {});
 }

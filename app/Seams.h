@@ -56,6 +56,21 @@ public:
                                                          QMessageBox::StandardButtons buttons,
                                                          QWidget* parent);
 
+// One line on standard error, "vexa-rds: " and the text: what a program without a
+// window would otherwise show in a box or its status line.
+void ConsoleLine(const QString& text);
+
+// Boxes for a program without a window system, where nobody could answer one: each text
+// goes to standard error; a question is answered "No", an open-file dialog cancelled.
+class ConsolePrompts final : public Prompts {
+public:
+    void Warning(QWidget* parent, const QString& text) override;
+    bool Confirm(QWidget* parent, const QString& text) override;
+    void Error(QWidget* parent, const QString& text) override;
+    QString OpenFile(QWidget* parent, const QString& fileName, const QString& filter,
+                     const QString& defaultSuffix) override;
+};
+
 class WidgetPrompts final : public Prompts {
 public:
     void Warning(QWidget* parent, const QString& text) override;
@@ -83,4 +98,7 @@ struct MainFormSeams {
     // dialog offers no start at login when the entry is empty.
     QString autostartEntry;
     QStringList autostartCommand;
+    // No window system (QT_QPA_PLATFORM=offscreen, as a service runs): boxes and status
+    // lines also go to standard error, in the same words.
+    bool windowless = false;
 };

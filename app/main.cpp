@@ -56,12 +56,18 @@ IniEncoding NewSettingsEncoding(const SettingsPlaces& places) {
     return places.mode == SettingsMode::Portable ? IniEncoding::Cp1252 : IniEncoding::Utf8;
 }
 
+// No window system (QT_QPA_PLATFORM=offscreen or minimal, as the service runs the
+// program): nobody sees a window or a box.
+bool NoWindowSystem() {
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
 // A start that cannot go on: said on standard error and, on a desktop, in a box; the
 // start ends with 1.
 int RefuseStart(const QString& text) {
-    std::fprintf(stderr, "vexa-rds: %s\n", text.toLocal8Bit().constData());
-    const QString platform = QGuiApplication::platformName();
-    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) {
+    ConsoleLine(text);
+    if (!NoWindowSystem()) {
         NewMessageBox(QMessageBox::Critical, text, QMessageBox::Ok, nullptr)->exec();
     }
     return 1;
@@ -171,6 +177,7 @@ int main(int argc, char** argv) {
     MainFormSeams seams;
     seams.executablePath = plan.executable;
     seams.places = plan.places;
+    seams.windowless = NoWindowSystem();
     seams.newSettingsEncoding = NewSettingsEncoding(plan.places);
     seams.autostartEntry = QString::fromStdString(
         AutostartEntryPath(ConfigHome(&SystemEnvironment) / "autostart", VEXA_APP_ID, key,

@@ -20,6 +20,7 @@
 #include <grp.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -115,6 +116,27 @@ bool AccessDenied(const QString& path) {
 #endif
 }
 
+// Whether the group that owns the device may read and write it.
+bool GroupMayReadWrite(const QString& path) {
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
+           (st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
+#else
+    Q_UNUSED(path);
+    return true;
+#endif
+}
+
+// The advice for a refused open names the device itself, not a link to it: a udev rule
+// matches the device's own name.
+QString PermissionHint(const QString& path) {
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const QString device = canonical.isEmpty() ? path : canonical;
+    return Tr(PermissionAdvice(device.toStdString(), OwningGroup(device), UserName(),
+                               GroupMayReadWrite(device)));
+}
+
 // Why a serial port did not open, in the operator's words; the system's own text
 // follows it.
 QString SerialOpenFailure(QSerialPort::SerialPortError error, const QString& path) {
@@ -128,7 +150,7 @@ QString SerialOpenFailure(QSerialPort::SerialPortError error, const QString& pat
         }
         case QSerialPort::PermissionError:
             if (AccessDenied(path)) {
-                return Tr(PermissionAdvice(path.toStdString(), OwningGroup(path), UserName()));
+                return PermissionHint(path);
             }
             return Tr("el puerto está en uso por otro programa o no hay permiso para usarlo");
         case QSerialPort::OpenError:
@@ -213,6 +235,42 @@ constexpr std::array<int, 3> kSettleDelaysMs = {150, 350, 1000};
 
 constexpr int kWriteTimeoutBaseMs = 1000;
 constexpr int kWriteTimeoutPerCharMs = 100;
+
+// The terminal behind an open descriptor has hung up (a pulled USB adapter hangs up at
+// once; a pseudo-terminal when its other side closes) or failed.
+bool HungUp(qintptr handle) {
+#ifdef Q_OS_UNIX
+    pollfd look{static_cast<int>(handle), POLLIN, 0};
+    return ::poll(&look, 1, 0) == 1 && (look.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+#else
+    Q_UNUSED(handle);
+    return false;
+#endif
+}
+
+// Why the port's path no longer leads to the device that is open on `handle`: it is
+// gone, or another device now stands at its name (an adapter plugged back in while
+// the program still held the old one). Empty while it still does.
+QString NodeProblem(qintptr handle, const QString& path) {
+#ifdef Q_OS_UNIX
+    struct stat open {};
+    struct stat named {};
+    if (::fstat(static_cast<int>(handle), &open) != 0) {
+        return {};
+    }
+    if (::stat(QFile::encodeName(path).constData(), &named) != 0) {
+        return errno == ENOENT || errno == ENOTDIR ? Tr("el dispositivo ya no está") : QString();
+    }
+    if (named.st_dev != open.st_dev || named.st_ino != open.st_ino ||
+        named.st_rdev != open.st_rdev) {
+        return Tr("otro dispositivo ocupa ahora su nombre");
+    }
+#else
+    Q_UNUSED(handle);
+    Q_UNUSED(path);
+#endif
+    return {};
+}
 
 }  // namespace
 
@@ -302,7 +360,8 @@ QIODevice* ComPort::OpenSerial() {
         const QString message = Tr("No se pudo abrir el puerto serie %1: %2 (%3).")
                                     .arg(name, SerialOpenFailure(error, path), s.errorString());
         delete serial;
-        throw PortError(message.toStdString(), error == QSerialPort::DeviceNotFoundError);
+        throw PortError(message.toStdString(), error == QSerialPort::DeviceNotFoundError ||
+                                                   error == QSerialPort::PermissionError);
     }
     // A pseudo-terminal refuses some line settings (and the modem lines); the data
     // still flows, so such refusals are not an open failure.
@@ -377,6 +436,7 @@ void ComPort::Adopt(QIODevice* line) {
                 [this](QSerialPort::SerialPortError e) { OnSerialError(static_cast<int>(e)); });
     }
     connect(line, &QIODevice::readyRead, this, &ComPort::OnReadyRead);
+    ArmWatch();
 }
 
 void ComPort::DropLine() {
@@ -407,6 +467,7 @@ void ComPort::Close() {
     }
     const bool wasOpen = line_->isOpen();
     DropLine();
+    ArmWatch();
     if (wasOpen) {
         emit AfterClose();
     }
@@ -502,13 +563,33 @@ void ComPort::OnSerialError(int error) {
         e == QSerialPort::UnsupportedOperationError) {
         return;
     }
+    if (!line_) {
+        return;
+    }
     if (e == QSerialPort::ResourceError || e == QSerialPort::PermissionError ||
         e == QSerialPort::DeviceNotFoundError) {
-        if (!line_) {
-            return;
-        }
-        LoseLine(Tr("Se perdió la conexión con el puerto serie %1: %2")
-                     .arg(FromStd(settings_.port.Name()), line_->errorString()));
+        LoseSerialLine(line_->errorString());
+    } else if (const auto* serial = qobject_cast<const QSerialPort*>(line_.data());
+               e == QSerialPort::ReadError && serial != nullptr && HungUp(serial->handle())) {
+        // A terminal that hung up reads as an end of file, which Qt reports as a read
+        // error; the line is gone all the same.
+        LoseSerialLine(Tr("el dispositivo colgó la línea"));
+    }
+}
+
+void ComPort::LoseSerialLine(const QString& reason) {
+    LoseLine(Tr("Se perdió la conexión con el puerto serie %1: %2")
+                 .arg(FromStd(settings_.port.Name()), reason));
+}
+
+void ComPort::CheckSerialNode() {
+    const auto* serial = qobject_cast<const QSerialPort*>(line_.data());
+    if (serial == nullptr || closing_) {
+        return;
+    }
+    const QString problem = NodeProblem(serial->handle(), SystemLocation(settings_.port));
+    if (!problem.isEmpty()) {
+        LoseSerialLine(problem);
     }
 }
 
@@ -537,6 +618,19 @@ void ComPort::WaitForReturn() {
 void ComPort::BeginWaiting() {
     waiting_ = true;
     waitClock_.start();
+    CreateHelpers();
+    retryTimer_->start(quickLosses_ > 0 ? RetryIntervalMs() : kRetryIntervalMs);
+    ArmWatch();
+    // A device plugged back in before the loss was seen is there already: a few quick
+    // tries, as after a change in the folder. Not for a network encoder, nor for a port
+    // lost again right after its return: that one is tried less and less often.
+    if (quickLosses_ == 0 && !settings_.port.IsTcp()) {
+        settleStep_ = 0;
+        settleTimer_->start(kSettleDelaysMs[0]);
+    }
+}
+
+void ComPort::CreateHelpers() {
     if (retryTimer_ == nullptr) {
         retryTimer_ = new QTimer(this);
         connect(retryTimer_, &QTimer::timeout, this, [this] {
@@ -557,8 +651,6 @@ void ComPort::BeginWaiting() {
         connect(watcher_, &QFileSystemWatcher::directoryChanged, this,
                 &ComPort::OnWatchedFolderChanged);
     }
-    retryTimer_->start(quickLosses_ > 0 ? RetryIntervalMs() : kRetryIntervalMs);
-    ArmWatch();
 }
 
 int ComPort::RetryIntervalMs() const {
@@ -575,32 +667,55 @@ void ComPort::StopWaiting() {
     if (retryTimer_ != nullptr) {
         retryTimer_->stop();
         settleTimer_->stop();
-        if (!watcher_->directories().isEmpty()) {
-            watcher_->removePaths(watcher_->directories());
-        }
     }
+    ArmWatch();
     AbandonAttempt();
 }
 
-void ComPort::ArmWatch() {
-    if (watcher_ == nullptr) {
-        return;
+QStringList ComPort::FoldersToWatch() const {
+    if (waiting_) {
+        const QString folder = WatchedFolder(settings_.port);
+        return folder.isEmpty() ? QStringList() : QStringList{folder};
     }
-    const QString folder = WatchedFolder(settings_.port);
-    const QStringList watched = watcher_->directories();
-    if (watched.size() == 1 && watched.front() == folder) {
+    if (qobject_cast<const QSerialPort*>(line_.data()) == nullptr) {
+        return {};
+    }
+    // The open port's name, and the device it leads to when the name is a link.
+    const QFileInfo name(SystemLocation(settings_.port));
+    QStringList folders{name.absolutePath()};
+    const QString device = name.canonicalFilePath();
+    if (!device.isEmpty() && !folders.contains(QFileInfo(device).absolutePath())) {
+        folders << QFileInfo(device).absolutePath();
+    }
+    return folders;
+}
+
+void ComPort::ArmWatch() {
+    QStringList wanted = FoldersToWatch();
+    if (watcher_ == nullptr) {
+        if (wanted.isEmpty()) {
+            return;
+        }
+        CreateHelpers();
+    }
+    QStringList watched = watcher_->directories();
+    wanted.sort();
+    watched.sort();
+    if (watched == wanted) {
         return;
     }
     if (!watched.isEmpty()) {
         watcher_->removePaths(watched);
     }
-    if (!folder.isEmpty()) {
-        watcher_->addPath(folder);
+    if (!wanted.isEmpty()) {
+        watcher_->addPaths(wanted);
     }
 }
 
 void ComPort::OnWatchedFolderChanged() {
     if (!waiting_) {
+        // The open line's name may have gone, or lead to another device now.
+        CheckSerialNode();
         return;
     }
     ArmWatch();  // the port's own folder may have come or gone

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <stdexcept>
 #include <string>
 
@@ -17,15 +18,16 @@ class QTimer;
 // operator as it stands.
 class PortError : public std::runtime_error {
 public:
-    explicit PortError(const std::string& message, bool missing = false)
-        : std::runtime_error(message), missing_(missing) {}
+    explicit PortError(const std::string& message, bool mayPass = false)
+        : std::runtime_error(message), mayPass_(mayPass) {}
 
-    // The port is not there (no such device, nobody answering at the address): it may
-    // come back, so it can be waited for.
-    [[nodiscard]] bool Missing() const { return missing_; }
+    // The failure may pass by itself, so the port can be waited for: it is not there
+    // (no such device, nobody answering at the address), another program holds it, or
+    // its permissions are not set yet.
+    [[nodiscard]] bool MayPass() const { return mayPass_; }
 
 private:
-    bool missing_ = false;
+    bool mayPass_ = false;
 };
 
 // The port of the main window: a serial line, or a TCP connection for a port name
@@ -33,6 +35,8 @@ private:
 // failure once. A line lost under the program is reopened by the port itself when the
 // settings ask for it ("AutoReconnect"): it watches the folder that holds the port's
 // path and tries again whenever it changes, with a slow timer for what no watch sees.
+// An open serial line counts as lost as soon as its terminal hangs up, or its name goes
+// away or comes to lead to another device, without waiting for a write to fail.
 // Methods are virtual so that tests can put a scripted device behind the same interface.
 class ComPort : public QObject {
     Q_OBJECT
@@ -121,8 +125,14 @@ private:
     void OnReadyRead();
     void OnSerialError(int error);
     void OnSocketError(QObject* socket, int error);
+    void LoseSerialLine(const QString& reason);
+    void CheckSerialNode();
     void BeginWaiting();
+    void CreateHelpers();
     void StopWaiting();
+    // The folders whose changes matter now: while waiting, the one that may show the
+    // port's return; while a serial line is open, those that show its name going away.
+    [[nodiscard]] QStringList FoldersToWatch() const;
     void ArmWatch();
     void OnWatchedFolderChanged();
     void OnSettleTimer();

@@ -68,19 +68,28 @@ void TVexaRDSMainForm::ReopenAtStartup() {
             BtnConnectClick();
         }
     } catch (const PortError& e) {
-        // The adapter may not be there yet after a reboot: wait for it like for a loss.
-        if (e.Missing() && Port->Settings().autoReconnect) {
-            WriteLog(std::string("COM port not there yet, waiting for it: ") +
-                     Utf8ForLog(e.what()));
-            Port->WaitForReturn();
-            ShowWaitingForPort();
-            return;
-        }
-        // Any other port that cannot be reopened at start-up is forgotten without a word.
-        WriteConnectedState(false);
-    } catch (...) {
-        // Likewise for any other failure: the program starts disconnected, as the
-        // operator can see, and the next start does not try again.
-        WriteConnectedState(false);
+        StartupOpenFailed(e);
+    } catch (const std::exception& e) {
+        WriteEvent(JournalPriority::Error,
+                   std::string("COM port cannot be opened: ") + Utf8ForLog(e.what()));
     }
+    // Whatever failed, "Connected" stays as the operator left it: only "Desconectar"
+    // clears it, so the next start tries again.
+}
+
+void TVexaRDSMainForm::StartupOpenFailed(const PortError& e) {
+    // Without a window nobody sees the status line: the reason goes to standard error.
+    TellWithoutWindow(QString::fromStdString(e.what()));
+    // After a reboot the adapter may not be there yet, its permissions may come a moment
+    // later, a modem prober may hold it for a few seconds: wait for it like for a loss.
+    if (e.MayPass() && Port->Settings().autoReconnect) {
+        WriteEvent(
+            JournalPriority::Warning,
+            std::string("COM port cannot be opened yet, waiting for it: ") + Utf8ForLog(e.what()));
+        Port->WaitForReturn();
+        ShowWaitingForPort();
+        return;
+    }
+    WriteEvent(JournalPriority::Error,
+               std::string("COM port cannot be opened: ") + Utf8ForLog(e.what()));
 }

@@ -484,6 +484,10 @@
         <translation>Vexa RDS text is in Static mode: now-playing text is only accepted in Dynamic mode.</translation>
     </message>
     <message>
+        <source>Vexa RDS no está conectado al codificador: el texto no saldría al aire. Conéctelo con «Conectar».</source>
+        <translation>Vexa RDS is not connected to the encoder: the text would not go on the air. Connect it with “Connect”.</translation>
+    </message>
+    <message>
         <source>Último texto: %1 (a las %2, de %3).</source>
         <translation>Last text: %1 (at %2, from %3).</translation>
     </message>
@@ -568,6 +572,10 @@
         <translation>Invalid address: %1.</translation>
     </message>
     <message>
+        <source>Puerto no válido: %1.</source>
+        <translation>Invalid port: %1.</translation>
+    </message>
+    <message>
         <source>No se puede guardar la configuración en «%1» (%2). El programa sigue funcionando, pero los cambios se perderán al cerrarlo.</source>
         <translation>Cannot save the settings to “%1” (%2). The program keeps running, but changes will be lost when it is closed.</translation>
     </message>
@@ -634,6 +642,10 @@
     <message>
         <source>no hay permiso para usarlo. El dispositivo %1 pertenece al grupo %2: el usuario %3 debe pertenecer a ese grupo (sudo usermod -aG %2 %3) y volver a iniciar la sesión</source>
         <translation>permission denied. The device %1 belongs to the %2 group: user %3 must join that group (sudo usermod -aG %2 %3) and log in again</translation>
+    </message>
+    <message>
+        <source>no hay permiso para usarlo. El dispositivo %1 no es accesible para los usuarios: ningún grupo de usuarios puede leerlo y escribirlo. Una regla de udev puede dar acceso al grupo dialout, por ejemplo esta línea en /etc/udev/rules.d/60-vexa-rds.rules: %2 (después, sudo udevadm trigger; el usuario %3 debe pertenecer a ese grupo: sudo usermod -aG dialout %3, y volver a iniciar la sesión)</source>
+        <translation>permission denied. The device %1 is not accessible to users: no group of users may read and write it. A udev rule can give the dialout group access, for example this line in /etc/udev/rules.d/60-vexa-rds.rules: %2 (then sudo udevadm trigger; user %3 must join that group: sudo usermod -aG dialout %3, and log in again)</translation>
     </message>
     <message>
         <source>faltan el equipo y el puerto (tcp://EQUIPO:PUERTO)</source>
@@ -2364,6 +2376,18 @@ v[VERSION]</translation>
     <message>
         <source>Sin mensajes.</source>
         <translation>No messages.</translation>
+    </message>
+    <message>
+        <source>el dispositivo ya no está</source>
+        <translation>the device is gone</translation>
+    </message>
+    <message>
+        <source>otro dispositivo ocupa ahora su nombre</source>
+        <translation>another device now stands at its name</translation>
+    </message>
+    <message>
+        <source>el dispositivo colgó la línea</source>
+        <translation>the device hung up the line</translation>
     </message>
 </context>
 </TS>

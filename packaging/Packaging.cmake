@@ -28,8 +28,6 @@ configure_file(packaging/vexa-rds.desktop.in ${VEXA_SHARE_DIR}/applications/${VE
   @ONLY)
 configure_file(packaging/vexa-rds.metainfo.xml.in
   ${VEXA_SHARE_DIR}/metainfo/${VEXA_APP_ID}.metainfo.xml @ONLY)
-configure_file(packaging/vexa-rds.service.in ${VEXA_SHARE_DIR}/systemd/vexa-rds.service @ONLY)
-configure_file(packaging/vexa-rds@.service.in ${VEXA_SHARE_DIR}/systemd/vexa-rds@.service @ONLY)
 
 # Man pages and the changelog are installed compressed, as Debian wants them.
 set(VEXA_COMPRESSED)
@@ -58,9 +56,22 @@ install(FILES ${VEXA_SHARE_DIR}/metainfo/${VEXA_APP_ID}.metainfo.xml
 install(DIRECTORY ${VEXA_ICON_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${VEXA_SHARE_DIR}/man/vexa-rds.1.gz ${VEXA_SHARE_DIR}/man/rds-encoder-emulator.1.gz
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-# The user manager looks in <prefix>/lib/systemd/user for /usr and /usr/local alike.
-install(FILES ${VEXA_SHARE_DIR}/systemd/vexa-rds.service ${VEXA_SHARE_DIR}/systemd/vexa-rds@.service
-  DESTINATION lib/systemd/user)
+# The systemd user units start the program by its full path, so they are filled in when
+# installing, from the prefix installed to (cpack installs to /usr, cmake --install to
+# CMAKE_INSTALL_PREFIX or --prefix), not from the one known when configuring. The user
+# manager looks in <prefix>/lib/systemd/user for /usr and /usr/local alike.
+install(CODE "
+  set(CMAKE_INSTALL_FULL_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+  if(NOT IS_ABSOLUTE \"\${CMAKE_INSTALL_FULL_BINDIR}\")
+    set(CMAKE_INSTALL_FULL_BINDIR \"\${CMAKE_INSTALL_PREFIX}/\${CMAKE_INSTALL_FULL_BINDIR}\")
+  endif()
+  foreach(unit vexa-rds.service vexa-rds@.service)
+    configure_file(\"${CMAKE_SOURCE_DIR}/packaging/\${unit}.in\"
+      \"${VEXA_SHARE_DIR}/systemd/\${unit}\" @ONLY)
+  endforeach()
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/lib/systemd/user\" TYPE FILE FILES
+    \"${VEXA_SHARE_DIR}/systemd/vexa-rds.service\" \"${VEXA_SHARE_DIR}/systemd/vexa-rds@.service\")
+")
 install(FILES packaging/copyright ${VEXA_SHARE_DIR}/doc/changelog.gz DESTINATION ${VEXA_DOC_DIR})
 
 # The Debian package.
@@ -74,8 +85,9 @@ set(CPACK_PACKAGE_DESCRIPTION
   "Vexa RDS writes and reads the station name (PS), the radio text (RT) and
 the station parameters of a hardware RDS encoder on a serial port, and in
 dynamic mode scrolls a longer text, typed or read from a file, through the
-PS field. Its windows speak Spanish. A virtual encoder,
-rds-encoder-emulator, comes along for trying it without hardware.")
+PS field. Its windows speak Spanish, or English on an English system. A
+virtual encoder, rds-encoder-emulator, comes along for trying it without
+hardware.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
@@ -89,6 +101,13 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
+
+# The manual pages describe the options that --help names, and only those.
+add_test(NAME package.man_pages
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/package/check-man-pages
+          $<TARGET_FILE:vexa-rds> ${VEXA_SHARE_DIR}/man/vexa-rds.1
+          $<TARGET_FILE:rds-encoder-emulator> ${VEXA_SHARE_DIR}/man/rds-encoder-emulator.1)
+set_tests_properties(package.man_pages PROPERTIES LABELS package)
 
 # The package test: cpack, then the package unpacked, validated and run (label package).
 find_program(VEXA_DPKG_DEB dpkg-deb)

@@ -193,6 +193,16 @@ QString TVexaRDSMainForm::NowPlaying(std::string_view bytes, NowPlayingOrigin or
                    "Now-playing text from " + from + " refused: the text mode is static.");
         return refusal;
     }
+    // The command's caller is told whether the text goes on the air: with the port
+    // closed (stopped by the operator, or lost with reopening off) it would not. A port
+    // being waited for takes it, to send when it is back; a network line has nobody to
+    // tell and is kept for when the port opens.
+    if (origin == NowPlayingOrigin::Command && !Port->Connected() && !Port->Waiting()) {
+        WriteLog("Now-playing text from " + from + " refused: the port is closed.");
+        return Tr(
+            "Vexa RDS no está conectado al codificador: el texto no saldría al aire. "
+            "Conéctelo con «Conectar».");
+    }
     WriteLog("Now-playing text from " + from + ": \"" + PrintableForLog(text) + "\".");
     switch (origin) {
         case NowPlayingOrigin::Command:

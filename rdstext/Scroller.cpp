@@ -24,10 +24,10 @@ bool TVexaRDSMainForm::SendScrollText(const std::string& text, bool changed,
     const ScrollMode mode = ScrollModeFromSetting(FTxtOptions.TextScrollMode);
     switch (mode) {
         case ScrollMode::Formatted:
-            WriteLog("Sending text as formated blocks.");
+            WriteLog("Sending text as formatted blocks.");
             break;
         case ScrollMode::Unformatted:
-            WriteLog("Sending text as unformated blocks.");
+            WriteLog("Sending text as unformatted blocks.");
             break;
         case ScrollMode::Characters:
             WriteLog("Sending text as scrolling characters.");

@@ -65,19 +65,23 @@ void TVexaRDSMainForm::RefreshRDSState() {
     if (DeferWhileExchangeWaits(&TVexaRDSMainForm::RefreshRDSState)) {
         return;
     }
-    // The pauses give the encoder room between queries; a closed port has no encoder to
-    // wait for, and start-up (which always refreshes with the port closed) skips them.
-    const auto pause = [this] {
-        if (Port->Connected()) {
-            clock_.Sleep(kPauseAfterQueryMs);
-        }
-    };
+    // A closed port has no encoder to ask (start-up refreshes before the port opens):
+    // the panel is simply empty, and nothing is sent.
+    if (!Port->Connected()) {
+        FStateText.clear();
+        FStatePS.clear();
+        LblRDSStatePS->clear();
+        LblRDSStateRT1->clear();
+        LblRDSStateRT2->clear();
+        return;
+    }
+    // The pauses give the encoder room between queries.
     FStatePS = ExtractValue(Echo("PS"), QueryCommand(Query("PS")));
     LblRDSStatePS->setText(ToQ(FStatePS));
-    pause();
+    clock_.Sleep(kPauseAfterQueryMs);
     const std::string text = ExtractValue(Echo("TEXT"), QueryCommand(Query("TEXT")));
     FStateText = text;
-    pause();
+    clock_.Sleep(kPauseAfterQueryMs);
     LblRDSStateRT1->setText(ToQ(text.substr(0, kStateLineWidth)));
     LblRDSStateRT2->setText(
         ToQ(text.size() > kStateLineWidth ? text.substr(kStateLineWidth, kStateLineWidth) : ""));

@@ -50,13 +50,18 @@ Value Chosen(const QComboBox* box, const std::array<SettingText<Value>, N>& tabl
 }
 
 // A port list whose long entries (a stable name with its maker and serial number) are
-// shortened in the middle while closed; the open list shows them whole.
+// shortened in the middle while closed; the open list shows them whole. Editable, its
+// field shows the text as typed or picked.
 class PortComboBox final : public QComboBox {
 public:
     using QComboBox::QComboBox;
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
+        if (isEditable()) {
+            QComboBox::paintEvent(event);
+            return;
+        }
         QStylePainter painter(this);
         QStyleOptionComboBox option;
         initStyleOption(&option);
@@ -114,6 +119,17 @@ constexpr form::Grid kGrid{kLabelX + kLabelWidth, kLabelWidth, 22, 22, 10};
 
 QComboBox* MakePortList(QWidget* parent) {
     return new PortComboBox(parent);
+}
+
+// The operator may also type a port the system does not list: a path (a pseudo-terminal,
+// a link of a udev rule), or a network encoder "tcp://HOST:PORT".
+void LetPortBeTyped(QComboBox* box) {
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->lineEdit()->setMaxLength(static_cast<int>(kMaxPortNameLength));
+    // A picked entry shows from its start, the port's name, not from its end.
+    QObject::connect(box, &QComboBox::currentIndexChanged, box->lineEdit(),
+                     [box] { box->lineEdit()->setCursorPosition(0); });
 }
 
 }  // namespace
@@ -235,6 +251,7 @@ void TOptionsForm::BuildRows(QWidget* panel) {
                      Tr("Iniciar al abrir la sesión")}},
     };
     form::AddRows(panel, kGrid, rows);
+    LetPortBeTyped(CBoxPort);
 
     Fill(CBoxBaudRate, kBaudRateTable);
     Fill(CBoxDataBits, kDataBitsTable);
@@ -252,6 +269,7 @@ void TOptionsForm::BuildRows(QWidget* panel) {
 
 void TOptionsForm::WireRows() {
     connect(CBoxPort, &QComboBox::activated, this, &TOptionsForm::CBoxPortChange);
+    connect(CBoxPort->lineEdit(), &QLineEdit::textEdited, this, &TOptionsForm::CBoxPortChange);
     connect(BtnRefresh, &QPushButton::clicked, this, &TOptionsForm::BtnRefreshClick);
     for (QComboBox* box : {CBoxBaudRate, CBoxDataBits, CBoxParity, CBoxStopBits, CBoxFlowControl}) {
         connect(box, &QComboBox::activated, this, &TOptionsForm::CBoxPortChange);
@@ -298,8 +316,8 @@ bool TOptionsForm::EditComPort(ComPort& port) {
     SerialSettings changed = port.Settings();
     if (RbTcp->isChecked()) {
         changed.port = PortAddress(TcpName().toStdString());
-    } else if (CBoxPort->currentIndex() >= 0) {
-        changed.port = PortAddress(CBoxPort->currentData().toString().toStdString());
+    } else if (const QString chosen = ChosenPort(); !chosen.isEmpty()) {
+        changed.port = PortAddress(chosen.toStdString());
     }
     // With no port shown (the one in use is not present) the port name in use stays.
     changed.baudRate = Chosen(CBoxBaudRate, kBaudRateTable, changed.baudRate);
@@ -334,6 +352,13 @@ void TOptionsForm::FillPorts(const QString& selected) {
     }
     CBoxPort->setCurrentIndex(index);
     CBoxPort->view()->setMinimumWidth(std::max(CBoxPort->width(), widest + 32));
+}
+
+QString TOptionsForm::ChosenPort() const {
+    // A list entry, picked or typed as the list shows it, stands for its port's name.
+    const QString text = CBoxPort->currentText().trimmed();
+    const int entry = CBoxPort->findText(text, Qt::MatchExactly);
+    return entry >= 0 ? CBoxPort->itemData(entry).toString() : text;
 }
 
 void TOptionsForm::ShowKind(bool tcp) {
@@ -381,10 +406,16 @@ void TOptionsForm::UpdateOk() {
     }
     LblTcpProblem->clear();
     // With no port shown, accepting keeps the port in use: not when that is a network
-    // encoder and the operator has chosen a serial port.
+    // encoder and the operator has chosen a serial port. A typed port is checked as one
+    // read from the settings file is.
     const bool keepsPortInUse = restored_ && !portInUse_.IsTcp();
+    const QString chosen = ChosenPort();
+    const Phrase problem =
+        chosen.isEmpty() ? Phrase{} : PortAddress(chosen.toStdString()).Problem();
+    CBoxPort->setToolTip(problem.empty() ? QString()
+                                         : Tr("Puerto no válido: %1.").arg(Tr(problem)));
     BtnOk->setEnabled(touched_ && webFine && OnAirValid() &&
-                      (CBoxPort->currentIndex() >= 0 || keepsPortInUse));
+                      (chosen.isEmpty() ? keepsPortInUse : problem.empty()));
 }
 
 void TOptionsForm::OfferWebOptions(const TWebOptions& options) {
@@ -416,9 +447,10 @@ void TOptionsForm::CBoxPortChange() {
 }
 
 void TOptionsForm::BtnRefreshClick() {
+    const QString chosen = ChosenPort();
     const QString selected =
-        CBoxPort->currentIndex() >= 0
-            ? CBoxPort->currentData().toString()
+        !chosen.isEmpty()
+            ? chosen
             : QString::fromStdString(portInUse_.IsTcp() ? std::string() : portInUse_.Name());
     FillPorts(selected);
     UpdateOk();

@@ -65,6 +65,8 @@ private:
     void TcpFieldsChange();
     void UpdateOk();
     [[nodiscard]] QString TcpName() const;
+    // The serial port the list shows: an entry's port name, or the text as typed.
+    [[nodiscard]] QString ChosenPort() const;
     [[nodiscard]] bool OnAirValid() const;
 
     PortLister lister_;

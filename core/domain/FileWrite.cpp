@@ -340,7 +340,10 @@ FileResult<> ReplaceFileWith(const fs::path& path, const std::function<void(cons
         (void)::fchmod(fd, *options.mode);
     } else if (exists) {
         // The new file takes the place of the old one: same owner, same permissions.
-        (void)::fchown(fd, st.st_uid, st.st_gid);
+        // Only root may give a file away: another user's new file keeps its own owner.
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+            errno = 0;
+        }
         (void)::fchmod(fd, st.st_mode & 07777);
     }
     if (const int error = WriteAndClose(fd, emit); error != 0) {

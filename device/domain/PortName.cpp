@@ -209,7 +209,34 @@ std::string ShortPortName(std::string_view name) {
     return std::string(name.substr(0, cut)) + "...";
 }
 
-Phrase PermissionAdvice(std::string_view device, std::string_view group, std::string_view user) {
+namespace {
+
+Phrase UdevRuleAdvice(std::string_view device, std::string_view user) {
+    const std::size_t slash = device.rfind('/');
+    const std::string_view kernel =
+        slash == std::string_view::npos ? device : device.substr(slash + 1);
+    return {
+        "no hay permiso para usarlo. El dispositivo %1 no es accesible para los usuarios: "
+        "ningún grupo de usuarios puede leerlo y escribirlo. Una regla de udev puede dar "
+        "acceso al grupo dialout, por ejemplo esta línea en "
+        "/etc/udev/rules.d/60-vexa-rds.rules: %2 (después, sudo udevadm trigger; el "
+        "usuario %3 debe pertenecer a ese grupo: sudo usermod -aG dialout %3, y volver a "
+        "iniciar la sesión)",
+        {std::string(device),
+         "SUBSYSTEM==\"tty\", KERNEL==\"" + std::string(kernel) +
+             "\", GROUP=\"dialout\", MODE=\"0660\"",
+         user.empty() ? std::string("$USER") : std::string(user)}};
+}
+
+}  // namespace
+
+Phrase PermissionAdvice(std::string_view device, std::string_view group, std::string_view user,
+                        bool groupReadWrite) {
+    // Joining root, or a group that may not use the device, would not help (and root
+    // would hand out far more than the port).
+    if (!group.empty() && (!groupReadWrite || group == "root")) {
+        return UdevRuleAdvice(device, user);
+    }
     // Whole sentences for each case, so that a translation can word each its own way.
     if (group.empty() && user.empty()) {
         return {

@@ -83,9 +83,12 @@ private:
 
 // What an open refused for lack of permission tells the operator: the group that owns
 // the device (empty when unknown: then "dialout", the usual one, is named) and that the
-// user must join it and log in again.
+// user must join it and log in again. A group is named only when it may read and write
+// the device and is not root; otherwise the device is open to no group of users, and the
+// advice is a udev rule line that gives one access (KERNEL is the device's own name, the
+// last part of `device`).
 [[nodiscard]] Phrase PermissionAdvice(std::string_view device, std::string_view group,
-                                      std::string_view user);
+                                      std::string_view user, bool groupReadWrite = true);
 
 // Orders names as a person would: runs of digits by their value, letters without
 // regard to case (ttyS2 before ttyS10, COM3 before com10).

@@ -101,6 +101,18 @@ SettingsPlaces NamedPlaces(const fs::path& file, const fs::path& workingFolder) 
     return {SettingsMode::Named, absolute, absolute.parent_path() / "Logs"};
 }
 
+std::string CopyName(const SettingsPlaces& places) {
+    if (places.mode != SettingsMode::Named) {
+        return {};
+    }
+    const fs::path& file = places.settingsFile;
+    if (file.filename() == kSettingsFileName) {
+        return file.string();
+    }
+    const fs::path extension = file.extension();
+    return (extension == ".ini" || extension == ".INI" ? file.stem() : file.filename()).string();
+}
+
 FileResult<> CheckNamedSettingsFile(const fs::path& file) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) {

@@ -56,6 +56,12 @@ using EnvironmentLookup = std::function<std::optional<std::string>(const char* n
 [[nodiscard]] SettingsPlaces NamedPlaces(const std::filesystem::path& file,
                                          const std::filesystem::path& workingFolder);
 
+// Which copy this is, for the window title and the tray when two encoders are driven
+// from one computer: empty for the default settings file (portable or per user); for a
+// file named by `--config`, its name without ".ini" ("fm2"), or its whole path when that
+// name is the default file's.
+[[nodiscard]] std::string CopyName(const SettingsPlaces& places);
+
 // Whether a file named by `--config` can be used: a missing file in an existing folder
 // is fine (the first save creates it). Otherwise the failure says what is wrong:
 // FileStep::FindFolder for a missing folder (the path is the folder's), FileStep::Find

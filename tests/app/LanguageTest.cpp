@@ -31,6 +31,7 @@
 #include "device/ComPort.h"
 #include "device/domain/PortName.h"
 #include "settings/OptionsUnit.h"
+#include "tests/support/CommandLineRun.h"
 #include "tests/support/Harness.h"
 #include "tests/support/LayoutChecks.h"
 #include "tests/support/Operator.h"
@@ -425,6 +426,30 @@ TEST(EnglishTranslation, MessagesBuiltAroundNamesAndNumbersAreTranslatedToo) {
         EXPECT_TRUE(text.contains(QStringLiteral("must join that group"))) << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("%"))) << text.toStdString();
     }
+    EXPECT_EQ(Tr(PermissionAdvice("/dev/ttyS0", "root", "radio", false)),
+              QStringLiteral("permission denied. The device /dev/ttyS0 is not accessible to "
+                             "users: no group of users may read and write it. A udev rule "
+                             "can give the dialout group access, for example this line in "
+                             "/etc/udev/rules.d/60-vexa-rds.rules: SUBSYSTEM==\"tty\", "
+                             "KERNEL==\"ttyS0\", GROUP=\"dialout\", MODE=\"0660\" (then sudo "
+                             "udevadm trigger; user radio must join that group: sudo usermod "
+                             "-aG dialout radio, and log in again)"));
+}
+
+TEST(EnglishTranslation, TheCommandLineSpeaksEnglishToo) {
+    const InLanguage english(UiLanguage::English);
+    const Parsed help = Parse({QStringLiteral("--help")});
+    const Parsed mistake = Parse({QStringLiteral("--bogus")});
+    for (const std::string& printed : {help.out, mistake.err}) {
+        for (const char* text : {"Usage: ", "[options]", "Options:", "--config <file>",
+                                 "Displays version information.", "Shows this help and exits."}) {
+            EXPECT_THAT(printed, ::testing::HasSubstr(text));
+        }
+        for (const char* spanish : {"Uso:", "Opciones", "Muestra", "archivo"}) {
+            EXPECT_THAT(printed, ::testing::Not(::testing::HasSubstr(spanish)));
+        }
+    }
+    EXPECT_THAT(mistake.err, ::testing::HasSubstr("vexa-rds: Unknown option 'bogus'."));
 }
 
 TEST(EnglishTranslation, TheSettingsFileKeepsItsTextsWhateverTheLanguage) {

@@ -84,18 +84,15 @@ TEST(ShellStartUp, DebugModeShowsTheConsoleAndLogsTheStartInOrder) {
 
     EXPECT_TRUE(TabVisible(a, "TBTest"));
     const std::vector<std::string> texts = LogTexts(h.ReadLogs());
+    // Nothing is asked of the encoder before the port is open.
     const std::vector<std::string> expected = {
-        // The RDS state panel is refreshed while the port is still closed.
-        "Error writing on COM port: COM port closed.",
-        "Value \"\" from command \"PS?\".",
-        "Error writing on COM port: COM port closed.",
-        "Value \"\" from command \"TEXT?\".",
         kSeparator,
         "Application started v" + TVexaRDSMainForm::GetVersionString() + ".",
         "   Serial port: ttyS0, 9600, 8, None, 1, None.",
     };
     ASSERT_GE(texts.size(), expected.size());
-    EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 7), expected);
+    EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 3), expected);
+    EXPECT_FALSE(Contains(h.ReadLogs(), "Error writing on COM port")) << h.ReadLogs();
     EXPECT_FALSE(TVexaRDSMainForm::GetVersionString().empty());
     // Debug mode is off while the file is being read: its own line never shows.
     EXPECT_FALSE(Contains(h.ReadLogs(), "Loading information from"));
@@ -125,12 +122,16 @@ TEST_P(ShellReconnect, PortOpenAtLastExitIsReopenedSilently) {
     const std::string log = h.ReadLogs();
     EXPECT_TRUE(Contains(log, ": Openning COM port.\r\n"));
     EXPECT_EQ(Contains(log, ": COM port open.\r\n"), c.opens);
+    // Whether the port opens or not, nothing was written to it while it was closed.
+    EXPECT_FALSE(Contains(log, "Error writing on COM port")) << log;
+    EXPECT_FALSE(Contains(log.substr(0, log.find("COM port open.")), "from command")) << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Shell, ShellReconnect,
     ::testing::Values(ReconnectCase{"Opens", true, "1", "Inicializando dispositivo..."},
-                      ReconnectCase{"AdapterGone", false, "0", "Sistema detenido"}),
+                      // Only "Desconectar" clears it: the next start tries again.
+                      ReconnectCase{"AdapterGone", false, "1", "Sistema detenido"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- close, session end, destruction -------------------------------------------------

@@ -121,6 +121,41 @@ INSTANTIATE_TEST_SUITE_P(
         RestoreWay{"SecondStart", [](FormHarness& h) { h.form->WMRestoreInstance(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- which copy ---------------------------------------------------------------------------
+
+struct CopyCase {
+    const char* name;
+    SettingsMode mode;
+    const char* file;
+    const char* title;
+};
+
+class CopyTitle : public ::testing::TestWithParam<CopyCase> {};
+
+// Two encoders driven from one computer: each window and tray hint says which.
+TEST_P(CopyTitle, NamesTheSettingsFileWhenItIsNotTheDefault) {
+    const CopyCase& c = GetParam();
+    FormHarness h({}, /*create=*/false);
+    h.places = SettingsPlaces{c.mode, c.file, "/srv/radio/Logs"};
+    h.Create();
+    EXPECT_EQ(h.form->windowTitle(), QString::fromUtf8(c.title));
+    ASSERT_NE(Tray(h), nullptr);
+    EXPECT_EQ(Tray(h)->toolTip(), QString::fromUtf8(c.title));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CopyTitle,
+    ::testing::Values(
+        CopyCase{"PerUser", SettingsMode::PerUser, "/home/radio/.config/vexa-rds/vexa-rds.ini",
+                 "Vexa RDS"},
+        CopyCase{"Portable", SettingsMode::Portable, "/opt/vexa/VexaRDS.ini", "Vexa RDS"},
+        CopyCase{"NamedFile", SettingsMode::Named, "/srv/radio/fm2.ini", "Vexa RDS \u2014 fm2"},
+        CopyCase{"NamedWithoutIni", SettingsMode::Named, "/srv/radio/fm1.conf",
+                 "Vexa RDS \u2014 fm1.conf"},
+        CopyCase{"NamedLikeTheDefault", SettingsMode::Named, "/srv/radio/vexa-rds.ini",
+                 "Vexa RDS \u2014 /srv/radio/vexa-rds.ini"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- tray menu --------------------------------------------------------------------------
 
 TEST(Tray, MenuHoldsRestoreAboutAndExitWithTwoSeparators) {

@@ -67,7 +67,7 @@ TEST_F(ReconnectTest, LossWaitsWithoutABoxAndTheReturnGoesOnAsAfterConnect) {
 
     // Tries that fail change nothing and say nothing.
     h.port->openFails = true;
-    h.port->openMissing = true;
+    h.port->openMayPass = true;
     for (int i = 0; i < 5; ++i) {
         h.port->ReopenNow();
         h.access->Tick();
@@ -181,18 +181,20 @@ TEST(WatchedFolder, IsTheFolderOfThePathOrItsNearestParentThatExists) {
 struct StartCase {
     const char* name;
     std::string ini;
-    bool missing;  // the port is not there (rather than refused)
+    bool mayPass;  // the port is missing, busy or not yet permitted (rather than unusable)
     bool waits;
 };
 
 class StartWithPortGone : public ::testing::TestWithParam<StartCase> {};
 
-TEST_P(StartWithPortGone, WaitsOnlyForAMissingPortWithReopeningOn) {
+// Only the operator's "Desconectar" clears "Connected": a start that cannot open the
+// port leaves it set, so that the next start tries again.
+TEST_P(StartWithPortGone, WaitsForAPortThatMayComeWithReopeningOnAndKeepsConnected) {
     const StartCase& c = GetParam();
     FormHarness h(c.ini, false);
     h.preparePort = [&c](ScriptedPort& port) {
         port.openFails = true;
-        port.openMissing = c.missing;
+        port.openMayPass = c.mayPass;
     };
     h.Create();
 
@@ -200,8 +202,9 @@ TEST_P(StartWithPortGone, WaitsOnlyForAMissingPortWithReopeningOn) {
     EXPECT_EQ(h.access->Status(), c.waits ? kWaiting : kStopped);
     EXPECT_EQ(h.access->Find<QPushButton>("BtnConnect")->text(),
               c.waits ? QStringLiteral("Desconectar") : QStringLiteral("Conectar"));
-    EXPECT_THAT(h.ReadIni(), HasSubstr(c.waits ? "Connected=1" : "Connected=0"));
+    EXPECT_THAT(h.ReadIni(), HasSubstr("Connected=1"));
     EXPECT_THAT(h.prompts->errors, IsEmpty()) << "start-up says nothing in a box";
+    EXPECT_THAT(h.ReadLogs(), HasSubstr(h.port->openError)) << "the reason is logged";
 
     if (c.waits) {
         h.port->openFails = false;
@@ -213,9 +216,9 @@ TEST_P(StartWithPortGone, WaitsOnlyForAMissingPortWithReopeningOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartWithPortGone,
-    ::testing::Values(StartCase{"MissingIsWaitedFor", kConnectedIni, true, true},
-                      StartCase{"RefusedIsForgotten", kConnectedIni, false, false},
-                      StartCase{"MissingWithReopeningOffIsForgotten",
+    ::testing::Values(StartCase{"MayPassIsWaitedFor", kConnectedIni, true, true},
+                      StartCase{"UnusableIsNotWaitedFor", kConnectedIni, false, false},
+                      StartCase{"MayPassWithReopeningOffIsNotWaitedFor",
                                 std::string(kConnectedIni) + "[ComPort]\r\nAutoReconnect=0\r\n",
                                 true, false}),
     [](const auto& info) { return std::string(info.param.name); });

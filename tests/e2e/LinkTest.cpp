@@ -401,7 +401,7 @@ TEST(PortPermission, RefusedOpenNamesTheOwningGroupAndSaysToJoinItAndLogInAgain)
                 port.Open();
             } catch (const PortError& e) {
                 std::fprintf(stderr, "%s\n", e.what());
-                std::exit(e.Missing() ? 3 : 0);
+                std::exit(e.MayPass() ? 0 : 3);
             }
             std::exit(1);
         },

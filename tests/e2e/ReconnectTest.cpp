@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <cstdio>
 #include <memory>
 
 #include "tests/support/Emulator.h"
@@ -139,6 +140,52 @@ TEST_F(ReconnectE2E, UnpluggedForFiveSecondsTheProgramReopensAndTheDynamicTextGo
     const QString log = Log();
     EXPECT_EQ(Count(log, QStringLiteral("COM port lost, waiting for it to come back")), 1);
     EXPECT_EQ(Count(log, QStringLiteral("COM port back after ")), 1);
+}
+
+// In the static mode nothing is written between two polls, ten seconds apart: a line
+// pulled and plugged back in between them is seen to go at once, and taken back at once
+// when it returns, long before the next poll would have noticed anything. (QTest's own
+// waits return quietly from a GoogleTest test on a time-out: hence qWaitFor here.)
+TEST_F(ReconnectE2E, ALinePulledBetweenTwoPollsIsSeenAtOnceAndTakenBackOnItsReturn) {
+    StartEncoder(
+        {QStringLiteral("--link"), Link(), QStringLiteral("--unplug-for"), QStringLiteral("3000")});
+    CreateForm(Link());
+    Connect();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return access->Status() == kConnected; }, kSyncMs));
+    QTest::qWait(1000);  // the next poll is nine seconds away
+
+    encoder.Unplug();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return access->Port().Waiting(); }, kLossMs));
+    ExpectWaiting();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(Link()); }, kBackMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return access->Port().Connected(); }, kLossMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !CommandsSinceTheReturn().isEmpty(); }, kLossMs));
+    EXPECT_EQ(CommandsSinceTheReturn().value(0), QStringLiteral("PI?\\r"));
+    EXPECT_TRUE(prompts->errors.isEmpty()) << Errors();
+}
+
+// A device that goes and comes back under the same name while the line is open (an
+// adapter plugged out and in again in a moment) leaves the program holding a dead
+// terminal: the new one is taken at once.
+TEST_F(ReconnectE2E, ANameThatComesToLeadToAnotherTerminalIsTakenAtOnce) {
+    StartEncoder({});
+    Emulator second;
+    ASSERT_TRUE(second.Start({})) << "a second rds-encoder-emulator did not start";
+    ASSERT_TRUE(QFile::link(encoder.PtyPath(), Link()));
+    CreateForm(Link());
+    Connect();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return access->Status() == kConnected; }, kSyncMs));
+
+    const QString next = dir.filePath(QStringLiteral("next-link"));
+    ASSERT_TRUE(QFile::link(second.PtyPath(), next));
+    ASSERT_EQ(::rename(QFile::encodeName(next).constData(), QFile::encodeName(Link()).constData()),
+              0);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !second.Commands().isEmpty(); }, kLossMs))
+        << "the terminal now behind the name was not opened";
+    EXPECT_EQ(second.Commands().value(0), QStringLiteral("PI?\\r"));
+    EXPECT_TRUE(access->Port().Connected());
+    EXPECT_TRUE(prompts->errors.isEmpty()) << Errors();
 }
 
 TEST_F(ReconnectE2E, DisconnectDuringTheWaitStopsItForGood) {

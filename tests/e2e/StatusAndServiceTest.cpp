@@ -16,8 +16,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSerialPort>
 #include <QTemporaryDir>
 #include <QThread>
+#include <memory>
 
 #include "tests/support/Emulator.h"
 
@@ -153,6 +155,44 @@ TEST_F(StatusAndServiceTest, StatusExitCodesAreThoseOfMonitoringPlugins) {
     EXPECT_EQ(run.exit, 1) << run.out << run.err;
 }
 
+// The running copy's merged output until it holds `text`, or all of it after `ms`.
+std::string OutputUntil(QProcess& program, const std::string& text, int ms) {
+    const QDeadlineTimer deadline(ms);
+    std::string output;
+    while (output.find(text) == std::string::npos && !deadline.hasExpired()) {
+        program.waitForReadyRead(200);
+        output += program.readAll().toStdString();
+    }
+    return output;
+}
+
+// A port that another program holds at start-up (a modem prober at boot) is waited for:
+// without a window the reason and the status go to standard error, "Connected" stays,
+// and the port is opened once it is free.
+TEST_F(StatusAndServiceTest, APortHeldAtStartUpIsToldOnStandardErrorAndOpenedOnceFree) {
+    Emulator emulator;
+    ASSERT_TRUE(emulator.Start());
+    auto holder = std::make_unique<QSerialPort>(emulator.PtyPath());
+    ASSERT_TRUE(holder->open(QIODevice::ReadWrite)) << holder->errorString().toStdString();
+    Station station;
+    station.WriteIni("[ComPort]\r\nPort=" + emulator.PtyPath().toUtf8() +
+                     "\r\n[General]\r\nConnected=1\r\n");
+    station.Start();
+
+    const std::string waiting = "vexa-rds: Dispositivo desconectado. Esperando a que vuelva...";
+    const std::string output = OutputUntil(station.Program(), waiting, kStartMs);
+    EXPECT_THAT(output, HasSubstr("vexa-rds: No se pudo abrir el puerto serie "));
+    EXPECT_THAT(output, HasSubstr("el puerto está en uso por otro programa"));
+    EXPECT_THAT(output, HasSubstr(waiting));
+    EXPECT_THAT(station.ReadIni().toStdString(), HasSubstr("Connected=1"));
+
+    holder.reset();
+    const Outcome run = station.StatusUntil(0);
+    EXPECT_EQ(run.exit, 0) << run.out << run.err;
+    EXPECT_THAT(OutputUntil(station.Program(), "vexa-rds: Dispositivo conectado", kStartMs),
+                HasSubstr("vexa-rds: Dispositivo conectado"));
+}
+
 TEST_F(StatusAndServiceTest, StoppedAndSilentEncodersAreTold) {
     Station stopped;
     stopped.WriteIni("[ComPort]\r\nPort=/dev/null/none\r\n[General]\r\nConnected=0\r\n");
@@ -178,9 +218,12 @@ TEST_F(StatusAndServiceTest, WithoutXdgRuntimeDirTheCommandsStillFindTheCopy) {
     station.WriteIni("[Txt Options]\r\nTextMode=1\r\n[General]\r\nConnected=0\r\n");
     station.Start();
     EXPECT_EQ(station.StatusUntil(2).exit, 2);
+    // The running copy is reached: it answers that with its port closed the text
+    // would not go on the air (a copy not found would say that none runs).
     const Outcome nowPlaying =
         station.Command({QStringLiteral("--now-playing"), QStringLiteral("UNO")});
-    EXPECT_EQ(nowPlaying.exit, 0) << nowPlaying.err;
+    EXPECT_EQ(nowPlaying.exit, 1) << nowPlaying.err;
+    EXPECT_THAT(nowPlaying.err, HasSubstr("no está conectado al codificador"));
     // The folder the program made for itself, where the session gives none: private.
     if (QFileInfo::exists(QStringLiteral("/run/user/%1").arg(::getuid()))) {
         return;

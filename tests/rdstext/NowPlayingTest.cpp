@@ -177,6 +177,56 @@ TEST_F(NowPlayingTest, StaticModeRefusesNamingTheModeAndWritesNothing) {
     EXPECT_THAT(Texts(), ElementsAre(TextCommandFor(kSun)));
 }
 
+// ---- Whether the text will go on the air ----
+
+struct PortState {
+    const char* name;
+    bool reopening;      // AutoReconnect
+    bool operatorStops;  // "Desconectar" rather than a loss
+    bool taken;
+};
+
+void PrintTo(const PortState& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NowPlayingPortTest : public NowPlayingTest,
+                           public ::testing::WithParamInterface<PortState> {};
+
+TEST_P(NowPlayingPortTest, CommandIsTakenOnlyWhenTheTextWillGoOnTheAir) {
+    const PortState& c = GetParam();
+    RunUntilNextBlock();
+    SerialSettings settings = h.port->Settings();
+    settings.autoReconnect = c.reopening;
+    h.port->SetSettings(settings);
+    if (c.operatorStops) {
+        ASSERT_TRUE(Click(h.access->Find<QPushButton>("BtnConnect")));
+    } else {
+        h.port->Lose(QStringLiteral("EIO"));
+    }
+    ASSERT_FALSE(h.port->Connected());
+
+    const QString refusal = Give("Artista - Tema");
+
+    EXPECT_EQ(refusal.isEmpty(), c.taken) << refusal.toStdString();
+    if (c.taken) {
+        // Sent once the port is back.
+        h.port->ReopenNow();
+        RunUntilNextBlock();
+        EXPECT_THAT(Texts(), Contains(TextCommandFor("ARTISTA - TEMA")));
+    } else {
+        EXPECT_THAT(refusal.toStdString(), HasSubstr("no está conectado"));
+        EXPECT_THAT(h.ReadLogs(),
+                    HasSubstr("Now-playing text from command refused: the port is closed."));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NowPlayingPortTest,
+                         ::testing::Values(PortState{"LostWhileReopeningWaits", true, false, true},
+                                           PortState{"LostWithReopeningOff", false, false, false},
+                                           PortState{"StoppedByTheOperator", true, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- The same shaping as the text file's first line ----
 
 struct SameAsFile {

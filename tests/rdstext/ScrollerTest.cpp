@@ -96,8 +96,8 @@ TEST_P(ScrollModeTest, TheSettingChoosesTheBuilderAndTheLogLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ScrollModeTest,
-    ::testing::Values(ModeCase{"Formatted", 0, "·EL·SOL·", "Sending text as formated blocks."},
-                      ModeCase{"Unformatted", 1, "EL·SOL·D", "Sending text as unformated blocks."},
+    ::testing::Values(ModeCase{"Formatted", 0, "·EL·SOL·", "Sending text as formatted blocks."},
+                      ModeCase{"Unformatted", 1, "EL·SOL·D", "Sending text as unformatted blocks."},
                       ModeCase{"Characters", 2, "EL·SOL·D",
                                "Sending text as scrolling characters."},
                       ModeCase{"AnyOtherValueIsCharacters", 7, "EL·SOL·D",

@@ -376,6 +376,52 @@ TEST_F(OptionsDialogTest, APortGivenAsAPathShowsAsItIsAndCanBeAccepted) {
     EXPECT_EQ(port.Settings().parity, Parity::Even);
 }
 
+// A port the system does not list, typed into the list's field.
+struct TypedPort {
+    const char* name;
+    const char* typed;
+    bool valid;
+    const char* stored;
+};
+
+class OptionsTypedPort : public OptionsDialogTest,
+                         public ::testing::WithParamInterface<TypedPort> {};
+
+TEST_P(OptionsTypedPort, IsCheckedAsASavedNameAndStoredAsTyped) {
+    const TypedPort& c = GetParam();
+    SetPort([](SerialSettings& s) { s.port = PortAddress("ttyS0"); });
+    bool ok = false;
+    QString hint;
+    const bool accepted = Run([&](TOptionsForm& d) {
+        QComboBox* ports = List(d, "CBoxPort");
+        ASSERT_TRUE(ports->isEditable());
+        ASSERT_TRUE(Type(ports->lineEdit(), QString::fromUtf8(c.typed)));
+        ok = Button(d, "BtnOk")->isEnabled();
+        hint = ports->toolTip();
+        if (ok) {
+            ASSERT_TRUE(Click(Button(d, "BtnOk")));
+        }
+    });
+    EXPECT_EQ(ok, c.valid);
+    EXPECT_EQ(accepted, c.valid);
+    // A name that cannot be tried says why; a blank field names nothing to check.
+    EXPECT_EQ(hint.isEmpty(), c.valid || QString::fromUtf8(c.typed).trimmed().isEmpty())
+        << hint.toStdString();
+    EXPECT_EQ(port.Settings().port.Name(), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, OptionsTypedPort,
+    ::testing::Values(TypedPort{"PseudoTerminal", "/dev/pts/7", true, "/dev/pts/7"},
+                      TypedPort{"UdevLink", "/dev/rds-encoder", true, "/dev/rds-encoder"},
+                      TypedPort{"NameOfAListedPort", "ttyUSB0", true, "ttyUSB0"},
+                      TypedPort{"NetworkEncoder", "tcp://127.0.0.1:4001", true,
+                                "tcp://127.0.0.1:4001"},
+                      TypedPort{"NetworkEncoderWithoutPort", "tcp://encoder", false, "ttyS0"},
+                      TypedPort{"NetworkPortTooLarge", "tcp://encoder:70000", false, "ttyS0"},
+                      TypedPort{"Blank", "   ", false, "ttyS0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- a network encoder ---------------------------------------------------------------------
 
 TEST_F(OptionsDialogTest, NetworkEncoderTakesHostAndPortAndGreysTheSerialLine) {

@@ -489,7 +489,7 @@ void Soak::DeviceFault(const char* name, int64_t forMs) {
         }
         lostUntil_ = now + forMs;
         h_.port->openFails = true;
-        h_.port->openMissing = true;
+        h_.port->openMayPass = true;
         h_.port->Lose(QStringLiteral("Se perdió la conexión con el puerto serie ttyS0: EIO"));
     }
     Disturbed(now + forMs + kRecoveryMs);

@@ -84,7 +84,7 @@ ScriptedPort::ScriptedPort(VirtualClock& clock) : clock_(clock) {
 
 void ScriptedPort::Open() {
     if (openFails) {
-        throw PortError(openError, openMissing);
+        throw PortError(openError, openMayPass);
     }
     lastOpenedName = Settings().port.Name();
     open_ = true;

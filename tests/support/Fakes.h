@@ -83,7 +83,7 @@ public:
     std::function<std::string(const std::string& command)> responder;
     std::vector<std::string> written;
     bool openFails = false;
-    bool openMissing = false;  // the failure is a missing device: it may be waited for
+    bool openMayPass = false;  // the failure may pass (missing, busy): it may be waited for
     std::string openError = "No se pudo abrir el puerto serie ttyFAKE: No such file or directory";
     std::string lastOpenedName;
     // Values the default responder reports, by query name ("PS", "PI", ...).

@@ -155,14 +155,34 @@ struct Advice {
     const char* group;
     const char* user;
     const char* expected;
+    bool groupReadWrite = true;
 };
+
+constexpr const char* kUdevAdviceForRadio =
+    "no hay permiso para usarlo. El dispositivo /dev/ttyUSB0 no es accesible para los "
+    "usuarios: ningún grupo de usuarios puede leerlo y escribirlo. Una regla de udev puede "
+    "dar acceso al grupo dialout, por ejemplo esta línea en "
+    "/etc/udev/rules.d/60-vexa-rds.rules: SUBSYSTEM==\"tty\", KERNEL==\"ttyUSB0\", "
+    "GROUP=\"dialout\", MODE=\"0660\" (después, sudo udevadm trigger; el usuario radio "
+    "debe pertenecer a ese grupo: sudo usermod -aG dialout radio, y volver a iniciar la "
+    "sesión)";
+constexpr const char* kUdevAdviceForAnyone =
+    "no hay permiso para usarlo. El dispositivo /dev/ttyUSB0 no es accesible para los "
+    "usuarios: ningún grupo de usuarios puede leerlo y escribirlo. Una regla de udev puede "
+    "dar acceso al grupo dialout, por ejemplo esta línea en "
+    "/etc/udev/rules.d/60-vexa-rds.rules: SUBSYSTEM==\"tty\", KERNEL==\"ttyUSB0\", "
+    "GROUP=\"dialout\", MODE=\"0660\" (después, sudo udevadm trigger; el usuario $USER "
+    "debe pertenecer a ese grupo: sudo usermod -aG dialout $USER, y volver a iniciar la "
+    "sesión)";
 
 class PermissionAdviceSays : public ::testing::TestWithParam<Advice> {};
 
 // The group to join (the usual one when the system does not say), who must join it, the
-// command that does it, and that a new session is needed.
+// command that does it, and that a new session is needed; never root, nor a group that
+// may not use the device: then a udev rule that opens it to a group.
 TEST_P(PermissionAdviceSays, WhoMustJoinWhichGroupAndHow) {
-    EXPECT_EQ(Spelled(PermissionAdvice("/dev/ttyUSB0", GetParam().group, GetParam().user)),
+    EXPECT_EQ(Spelled(PermissionAdvice("/dev/ttyUSB0", GetParam().group, GetParam().user,
+                                       GetParam().groupReadWrite)),
               GetParam().expected);
 }
 
@@ -184,7 +204,13 @@ INSTANTIATE_TEST_SUITE_P(
         Advice{"", "",
                "no hay permiso para usarlo. Normalmente el dispositivo pertenece al grupo "
                "dialout: este usuario debe pertenecer a ese grupo (sudo usermod -aG dialout "
-               "$USER) y volver a iniciar la sesión"}));
+               "$USER) y volver a iniciar la sesión"},
+        // crw------- root root
+        Advice{"root", "radio", kUdevAdviceForRadio, false},
+        // crw-rw---- root root: joining root is no advice to give
+        Advice{"root", "radio", kUdevAdviceForRadio, true},
+        // crw-r----- root dialout
+        Advice{"dialout", "", kUdevAdviceForAnyone, false}));
 
 TEST(Phrase, FillsEachNumberWithItsArgumentAndLeavesTheRest) {
     EXPECT_EQ(FillIn("%2 y %1, otra vez %1", {"uno", "dos"}), "dos y uno, otra vez uno");
