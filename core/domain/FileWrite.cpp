@@ -235,8 +235,9 @@ void Restore(int fd, std::string_view old) {
         }
         put += static_cast<size_t>(w);
     }
-    (void)::ftruncate(fd, static_cast<off_t>(old.size()));
-    (void)::fsync(fd);
+    // Best effort: the write above is what matters, and nothing more can be done here.
+    [[maybe_unused]] const int cut = ::ftruncate(fd, static_cast<off_t>(old.size()));
+    ::fsync(fd);
 }
 
 // Where the folder refuses new files: the file itself, written over. It must never hold
