@@ -15,6 +15,7 @@
 
 #include "app/ProgressUnit.h"
 #include "tests/support/Harness.h"
+#include "tests/support/QtTry.h"
 
 namespace {
 

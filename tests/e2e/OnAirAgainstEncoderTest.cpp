@@ -21,6 +21,7 @@
 #include "tests/support/Emulator.h"
 #include "tests/support/Harness.h"
 #include "tests/support/Operator.h"
+#include "tests/support/QtTry.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 
 #include "tests/support/Emulator.h"
 #include "tests/support/Harness.h"
+#include "tests/support/QtTry.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "tests/support/Harness.h"
 #include "tests/support/OptionsDialog.h"
 #include "tools/rds-modulator/RdsModulator.h"
+#include "tests/support/QtTry.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;

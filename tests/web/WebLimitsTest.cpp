@@ -22,6 +22,7 @@
 #include "web/Password.h"
 #include "web/WebListener.h"
 #include "web/WebServer.h"
+#include "tests/support/QtTry.h"
 
 namespace {
 
