@@ -15,10 +15,11 @@
 #define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, 5000)
 
 #undef QTRY_COMPARE_WITH_TIMEOUT
-#define QTRY_COMPARE_WITH_TIMEOUT(actual, expected, timeoutMs)                   \
-    do {                                                                         \
-        QTest::qWaitFor([&] { return (actual) == (expected); }, (timeoutMs));    \
-        ASSERT_EQ(actual, expected) << "after waiting " << (timeoutMs) << " ms"; \
+#define QTRY_COMPARE_WITH_TIMEOUT(actual, expected, timeoutMs)                    \
+    do {                                                                          \
+        [[maybe_unused]] const bool vexaTryMet =                                  \
+            QTest::qWaitFor([&] { return (actual) == (expected); }, (timeoutMs)); \
+        ASSERT_EQ(actual, expected) << "after waiting " << (timeoutMs) << " ms";  \
     } while (false)
 
 #undef QTRY_COMPARE
