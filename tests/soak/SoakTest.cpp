@@ -603,10 +603,11 @@ void Soak::FileFault() {
             ++summary.faults["file emptied, then rewritten"];
             fileBusy_ = true;
             typedTextBefore_ = lastText_.find(kDefaultRt) != std::string::npos;
+            // Truncated as a writer does it, without setting the time afterwards: a time
+            // set after the write would tell the program the writer was done with it.
             QFile f(nowPlaying_);
             if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
                 f.close();
-                Touch(nowPlaying_);
             }
             const int64_t pause = std::uniform_int_distribution<int64_t>(300, 900)(rng_);
             emptiedUntil_ = NowMs() + pause + 5'000;
