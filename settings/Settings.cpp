@@ -57,8 +57,11 @@ void TVexaRDSMainForm::ReportSettingsNotSaved(const std::string& path, const Fil
     const QString text = Tr("No se puede guardar la configuración en «%1» (%2). El programa sigue "
                             "funcionando, pero los cambios se perderán al cerrarlo.")
                              .arg(QString::fromStdString(path), reason);
-    // Also for a copy that runs without a desktop: its output goes to the journal.
-    std::fprintf(stderr, "vexa-rds: %s\n", text.toLocal8Bit().constData());
+    // Also on standard error (the journal under a service manager); a copy without a
+    // window writes its boxes there already.
+    if (!seams_.windowless) {
+        ConsoleLine(text);
+    }
     // After the handler that found it, and once the window is up at start-up.
     QTimer::singleShot(0, this, [this, text] { prompts_.Warning(this, text); });
 }
