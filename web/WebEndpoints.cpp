@@ -164,14 +164,21 @@ void WebServer::Pending(Call& call, WebDone& done) {
     done = answer;
 }
 
-void WebServer::ChangeText(Call& call) {
+std::optional<QJsonObject> WebServer::ChangeBody(Call& call) {
     if (!RequireChangeRight(call)) {
-        return;
+        return std::nullopt;
     }
     QString why;
-    const std::optional<QJsonObject> json = JsonBody(call.request->body(), &why);
+    std::optional<QJsonObject> json = JsonBody(call.request->body(), &why);
     if (!json) {
         Fail(call, 400, why);
+    }
+    return json;
+}
+
+void WebServer::ChangeText(Call& call) {
+    const std::optional<QJsonObject> json = ChangeBody(call);
+    if (!json) {
         return;
     }
     Fields fields(*json);
@@ -214,13 +221,8 @@ void WebServer::ChangeText(Call& call) {
 }
 
 void WebServer::ChangeStation(Call& call) {
-    if (!RequireChangeRight(call)) {
-        return;
-    }
-    QString why;
-    const std::optional<QJsonObject> json = JsonBody(call.request->body(), &why);
+    const std::optional<QJsonObject> json = ChangeBody(call);
     if (!json) {
-        Fail(call, 400, why);
         return;
     }
     Fields fields(*json);
@@ -267,13 +269,8 @@ void WebServer::ServeSchedule(Call& call) {
 }
 
 void WebServer::ChangeSchedule(Call& call) {
-    if (!RequireChangeRight(call)) {
-        return;
-    }
-    QString why;
-    const std::optional<QJsonObject> json = JsonBody(call.request->body(), &why);
+    const std::optional<QJsonObject> json = ChangeBody(call);
     if (!json) {
-        Fail(call, 400, why);
         return;
     }
     std::pair<QString, QString> problem;

@@ -121,6 +121,9 @@ private:
     [[nodiscard]] bool NeedsLogin() const { return !options_.PasswordHash.empty(); }
     bool RequireSession(Call& call);
     bool RequireChangeRight(Call& call);
+    // A change's JSON body, once the caller may change; empty when the call has been
+    // answered already (refused, or a body that is not a JSON object).
+    std::optional<QJsonObject> ChangeBody(Call& call);
     void AuthorizeNowPlaying(Call& call, const QByteArray& text, bool allowSession);
     [[nodiscard]] bool HostIsLocal(const Call& call) const;
     void CheckBasic(Call& call, const QString& user, const QString& password,
