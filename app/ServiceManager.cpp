@@ -2,6 +2,7 @@
 
 #include <systemd/sd-daemon.h>
 #include <systemd/sd-journal.h>
+#include <systemd/sd-login.h>
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
@@ -55,4 +56,21 @@ void JournalLine(JournalPriority priority, const std::string& line) {
     if (UnderJournal()) {
         (void)sd_journal_print(static_cast<int>(priority), "%s", line.c_str());
     }
+}
+
+QString ServiceUnit() {
+    const char* invocation = std::getenv("INVOCATION_ID");
+    if (invocation == nullptr || *invocation == '\0') {
+        return {};
+    }
+    QString unit = QStringLiteral("vexa-rds.service");
+    char* named = nullptr;
+    if (sd_pid_get_user_unit(0, &named) >= 0 && named != nullptr) {
+        const QString found = QString::fromUtf8(named);
+        if (found.endsWith(QLatin1String(".service"))) {
+            unit = found;
+        }
+    }
+    std::free(named);
+    return unit;
 }

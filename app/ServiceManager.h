@@ -39,3 +39,8 @@ enum class JournalPriority { Error = 3, Warning = 4, Notice = 5, Info = 6 };
 [[nodiscard]] bool UnderJournal();
 // One line to the journal with its priority, when UnderJournal(); nothing otherwise.
 void JournalLine(JournalPriority priority, const std::string& line);
+// The service this process was started as ("vexa-rds.service"), empty when no service
+// manager started it. systemd sets INVOCATION_ID for a service's processes; the unit's
+// name comes from the process's control group, and is the package's unit when it cannot
+// be read there.
+[[nodiscard]] QString ServiceUnit();

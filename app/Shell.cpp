@@ -9,6 +9,7 @@
 #include "app/Language.h"
 #include "app/MainUnit.h"
 #include "app/QtText.h"
+#include "app/ServiceManager.h"
 
 #ifndef VEXA_VERSION
 #define VEXA_VERSION ""
@@ -75,6 +76,12 @@ void TVexaRDSMainForm::ShowAtStart(bool minimized) {
 }
 
 void TVexaRDSMainForm::WMRestoreInstance() {
+    if (seams_.windowless) {
+        // The second start tells the operator; this copy goes on as it was.
+        WriteEvent(JournalPriority::Info,
+                   "A second start was told that this copy runs without a window.");
+        return;
+    }
     WriteLog("Restore requested by a second start.");
     MnuRestoreAppClick();
 }

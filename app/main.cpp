@@ -17,6 +17,7 @@
 #include "app/MainUnit.h"
 #include "app/NowPlayingCommand.h"
 #include "app/QtText.h"
+#include "app/SecondStart.h"
 #include "app/ServiceManager.h"
 #include "app/SingleInstance.h"
 #include "app/StatusCommand.h"
@@ -63,12 +64,18 @@ bool NoWindowSystem() {
     return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
 }
 
+// Neither a platform nor an X or Wayland screen named in the environment.
+bool NoScreenNamed() {
+    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+           qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 // A start that cannot go on: said on standard error and, on a desktop, in a box; the
 // start ends with 1.
-int RefuseStart(const QString& text) {
+int RefuseStart(const QString& text, QMessageBox::Icon icon = QMessageBox::Critical) {
     ConsoleLine(text);
     if (!NoWindowSystem()) {
-        NewMessageBox(QMessageBox::Critical, text, QMessageBox::Ok, nullptr)->exec();
+        NewMessageBox(icon, text, QMessageBox::Ok, nullptr)->exec();
     }
     return 1;
 }
@@ -105,6 +112,22 @@ struct StartPlan {
     SettingsPlaces places;
     QString executable;
 };
+
+// The command that asks the running copy of this settings file for its state, as an
+// operator would type it.
+QString StatusCommandLine(const StartPlan& plan) {
+    const auto quoted = [](const QString& word) {
+        return word.contains(QLatin1Char(' ')) ? QStringLiteral("'%1'").arg(word) : word;
+    };
+    QString command = plan.places.mode == SettingsMode::PerUser ? QStringLiteral("vexa-rds")
+                                                                : quoted(plan.executable);
+    command += QStringLiteral(" --status");
+    if (plan.places.mode == SettingsMode::Named) {
+        command += QStringLiteral(" --config ") +
+                   quoted(QString::fromStdString(plan.places.settingsFile.string()));
+    }
+    return command;
+}
 
 // Everything decided before the window system is touched, so that --help, --version
 // and mistakes need no display. Returns the exit status when the program ends here.
@@ -152,6 +175,12 @@ int main(int argc, char** argv) {
         return *exit;
     }
 
+    // Started where there is no screen (a remote shell): Qt would end the program before it
+    // could say anything. Without a window it can still tell about a running copy.
+    const bool noScreen = NoScreenNamed();
+    if (noScreen) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     VexaApplication app(argc, argv);
     UseLanguage(SystemLanguage());
     QApplication::setApplicationDisplayName(QString());
@@ -164,13 +193,25 @@ int main(int argc, char** argv) {
         return RefuseUnsafeFolder(problem);
     }
     if (!instance.Acquire()) {
-        if (instance.AskRunningCopyToRestore()) {
+        const HandOver handOver = HandOverToRunningCopy(instance, StatusCommandLine(plan));
+        if (handOver.outcome == HandOver::Outcome::HandedOver) {
             return 0;
+        }
+        if (handOver.outcome == HandOver::Outcome::Windowless) {
+            // Nothing is wrong: the program runs, elsewhere.
+            return RefuseStart(handOver.text, QMessageBox::Information);
         }
         // Nobody answered: the copy may have ended in between.
         if (!instance.Acquire()) {
             return RefuseHeldLock(instance);
         }
+    }
+
+    if (noScreen) {
+        return RefuseStart(
+            Tr("No hay pantalla para la ventana de Vexa RDS (DISPLAY no está definido). Para "
+               "usarlo sin ventana, inicie su servicio (systemctl --user start vexa-rds) o "
+               "defina QT_QPA_PLATFORM=offscreen."));
     }
 
     InstallSessionEndSignals();
@@ -190,8 +231,7 @@ int main(int argc, char** argv) {
     }
     seams.autostartCommand << QStringLiteral("--minimized");
     TVexaRDSMainForm form(std::move(seams));
-    QObject::connect(&instance, &SingleInstance::RestoreRequested, &form,
-                     [&form] { RunGuarded([&form] { form.WMRestoreInstance(); }); });
+    ServeRestoreRequests(instance, form, NoWindowSystem());
     ServeNowPlayingCommands(instance, form);
     ServeStatusCommands(instance, form);
     ServeWebPasswordCommands(instance, form);

@@ -2389,5 +2389,33 @@ v[VERSION]</translation>
         <source>el dispositivo colgó la línea</source>
         <translation>the device hung up the line</translation>
     </message>
+    <message>
+        <source>Vexa RDS ya está en marcha sin ventana con este archivo de configuración (proceso %1), y su ventana no se puede mostrar.</source>
+        <translation>Vexa RDS is already running without a window with this settings file (process %1), so its window cannot be shown.</translation>
+    </message>
+    <message>
+        <source>Vexa RDS ya está en marcha sin ventana con este archivo de configuración, como servicio de usuario de systemd («%1», proceso %2), y su ventana no se puede mostrar.</source>
+        <translation>Vexa RDS is already running without a window with this settings file, as a systemd user service (“%1”, process %2), so its window cannot be shown.</translation>
+    </message>
+    <message>
+        <source>Su estado: %1</source>
+        <translation>Its state: %1</translation>
+    </message>
+    <message>
+        <source>Su estado: %1, o la página %2</source>
+        <translation>Its state: %1, or the page %2</translation>
+    </message>
+    <message>
+        <source>Para detenerlo: kill %1</source>
+        <translation>To stop it: kill %1</translation>
+    </message>
+    <message>
+        <source>Para detenerlo: systemctl --user stop %1</source>
+        <translation>To stop it: systemctl --user stop %1</translation>
+    </message>
+    <message>
+        <source>No hay pantalla para la ventana de Vexa RDS (DISPLAY no está definido). Para usarlo sin ventana, inicie su servicio (systemctl --user start vexa-rds) o defina QT_QPA_PLATFORM=offscreen.</source>
+        <translation>There is no screen for the Vexa RDS window (DISPLAY is not set). To use it without a window, start its service (systemctl --user start vexa-rds) or set QT_QPA_PLATFORM=offscreen.</translation>
+    </message>
 </context>
 </TS>

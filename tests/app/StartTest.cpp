@@ -8,8 +8,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <atomic>
+#include <optional>
+#include <thread>
 
 #include "app/CommandLine.h"
+#include "app/SecondStart.h"
 #include "app/SingleInstance.h"
 #include "tests/support/CommandLineRun.h"
 #include "tests/support/Harness.h"
@@ -186,5 +190,74 @@ TEST_F(InstanceChannel, AMessageInPiecesIsOneAndAnOverlongOneIsDropped) {
     QTest::qWait(50);
     EXPECT_EQ(messages.size(), 1);
 }
+
+// --- a second start -----------------------------------------------------------------------
+
+// What the running copy answers to a second start, and what that start does and says.
+struct HandOverCase {
+    const char* name;
+    bool running;
+    std::optional<QByteArray> answer;  // none: a copy that takes the request silently
+    HandOver::Outcome outcome;
+    std::vector<std::string> said;
+};
+
+void PrintTo(const HandOverCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SecondStartHandOver : public InstanceChannel,
+                            public ::testing::WithParamInterface<HandOverCase> {};
+
+TEST_P(SecondStartHandOver, FollowsTheRunningCopysAnswer) {
+    const HandOverCase& c = GetParam();
+    if (c.running) {
+        ASSERT_TRUE(running.Acquire());
+        if (c.answer) {
+            running.SetAnswer(kRestoreMessage, [&c](const QByteArray&) { return *c.answer; });
+        }
+    }
+    std::atomic<bool> done{false};
+    HandOver handOver;
+    std::thread second([&] {
+        SingleInstance channel(runtime.path(), QStringLiteral("0123456789abcdef"));
+        handOver = HandOverToRunningCopy(channel, QStringLiteral("vexa-rds --status"));
+        done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 20'000));
+    second.join();
+
+    EXPECT_EQ(handOver.outcome, c.outcome);
+    if (c.said.empty()) {
+        EXPECT_THAT(handOver.text.toStdString(), IsEmpty());
+    }
+    for (const std::string& part : c.said) {
+        EXPECT_THAT(handOver.text.toStdString(), HasSubstr(part));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SecondStartHandOver,
+    ::testing::Values(
+        HandOverCase{"CopyWithAWindow", true, RestoreAnswer(false, 4242, {}, {}),
+                     HandOver::Outcome::HandedOver, {}},
+        HandOverCase{"WindowlessByHand",
+                     true,
+                     RestoreAnswer(true, 4242, {}, {}),
+                     HandOver::Outcome::Windowless,
+                     {"sin ventana con este archivo de configuración (proceso 4242)",
+                      "\nSu estado: vexa-rds --status\nPara detenerlo: kill 4242"}},
+        HandOverCase{"WindowlessServiceWithItsPage",
+                     true,
+                     RestoreAnswer(true, 4242, QStringLiteral("vexa-rds@fm2.service"),
+                                   QStringLiteral("http://127.0.0.1:8470/")),
+                     HandOver::Outcome::Windowless,
+                     {"servicio de usuario de systemd («vexa-rds@fm2.service», proceso 4242)",
+                      "Su estado: vexa-rds --status, o la página http://127.0.0.1:8470/",
+                      "Para detenerlo: systemctl --user stop vexa-rds@fm2.service"}},
+        HandOverCase{"OlderCopyThatDoesNotAnswer", true, std::nullopt,
+                     HandOver::Outcome::HandedOver, {}},
+        HandOverCase{"NoCopyRuns", false, std::nullopt, HandOver::Outcome::NotReached, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -19,16 +19,23 @@
 #include <QThread>
 #include <csignal>
 #include <ctime>
+#include <optional>
 #include <ostream>
 
 #include "app/SingleInstance.h"
 #include "settings/domain/Places.h"
 #include "tests/support/Emulator.h"
+#include "tests/support/PrivateScreen.h"
 
 namespace {
 
+using ::testing::HasSubstr;
+using ::testing::Not;
+
 constexpr int kStartMs = 15000;
 constexpr const char* kDebugOnly = "[General]\r\nDebugLog=1\r\n";
+const QString kToldWindowless =
+    QStringLiteral("A second start was told that this copy runs without a window.");
 
 // One installation of the program: a copy of the executable in a folder of its own,
 // with its settings file and Logs/ there.
@@ -62,9 +69,22 @@ public:
         process_.start(Path(QStringLiteral("vexa-rds")), QStringList());
         return process_.waitForStarted(kStartMs);
     }
-    // Another start of the same copy, while the first runs.
-    bool StartAgain(const QStringList& arguments = {}) {
-        again_.setProcessEnvironment(process_.processEnvironment());
+    // Sets a variable of the environment of the starts from now on.
+    void SetEnv(const QString& name, const QString& value) {
+        QProcessEnvironment env = process_.processEnvironment();
+        env.insert(name, value);
+        process_.setProcessEnvironment(env);
+    }
+    // Runs the copy's starts on the X screen `display`, with a window.
+    void UseScreen(const QString& display) {
+        SetEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        SetEnv(QStringLiteral("DISPLAY"), display);
+    }
+    // Another start of the same copy, while the first runs; in the first's environment
+    // unless given one.
+    bool StartAgain(const QStringList& arguments = {},
+                    const std::optional<QProcessEnvironment>& env = std::nullopt) {
+        again_.setProcessEnvironment(env ? *env : process_.processEnvironment());
         again_.setProcessChannelMode(QProcess::MergedChannels);
         again_.start(Path(QStringLiteral("vexa-rds")), arguments);
         return again_.waitForStarted(kStartMs);
@@ -126,16 +146,21 @@ protected:
         ASSERT_TRUE(copy.Start());
         ASSERT_TRUE(copy.WaitForLog(QStringLiteral("Application started v"))) << copy.Output();
     }
-    // Starts the copy again, which should hand over and exit; returns how long it ran.
-    qint64 StartHandingOver(Copy& copy, const QStringList& arguments = {}) {
-        QElapsedTimer clock;
-        clock.start();
-        EXPECT_TRUE(copy.StartAgain(arguments));
+    // Starts the copy again while it runs without a window: the second start reaches it,
+    // names its process, and ends with 1; the running copy goes on. Returns what the
+    // second start said.
+    std::string StartAgainWhileWindowless(
+        Copy& copy, const QStringList& arguments = {},
+        const std::optional<QProcessEnvironment>& env = std::nullopt) {
+        EXPECT_TRUE(copy.StartAgain(arguments, env));
         EXPECT_TRUE(copy.Again().waitForFinished(kStartMs)) << "the second copy stayed";
-        const qint64 ran = clock.elapsed();
+        const std::string said = copy.Again().readAll().toStdString();
         EXPECT_EQ(copy.Again().exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(copy.Again().exitCode(), 0) << copy.Again().readAll().toStdString();
-        return ran;
+        EXPECT_EQ(copy.Again().exitCode(), 1) << said;
+        EXPECT_THAT(said, HasSubstr("proceso " + std::to_string(copy.Pid()) + ")"));
+        EXPECT_TRUE(copy.WaitForLog(kToldWindowless)) << copy.Log().toStdString();
+        EXPECT_TRUE(copy.Running());
+        return said;
     }
     [[nodiscard]] QStringList Locks() const {
         return QDir(runtime.path()).entryList({QStringLiteral("VexaRDSMutex-*.lock")}, QDir::Files);
@@ -144,19 +169,74 @@ protected:
     QTemporaryDir runtime;  // the user's runtime folder, private to this test
 };
 
-TEST_F(SingleInstanceTest, SecondStartRestoresTheRunningCopyAndExitsAtOnce) {
+// How the windowless copy was started, and what the second start tells of it.
+struct Windowless {
+    const char* name;
+    bool asService;  // started by systemd (INVOCATION_ID set)
+    std::vector<std::string> said;
+};
+
+void PrintTo(const Windowless& running, std::ostream* os) {
+    *os << running.name;
+}
+
+class SecondStart : public SingleInstanceTest, public ::testing::WithParamInterface<Windowless> {};
+
+TEST_P(SecondStart, WhileAWindowlessCopyRunsSaysWhichAndHowToStopItAndEndsWithOne) {
     Copy first(runtime.path());
+    if (GetParam().asService) {
+        first.SetEnv(QStringLiteral("INVOCATION_ID"), QStringLiteral("0123456789abcdef0123456789abcdef"));
+    }
     StartRunning(first);
+    QProcessEnvironment desktop = first.Process().processEnvironment();
+    desktop.remove(QStringLiteral("INVOCATION_ID"));
 
-    const qint64 ran = StartHandingOver(first);
+    QElapsedTimer clock;
+    clock.start();
+    const std::string said = StartAgainWhileWindowless(first, {}, desktop);
 
-    std::printf("second start ran %lld ms\n", static_cast<long long>(ran));
-    EXPECT_LT(ran, 3000);
-    EXPECT_TRUE(first.WaitForLog(QStringLiteral("Restore requested by a second start.")))
-        << first.Log().toStdString();
+    std::printf("second start ran %lld ms\n", static_cast<long long>(clock.elapsed()));
+    EXPECT_LT(clock.elapsed(), 3000);
+    for (const std::string& part : GetParam().said) {
+        EXPECT_THAT(said, HasSubstr(part));
+    }
+    EXPECT_THAT(said, HasSubstr(" --status"));
     EXPECT_EQ(first.Log().count(QStringLiteral("Application started v")), 1)
         << "the second start created a window";
-    EXPECT_TRUE(first.Running());
+    EXPECT_FALSE(first.Log().contains(QStringLiteral("Restore requested")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RunningCopy, SecondStart,
+    ::testing::Values(Windowless{"ByHand", false, {"sin ventana", "Para detenerlo: kill "}},
+                      Windowless{"AsUserService",
+                                 true,
+                                 {"servicio de usuario de systemd",
+                                  "Para detenerlo: systemctl --user stop vexa-rds.service"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SingleInstanceTest, AStartWithoutAScreenSaysWhyOnStandardErrorAndEndsWithOne) {
+    Copy copy(runtime.path());
+    ASSERT_TRUE(copy.Installed());
+    QProcessEnvironment remote = copy.Process().processEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        remote.remove(QString::fromLatin1(name));
+    }
+    // Nothing runs: it does not start a copy nobody can see.
+    QProcess alone;
+    alone.setProcessEnvironment(remote);
+    alone.setProcessChannelMode(QProcess::MergedChannels);
+    alone.start(copy.Path(QStringLiteral("vexa-rds")), {});
+    ASSERT_TRUE(alone.waitForFinished(kStartMs));
+    const std::string said = alone.readAll().toStdString();
+    EXPECT_EQ(alone.exitStatus(), QProcess::NormalExit) << said;
+    EXPECT_EQ(alone.exitCode(), 1) << said;
+    EXPECT_THAT(said, HasSubstr("No hay pantalla"));
+    EXPECT_TRUE(Locks().isEmpty());
+
+    // A windowless copy runs: the start tells which.
+    StartRunning(copy);
+    StartAgainWhileWindowless(copy, {}, remote);
 }
 
 TEST_F(SingleInstanceTest, TheSameSettingsFileNamedAnotherWayIsTheSameCopy) {
@@ -166,9 +246,73 @@ TEST_F(SingleInstanceTest, TheSameSettingsFileNamedAnotherWayIsTheSameCopy) {
     const QString link = links.filePath(QStringLiteral("encoder"));
     ASSERT_TRUE(QFile::link(first.Path(QString()), link));
 
-    StartHandingOver(first, {QStringLiteral("--config"), link + QStringLiteral("/./vexa-rds.ini")});
+    StartAgainWhileWindowless(first,
+                              {QStringLiteral("--config"), link + QStringLiteral("/./vexa-rds.ini")});
+}
 
-    EXPECT_TRUE(first.WaitForLog(QStringLiteral("Restore requested by a second start.")));
+// --- on a desktop (a private X screen) -------------------------------------------------
+
+class OnADesktop : public SingleInstanceTest {
+protected:
+    void SetUp() override {
+        SingleInstanceTest::SetUp();
+        if (const QString missing = PrivateScreen::Missing({"Xvfb", "xdotool"}); !missing.isEmpty()) {
+            GTEST_SKIP() << missing.toStdString() << " is not installed";
+        }
+        ASSERT_FALSE(screen.Start().isEmpty()) << "Xvfb gave no display";
+    }
+    // Runs xdotool on the private screen; its standard output.
+    QString XDoTool(const QStringList& arguments) {
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), screen.Display());
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral("xdotool"), arguments);
+        tool.waitForFinished(kStartMs);
+        return QString::fromLatin1(tool.readAllStandardOutput()).trimmed();
+    }
+
+    PrivateScreen screen;
+};
+
+TEST_F(OnADesktop, ASecondStartShowsTheRunningWindowAndEndsWithZero) {
+    Copy first(runtime.path());
+    first.UseScreen(screen.Display());
+    StartRunning(first);
+
+    ASSERT_TRUE(first.StartAgain());
+    ASSERT_TRUE(first.Again().waitForFinished(kStartMs)) << "the second copy stayed";
+    const std::string said = first.Again().readAll().toStdString();
+    EXPECT_EQ(first.Again().exitCode(), 0) << said;
+    EXPECT_THAT(said, Not(HasSubstr("sin ventana")));
+    EXPECT_TRUE(first.WaitForLog(QStringLiteral("Restore requested by a second start.")))
+        << first.Log().toStdString();
+    EXPECT_TRUE(first.Running());
+}
+
+TEST_F(OnADesktop, AStartWhileAWindowlessCopyRunsShowsWhyInABoxAndEndsWithOne) {
+    Copy first(runtime.path());
+    StartRunning(first);  // offscreen, as the service runs it
+    QProcessEnvironment desktop = first.Process().processEnvironment();
+    desktop.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    desktop.insert(QStringLiteral("DISPLAY"), screen.Display());
+    ASSERT_TRUE(first.StartAgain({}, desktop));
+
+    // The box: found by its process, given the keyboard, and closed with Enter.
+    const QString box = XDoTool({QStringLiteral("search"), QStringLiteral("--sync"),
+                                 QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                 QString::number(first.Again().processId())})
+                            .section(QLatin1Char('\n'), 0, 0);
+    ASSERT_FALSE(box.isEmpty()) << "no box was shown";
+    EXPECT_FALSE(first.Again().waitForFinished(300)) << "the box did not wait for the operator";
+    XDoTool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+    XDoTool({QStringLiteral("key"), QStringLiteral("Return")});
+
+    ASSERT_TRUE(first.Again().waitForFinished(kStartMs)) << "the box stayed";
+    const std::string said = first.Again().readAll().toStdString();
+    EXPECT_EQ(first.Again().exitCode(), 1) << said;
+    EXPECT_THAT(said, HasSubstr("(proceso " + std::to_string(first.Pid()) + ")"));
+    EXPECT_TRUE(first.Running());
 }
 
 TEST_F(SingleInstanceTest, AnotherSettingsFileRunsBesideItForASecondEncoder) {
@@ -233,8 +377,7 @@ TEST_F(SingleInstanceTest, LockOfAKilledCopyDoesNotStopTheNextStart) {
 
     ASSERT_TRUE(copy.Start());
     ASSERT_TRUE(copy.WaitForLog(QStringLiteral("Application started v"), 2));
-    StartHandingOver(copy);
-    EXPECT_TRUE(copy.WaitForLog(QStringLiteral("Restore requested by a second start.")));
+    StartAgainWhileWindowless(copy);
 }
 
 // A lock in the form this machine's lock files take, naming `pid`.
@@ -318,8 +461,7 @@ TEST_P(KilledAtStart, TheNextStartClearsWhatItLeftAndRuns) {
     QFile taken(lockPath);
     ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
     EXPECT_EQ(taken.readLine().trimmed().toLongLong(), next.Pid());
-    StartHandingOver(next);
-    EXPECT_TRUE(next.WaitForLog(QStringLiteral("Restore requested by a second start.")));
+    StartAgainWhileWindowless(next);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KilledAtStart,

@@ -5,8 +5,9 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include "tests/support/PrivateScreen.h"
 
 namespace {
 
@@ -28,30 +29,17 @@ public:
 };
 
 TEST(TrayHost, MinimiseHidesIntoTheTrayAndAClickOnTheIconRestores) {
-    for (const char* tool : {"Xvfb", "trayer", "xdotool", "xwininfo"}) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
-            GTEST_SKIP() << tool << " is not installed";
-        }
+    if (const QString missing = PrivateScreen::Missing({"Xvfb", "trayer", "xdotool", "xwininfo"});
+        !missing.isEmpty()) {
+        GTEST_SKIP() << missing.toStdString() << " is not installed";
     }
     const QString probe =
         qEnvironmentVariable("VEXA_BIN_DIR") + QStringLiteral("/vexa-window-probe");
     ASSERT_TRUE(QFile::exists(probe)) << probe.toStdString();
 
-    // Xvfb picks a free display and writes its number to standard output.
-    Child xvfb;
-    xvfb.process.start(
-        QStringLiteral("Xvfb"),
-        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-         QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-         QStringLiteral("tcp"), QStringLiteral("-noreset")});
-    ASSERT_TRUE(xvfb.process.waitForStarted(kStartMs));
-    const QDeadlineTimer deadline(kStartMs);
-    while (!xvfb.process.canReadLine() && !deadline.hasExpired()) {
-        xvfb.process.waitForReadyRead(100);
-    }
-    const QString display =
-        QStringLiteral(":") + QString::fromLatin1(xvfb.process.readLine()).trimmed();
-    ASSERT_GT(display.size(), 1) << "Xvfb gave no display";
+    PrivateScreen screen;
+    const QString display = screen.Start();
+    ASSERT_FALSE(display.isEmpty()) << "Xvfb gave no display";
 
     QTemporaryDir runtime;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
