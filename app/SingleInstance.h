@@ -18,7 +18,7 @@
 // The channel carries one message per connection: a type word, optionally a space and
 // a payload, and a line feed ("restore\n"). Types the running copy does not know are
 // ignored, so older copies tolerate newer requests. A type the running copy answers
-// ("now-playing") gets one line back before the connection closes.
+// ("restore", "now-playing", "status") gets one line back before the connection closes.
 class SingleInstance : public QObject {
     Q_OBJECT
 
