@@ -66,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                         s.pi = 0x0001;
                     })},
         StationCase{"FullRadioTextWithoutEndMark", Changed([](rdsmod::Station& s) {
-                        s.rt = std::string(60, 'X') + "FIN.";
+                        s.rt.assign(60, 'X');
+                        s.rt.append("FIN.");
                         s.rtAb = false;
                     })},
         StationCase{"NoAlternativeFrequencies",
