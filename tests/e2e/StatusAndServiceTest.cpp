@@ -21,6 +21,7 @@
 #include <QThread>
 #include <memory>
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/Emulator.h"
 
 namespace {
@@ -48,15 +49,7 @@ public:
         env_.remove(QStringLiteral("WATCHDOG_USEC"));
         program_.setProcessChannelMode(QProcess::MergedChannels);
     }
-    ~Station() {
-        if (program_.state() != QProcess::NotRunning) {
-            program_.terminate();
-            if (!program_.waitForFinished(5000)) {
-                program_.kill();
-                program_.waitForFinished(3000);
-            }
-        }
-    }
+    ~Station() { ChildProcess::End(program_, 5000); }
     [[nodiscard]] QString Ini() const { return dir_.filePath(QStringLiteral("station.ini")); }
     void WriteIni(const QByteArray& text) {
         QFile file(Ini());

@@ -7,26 +7,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/PrivateScreen.h"
 
 namespace {
 
 constexpr int kStartMs = 10000;
-
-// A child process that is ended when the test ends.
-class Child {
-public:
-    ~Child() {
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            if (!process.waitForFinished(3000)) {
-                process.kill();
-                process.waitForFinished(3000);
-            }
-        }
-    }
-    QProcess process;
-};
 
 TEST(TrayHost, MinimiseHidesIntoTheTrayAndAClickOnTheIconRestores) {
     if (const QString missing = PrivateScreen::Missing({"Xvfb", "trayer", "xdotool", "xwininfo"});
@@ -49,7 +35,7 @@ TEST(TrayHost, MinimiseHidesIntoTheTrayAndAClickOnTheIconRestores) {
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));  // the XEmbed tray, not a D-Bus one
     env.remove(QStringLiteral("SESSION_MANAGER"));
 
-    Child trayer;
+    ChildProcess trayer;
     trayer.process.setProcessEnvironment(env);
     trayer.process.start(
         QStringLiteral("trayer"),
@@ -58,7 +44,7 @@ TEST(TrayHost, MinimiseHidesIntoTheTrayAndAClickOnTheIconRestores) {
          QStringLiteral("--height"), QStringLiteral("24")});
     ASSERT_TRUE(trayer.process.waitForStarted(kStartMs));
 
-    Child window;
+    ChildProcess window;
     window.process.setProcessEnvironment(env);
     window.process.setProcessChannelMode(QProcess::MergedChannels);
     window.process.start(probe, {QStringLiteral("tray")});

@@ -5,6 +5,8 @@
 #include <QStandardPaths>
 #include <QString>
 
+#include "tests/support/ChildProcess.h"
+
 // A private X screen (Xvfb) for tests that need a real window system. Xvfb picks a free
 // display and writes its number to standard output. Missing() names a tool the test needs
 // that is not installed, so that the test can skip.
@@ -21,30 +23,21 @@ public:
         return {};
     }
 
-    ~PrivateScreen() {
-        if (xvfb_.state() != QProcess::NotRunning) {
-            xvfb_.terminate();
-            if (!xvfb_.waitForFinished(3000)) {
-                xvfb_.kill();
-                xvfb_.waitForFinished(3000);
-            }
-        }
-    }
-
     // Starts the server; the display (":N"), or empty when it did not start.
     QString Start() {
-        xvfb_.start(QStringLiteral("Xvfb"),
-                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                     QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                     QStringLiteral("tcp"), QStringLiteral("-noreset")});
-        if (!xvfb_.waitForStarted(kStartMs)) {
+        xvfb_.process.start(
+            QStringLiteral("Xvfb"),
+            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+             QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+             QStringLiteral("tcp"), QStringLiteral("-noreset")});
+        if (!xvfb_.process.waitForStarted(kStartMs)) {
             return {};
         }
         const QDeadlineTimer deadline(kStartMs);
-        while (!xvfb_.canReadLine() && !deadline.hasExpired()) {
-            xvfb_.waitForReadyRead(100);
+        while (!xvfb_.process.canReadLine() && !deadline.hasExpired()) {
+            xvfb_.process.waitForReadyRead(100);
         }
-        const QString number = QString::fromLatin1(xvfb_.readLine()).trimmed();
+        const QString number = QString::fromLatin1(xvfb_.process.readLine()).trimmed();
         display_ = number.isEmpty() ? QString() : QStringLiteral(":") + number;
         return display_;
     }
@@ -52,6 +45,6 @@ public:
     [[nodiscard]] const QString& Display() const { return display_; }
 
 private:
-    QProcess xvfb_;
+    ChildProcess xvfb_;
     QString display_;
 };
