@@ -66,8 +66,8 @@ bool NoWindowSystem() {
 
 // Neither a platform nor an X or Wayland screen named in the environment.
 bool NoScreenNamed() {
-    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-           qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+           qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 // A start that cannot go on: said on standard error and, on a desktop, in a box; the

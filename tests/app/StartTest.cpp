@@ -239,8 +239,11 @@ TEST_P(SecondStartHandOver, FollowsTheRunningCopysAnswer) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, SecondStartHandOver,
     ::testing::Values(
-        HandOverCase{"CopyWithAWindow", true, RestoreAnswer(false, 4242, {}, {}),
-                     HandOver::Outcome::HandedOver, {}},
+        HandOverCase{"CopyWithAWindow",
+                     true,
+                     RestoreAnswer(false, 4242, {}, {}),
+                     HandOver::Outcome::HandedOver,
+                     {}},
         HandOverCase{"WindowlessByHand",
                      true,
                      RestoreAnswer(true, 4242, {}, {}),
@@ -255,8 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {"servicio de usuario de systemd («vexa-rds@fm2.service», proceso 4242)",
                       "Su estado: vexa-rds --status, o la página http://127.0.0.1:8470/",
                       "Para detenerlo: systemctl --user stop vexa-rds@fm2.service"}},
-        HandOverCase{"OlderCopyThatDoesNotAnswer", true, std::nullopt,
-                     HandOver::Outcome::HandedOver, {}},
+        HandOverCase{
+            "OlderCopyThatDoesNotAnswer", true, std::nullopt, HandOver::Outcome::HandedOver, {}},
         HandOverCase{"NoCopyRuns", false, std::nullopt, HandOver::Outcome::NotReached, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -185,7 +185,8 @@ class SecondStart : public SingleInstanceTest, public ::testing::WithParamInterf
 TEST_P(SecondStart, WhileAWindowlessCopyRunsSaysWhichAndHowToStopItAndEndsWithOne) {
     Copy first(runtime.path());
     if (GetParam().asService) {
-        first.SetEnv(QStringLiteral("INVOCATION_ID"), QStringLiteral("0123456789abcdef0123456789abcdef"));
+        first.SetEnv(QStringLiteral("INVOCATION_ID"),
+                     QStringLiteral("0123456789abcdef0123456789abcdef"));
     }
     StartRunning(first);
     QProcessEnvironment desktop = first.Process().processEnvironment();
@@ -246,8 +247,8 @@ TEST_F(SingleInstanceTest, TheSameSettingsFileNamedAnotherWayIsTheSameCopy) {
     const QString link = links.filePath(QStringLiteral("encoder"));
     ASSERT_TRUE(QFile::link(first.Path(QString()), link));
 
-    StartAgainWhileWindowless(first,
-                              {QStringLiteral("--config"), link + QStringLiteral("/./vexa-rds.ini")});
+    StartAgainWhileWindowless(
+        first, {QStringLiteral("--config"), link + QStringLiteral("/./vexa-rds.ini")});
 }
 
 // --- on a desktop (a private X screen) -------------------------------------------------
@@ -256,7 +257,8 @@ class OnADesktop : public SingleInstanceTest {
 protected:
     void SetUp() override {
         SingleInstanceTest::SetUp();
-        if (const QString missing = PrivateScreen::Missing({"Xvfb", "xdotool"}); !missing.isEmpty()) {
+        if (const QString missing = PrivateScreen::Missing({"Xvfb", "xdotool"});
+            !missing.isEmpty()) {
             GTEST_SKIP() << missing.toStdString() << " is not installed";
         }
         ASSERT_FALSE(screen.Start().isEmpty()) << "Xvfb gave no display";
