@@ -47,9 +47,6 @@ public:
     // reached.
     bool SendToRunningCopy(const QByteArray& type, const QByteArray& payload = {},
                            int timeoutMs = 1000);
-    bool AskRunningCopyToRestore(int timeoutMs = 1000) {
-        return SendToRunningCopy("restore", {}, timeoutMs);
-    }
 
     // For the running copy: messages of `type` are answered with what `answer` returns
     // (one line, without its line feed).

@@ -218,7 +218,8 @@ int main(int argc, char** argv) {
     MainFormSeams seams;
     seams.executablePath = plan.executable;
     seams.places = plan.places;
-    seams.windowless = NoWindowSystem();
+    const bool windowless = NoWindowSystem();
+    seams.windowless = windowless;
     seams.newSettingsEncoding = NewSettingsEncoding(plan.places);
     seams.autostartEntry = QString::fromStdString(
         AutostartEntryPath(ConfigHome(&SystemEnvironment) / "autostart", VEXA_APP_ID, key,
@@ -231,7 +232,7 @@ int main(int argc, char** argv) {
     }
     seams.autostartCommand << QStringLiteral("--minimized");
     TVexaRDSMainForm form(std::move(seams));
-    ServeRestoreRequests(instance, form, NoWindowSystem());
+    ServeRestoreRequests(instance, form, windowless);
     ServeNowPlayingCommands(instance, form);
     ServeStatusCommands(instance, form);
     ServeWebPasswordCommands(instance, form);

@@ -127,7 +127,7 @@ TEST_F(NowPlayingCommandTest, RestoreStillComesThroughTheSameChannel) {
     EXPECT_EQ(Run(QStringLiteral("Tema")), 0);
     EXPECT_EQ(restore.size(), 0);
     SingleInstance later(dir.path(), kKey);
-    EXPECT_TRUE(later.AskRunningCopyToRestore());
+    EXPECT_TRUE(later.SendToRunningCopy("restore"));
     EXPECT_TRUE(restore.wait(5000));
 }
 

@@ -154,7 +154,7 @@ TEST_F(InstanceChannel, MessagesArriveWithTheirTypeAndPayload) {
     QSignalSpy messages(&running, &SingleInstance::MessageReceived);
     QSignalSpy restores(&running, &SingleInstance::RestoreRequested);
 
-    ASSERT_TRUE(later.AskRunningCopyToRestore());
+    ASSERT_TRUE(later.SendToRunningCopy(kRestoreMessage));
     ASSERT_TRUE(restores.wait(3000));
     ASSERT_TRUE(later.SendToRunningCopy("now-playing", "EL SOL DE LA MANANA - 98.5"));
     ASSERT_TRUE(messages.size() >= 2 || messages.wait(3000));
